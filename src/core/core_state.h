@@ -1,0 +1,55 @@
+// The command core's share of the editor state: the command table and key map,
+// the flags carried from one command to the next, auto-save counting, and the
+// keyboard macro.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "defs.h"
+
+namespace zimb {
+
+struct Editor;
+using CommandFn = Result (*)(Editor& ed, int16_t f, int16_t n, KeyCode key);
+
+// One named command.
+struct CommandEntry {
+  CommandEntry* c_next = nullptr;  // next entry in the same command_hash chain
+  uint16_t c_keys = 0;             // key_map entries pointing here
+  const char* c_name = nullptr;    // the default table's string, never copied
+  CommandFn c_func = nullptr;
+  uint8_t c_flags = 0;             // CF_*
+};
+
+constexpr int COMMAND_HASH_SIZE = 31;
+
+struct KeyState {
+  std::array<CommandEntry*, KEY_MAP_SIZE> key_map{};
+  std::array<CommandEntry*, COMMAND_HASH_SIZE> command_hash{};
+  std::vector<std::unique_ptr<CommandEntry>> entries;  // owns what the map points at
+};
+
+struct CommandState {
+  uint16_t last_flag = 0;      // this_flag of the previous command
+  uint16_t this_flag = 0;      // flags the running command leaves for the next
+  int16_t mod_count = 0;       // changing commands since the last save-all-buffers
+  int16_t mod_limit = 500;     // auto-save threshold
+  int16_t auto_save_on = 0;
+  uint8_t search_mode = 0;     // a search pattern is being typed
+  uint8_t replace_mode = 0;    // replace patterns are being typed
+  uint16_t startup_reading = 0;  // command-line files are being read
+  const char* ok_message = "ok";
+};
+
+constexpr int MACRO_WORDS = 256;
+constexpr int MACRO_NONE = -1;
+
+struct MacroState {
+  std::array<uint16_t, MACRO_WORDS> macro_buffer{};
+  int macro_record = MACRO_NONE;  // index of the next word recorded, or none
+  int macro_play = MACRO_NONE;    // index of the next word replayed, or none
+};
+
+}  // namespace zimb

@@ -1,0 +1,72 @@
+// The vocabulary every subsystem shares: command results, key codes and the
+// flag bits of commands, buffers and windows. Constants only; no state.
+#pragma once
+#include <cstdint>
+
+namespace zimb {
+
+// What a command reports back to its caller.
+enum Result : int8_t { FALSE = 0, TRUE = 1, ABORT = 2 };
+
+// One key as the command loop sees it: prefixes and special keys folded in.
+using KeyCode = uint16_t;
+constexpr KeyCode KEY_SPECIAL = 0x0080;  // low byte of a function or cursor key
+constexpr KeyCode KEY_NONE = 0x0080;     // command not run from a key
+constexpr KeyCode KEY_CTL = 0x0100;
+constexpr KeyCode KEY_ESC = 0x0200;
+constexpr KeyCode KEY_CTLX = 0x0400;
+constexpr KeyCode KEY_FN = 0x0700;       // Esc [ x from a terminal
+constexpr int KEY_MAP_SIZE = 2048;
+
+// Codes the core and the echo line test for.
+constexpr KeyCode KEY_CTL_U = 0x155;
+constexpr KeyCode KEY_CTL_X = 0x158;
+constexpr KeyCode KEY_CTL_G = 0x147;
+constexpr KeyCode KEY_CTL_Q = 0x151;
+constexpr KeyCode KEY_RETURN = 0x14D;
+constexpr KeyCode KEY_BACKSPACE = 0x148;
+constexpr KeyCode KEY_TAB = 0x149;
+constexpr KeyCode KEY_RUBOUT = 0x7F;
+constexpr KeyCode KEY_MACRO_END = 0x429;
+
+// Command flags (c_flags).
+constexpr uint8_t CF_CHANGE = 0x01;
+constexpr uint8_t CF_RESIZE = 0x02;
+constexpr uint8_t CF_SEARCH = 0x04;
+constexpr uint8_t CF_REPLACE = 0x08;
+constexpr uint8_t CF_USER = 0x10;
+
+// this_flag / last_flag bits.
+constexpr uint16_t TF_KILL = 0x02;
+
+// Buffer kinds (b_type).
+constexpr uint8_t BT_FILE = 0;
+constexpr uint8_t BT_SAVE = 3;
+constexpr uint8_t BT_LIST = 4;
+constexpr uint8_t BT_HELP = 5;
+
+// Buffer flags (b_flags).
+constexpr uint8_t BF_CHANGED = 0x01;
+constexpr uint8_t BF_BACKUP = 0x02;
+constexpr uint8_t BF_TRUNCATED = 0x04;
+constexpr uint8_t BF_READONLY = 0x10;
+constexpr uint8_t BF_LINKED = 0x20;
+constexpr uint8_t BF_SIZELOCK = 0x40;
+
+// Window update flags (w_flags).
+constexpr uint8_t WF_FRAMED = 0x01;
+constexpr uint8_t WF_EDIT = 0x02;
+constexpr uint8_t WF_ROW = 0x04;
+constexpr uint8_t WF_HARD = 0x08;
+constexpr uint8_t WF_MODE = 0x10;
+
+// Echo line reply flags.
+constexpr uint16_t EF_NEW = 0x01;
+constexpr uint16_t EF_COMPLETE = 0x02;
+constexpr uint16_t EF_CR = 0x04;
+
+// Screen geometry of every console.
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_COLS = 80;
+
+}  // namespace zimb

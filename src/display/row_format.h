@@ -1,0 +1,51 @@
+// The row formats: how a window turns buffer bytes into screen text. Constant
+// records (15 display formats, 14 pattern-entry twins) that the store reads for
+// its unit and row grid; this header depends on nothing else of the editor.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zimb {
+
+constexpr uint8_t RT_ASCII = 0x10;
+constexpr uint8_t RT_OCTAL = 0x20;
+constexpr uint8_t RT_DECIMAL = 0x30;
+constexpr uint8_t RT_HEX = 0x40;
+constexpr uint8_t RT_BINARY = 0x50;
+constexpr uint8_t RT_EBCDIC = 0x60;
+constexpr uint8_t RT_TEXT = 0x70;
+
+constexpr uint8_t RS_BYTE = 0;
+constexpr uint8_t RS_WORD = 1;
+constexpr uint8_t RS_DWORD = 3;
+
+struct RowFormat {
+  uint8_t r_type;           // RT_*
+  uint8_t r_size;           // bytes per unit - 1; the cursor's alignment mask
+  uint8_t r_units;          // units per row
+  uint8_t r_bytes;          // bytes per row
+  uint8_t r_align;          // alignment of a window's top address
+  uint8_t r_unit;           // bytes per unit
+  uint8_t r_chars;          // characters per unit on screen
+  uint8_t r_numeric;        // octal, decimal or hexadecimal
+  const char* r_unitfmt;    // print format of one unit
+  const char* r_longfmt;    // 32-bit number in the format's radix: "%lX", "%lo", "%lu"
+  const char* r_shortfmt;   // 16-bit number: "%X", "%o", "%u"
+  const uint8_t* r_columns; // column of each unit's text within the row
+  const RowFormat* r_partner;  // display format <-> pattern-entry format
+};
+
+// The display formats, by mode and unit size; pattern-entry twins via r_partner.
+const RowFormat* format_for(uint8_t type, uint8_t size);  // display format; null if none
+const RowFormat* format_text();        // the TEXT format of the list buffer
+const RowFormat* format_hex_bytes();   // the first window's format
+// All 29 records, display formats first (for tests and the partner check).
+const RowFormat* format_table();
+int format_count();
+
+// Builds a message holding one number in a radix: "%s" in the template is first
+// replaced by the print format (r_longfmt or r_shortfmt), then the number is
+// printed with the result. "Wrote %s lines" with "%lX" and 26 gives "Wrote 1A lines".
+std::string radix_message(const char* tmpl, const char* number_format, uint32_t value);
+
+}  // namespace zimb

@@ -1,0 +1,26 @@
+// Turning a window's bytes into the 80-character text of one screen row, and
+// the byte-order and EBCDIC helpers that data entry shares.
+#pragma once
+#include <cstdint>
+
+namespace zimb {
+
+struct Editor;
+struct Window;
+struct Line;
+struct RowFormat;
+
+extern const char ebcdic_table[256];
+
+// Formats row `row` (0 = top row) of the window into text[0..79]; false, with
+// the text untouched, when the row's first address is at or past the buffer end.
+bool format_row(Editor& ed, const Window* w, int row, char* text);
+// Writes n bytes as units of format r in byte order `order` into the row text.
+void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowFormat* r, uint8_t order);
+// Copies up to n bytes forward from (chunk, offset); see the row rules for TEXT.
+int copy_row_bytes(const Window* w, const Line* chunk, uint16_t offset, uint8_t* dest, int n);
+uint16_t unit_word(const uint8_t* bytes, uint8_t order);
+uint32_t unit_dword(const uint8_t* bytes, uint8_t order);
+uint8_t ascii_to_ebcdic(Editor& ed, char c);
+
+}  // namespace zimb

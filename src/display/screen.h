@@ -1,0 +1,26 @@
+// The screen update: virtual and physical screens, the window rows and mode
+// lines, minimal output to the terminal, and the echo row sent at once.
+#pragma once
+#include <cstdint>
+
+#include "display/screen_state.h"
+
+namespace zimb {
+
+struct Editor;
+struct Window;
+
+void vt_init(Editor& ed);
+void vt_tidy(Editor& ed);
+void vt_move(Editor& ed, int row, int col);
+void vt_putc(Editor& ed, uint8_t c);
+void vt_eeol(Editor& ed);
+void update_screen(Editor& ed);
+int cursor_row(Editor& ed, const Window* w);
+int cursor_col(Editor& ed, const Window* w);
+void mode_line(Editor& ed, const Window* w);
+void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p);
+void row_copy(Editor& ed, VideoRow& v, VideoRow& p);
+void echo_row_out(Editor& ed);
+
+}  // namespace zimb

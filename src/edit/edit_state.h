@@ -1,0 +1,10 @@
+// Data entry's share of the editor state.
+#pragma once
+
+namespace zimb {
+
+struct EditState {
+  bool insert_mode = false;   // typed data is inserted, else it overwrites
+};
+
+}  // namespace zimb

@@ -1,0 +1,57 @@
+// The one object that holds all mutable run-time state, grouped by subsystem.
+// Every operation takes it as its first parameter; nothing else is mutable.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/core_state.h"
+#include "defs.h"
+#include "display/screen_state.h"
+#include "edit/edit_state.h"
+#include "store/store_state.h"
+#include "term/term_state.h"
+
+namespace zimb {
+
+class Machine;
+
+// Calls a lower layer makes into a higher one. The core fills them in when an
+// Editor is made; a lower-layer unit test may leave any of them empty.
+struct Hooks {
+  KeyCode (*get_key)(Editor& ed) = nullptr;
+  CommandFn abort_cmd = nullptr;
+  // Command names in completion order: hash chains 0 to 30, each from its head.
+  std::vector<const char*> (*command_names)(const Editor& ed) = nullptr;
+  void (*echo_row_out)(Editor& ed) = nullptr;
+  void (*update_screen)(Editor& ed) = nullptr;
+  CommandFn display_bytes = nullptr;
+  CommandFn display_hex = nullptr;
+};
+
+// Thrown by the quit commands (and by a fatal set-up error) to end the program;
+// the program entry catches it, tidies the terminal and exits with the status.
+struct ProgramExit {
+  int status = 0;
+  std::string message;  // written to standard output for an abnormal end
+};
+
+struct Editor {
+  explicit Editor(Machine& m);
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+  ~Editor();
+
+  Machine* machine;
+  Hooks hooks;
+  TermState term;
+  EchoState echo;
+  ScreenState screen;
+  StoreState store;
+  KeyState keys;
+  CommandState cmd;
+  MacroState macro;
+  EditState edit;
+};
+
+}  // namespace zimb

@@ -1,0 +1,13 @@
+// Which console a machine presents: chosen by ZIMB_MACHINE on the host.
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace zimb {
+
+enum class ConsoleKind { Ansi, Ibm, Wang, WangPc };
+
+// "ansi" (also empty or unset), "ibm", "wang", "wang-pc"; nothing for other text.
+std::optional<ConsoleKind> console_kind_from_name(std::string_view name);
+
+}  // namespace zimb

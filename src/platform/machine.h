@@ -1,0 +1,46 @@
+// The services of the old console world that the editor is written against:
+// DOS console I/O, BIOS video and model byte, the Wang ROM, configuration block,
+// screen memory and control port. term/ reaches the console only through this.
+#pragma once
+#include <cstdint>
+
+namespace zimb {
+
+// Where interrupt 88h (AL = 1) leaves the Wang configuration block: ES:BX.
+struct FarPointer {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+};
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+
+  // DOS interrupt 21h.
+  virtual void dos_direct_output(uint8_t byte) = 0;  // 06h, DL = byte (never 0FFh)
+  virtual uint8_t dos_direct_input() = 0;            // 06h, DL = 0FFh: waiting byte or 0
+  virtual uint8_t dos_input_no_echo() = 0;           // 07h: waits for a byte
+  virtual void dos_set_break_check(bool on) = 0;     // 33h/01h
+  // 44h/02h on handle 0, one byte: false when the call fails (byte untouched).
+  virtual bool dos_ioctl_receive(uint8_t& byte) = 0;
+
+  // BIOS interrupt 10h, page 0.
+  virtual void bios_set_cursor(uint8_t row, uint8_t col) = 0;        // 02h
+  virtual void bios_read_cursor(uint8_t& row, uint8_t& col) = 0;     // 03h
+  virtual void bios_write_char_attr(uint8_t ch, uint8_t attr) = 0;   // 09h, CX = 1
+  virtual void bios_teletype(uint8_t ch) = 0;                        // 0Eh
+
+  // Memory reads: the BIOS model byte at F000:FFFE, the Wang ROM at FC00:3FC2,
+  // and the Wang configuration block wherever interrupt 88h points.
+  virtual uint8_t peek(uint16_t segment, uint16_t offset) = 0;
+  virtual FarPointer wang_config_block() = 0;  // interrupt 88h, AL = 1
+
+  // Wang screen memory (segment F000h; byte offset (r * 80 + c) * 2) and ports.
+  virtual void screen_memory_write(uint16_t offset, uint16_t cell) = 0;
+  virtual void port_write(uint16_t port, uint8_t value) = 0;
+
+  // Host service with no DOS counterpart: send buffered output to the screen.
+  virtual void flush() = 0;
+};
+
+}  // namespace zimb

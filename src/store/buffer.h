@@ -1,0 +1,33 @@
+// Buffers and windows: find, create, clear and switch buffers, fill and show the
+// list buffer, make windows, and hand positions between windows and buffers.
+#pragma once
+#include <string>
+
+#include "defs.h"
+
+namespace zimb {
+
+struct Editor;
+struct Buffer;
+struct Window;
+
+Buffer* buffer_find(Editor& ed, const std::string& name, bool create);
+Buffer* buffer_create(Editor& ed, const std::string& name);
+Result buffer_clear(Editor& ed, Buffer* b);
+Result use_buffer(Editor& ed, const std::string& name);
+Result any_changed(Editor& ed);
+Result list_addrow(Editor& ed, const std::string& text);
+void save_init(Editor& ed);
+std::string numbered_name(int n);
+
+// A new, unlinked window record (null, after echo_pause, when none can be had).
+Window* window_create(Editor& ed);
+// Frees every buffer and window (the editor's destructor).
+void store_free_all(Editor& ed);
+// Unlinks a buffer from buffer_list and frees it with its ring.
+void buffer_free(Editor& ed, Buffer* b);
+
+// The name that use_buffer takes as "the list buffer": longer than any name.
+extern const char* const LIST_BUFFER_NAME;
+
+}  // namespace zimb

@@ -1,0 +1,29 @@
+// Chunks of a buffer's ring: allocate, free, split and renumber them, mark the
+// current buffer changed, and append to and read back the save buffer.
+#pragma once
+#include <cstdint>
+
+#include "defs.h"
+
+namespace zimb {
+
+struct Editor;
+struct Line;
+struct Buffer;
+
+Line* line_alloc(Editor& ed, uint16_t n);
+void line_free(Editor& ed, Line* chunk);
+void mark_changed(Editor& ed, uint8_t flags);
+Line* line_split(Editor& ed, Line* chunk, uint16_t off, uint16_t extra);
+void renumber(Line* chunk);
+void save_chunk(Buffer* buffer, Line* chunk);
+Result save_byte(Editor& ed, Buffer* buffer, uint8_t byte);
+void save_rewind(Editor& ed);
+int save_next(Editor& ed);
+
+// Frees a chunk record without touching any position (ring teardown).
+void line_release(Line* chunk);
+// The buffer end: the last chunk's l_addr + l_used (0 for an empty ring).
+uint32_t buffer_end(const Buffer* b);
+
+}  // namespace zimb

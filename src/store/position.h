@@ -1,0 +1,20 @@
+// Window positions on the unit and row grid: move the cursor or the top by or
+// to an address, clamped into the buffer, and keep the cursor in view.
+#pragma once
+#include <cstdint>
+
+namespace zimb {
+
+struct Editor;
+struct Window;
+
+enum WhichPos { POS_CURSOR = 0, POS_TOP = 1 };
+
+bool movepos(Editor& ed, Window* w, int32_t n, WhichPos which, bool fix, bool relative);
+bool reframe(Editor& ed, Window* w);
+void reframe_all(Editor& ed);
+// Address of a position (chunk l_addr + offset).
+uint32_t cursor_addr(const Window* w);
+uint32_t top_addr(const Window* w);
+
+}  // namespace zimb

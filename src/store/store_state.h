@@ -1,0 +1,77 @@
+// The records of the editing store: chunks (Line), buffers and windows, and the
+// store's share of the editor state (the lists, the current window and buffer,
+// and the knobs tests turn: chunk sizes and the allocation-failure budget).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zimb {
+
+struct RowFormat;
+
+// One chunk of a buffer's bytes in the buffer's ring; a header Line (l_size 0)
+// closes the ring. For an ordinary chunk the bytes follow the record in the
+// same allocation, with room for one spare byte beyond l_size.
+struct Line {
+  Line* l_next = nullptr;   // next chunk; the last chunk's l_next is the header
+  Line* l_prev = nullptr;   // previous chunk; the first chunk's l_prev is the header
+  uint32_t l_addr = 0;      // buffer address of the chunk's first byte
+  uint16_t l_size = 0;      // capacity; 0 only for the header
+  uint16_t l_used = 0;      // bytes in use (at most l_size + 1)
+  uint8_t* l_data = nullptr;  // the bytes
+};
+
+struct Buffer {
+  uint8_t b_type = 0;            // BT_FILE, BT_SAVE, BT_LIST, BT_HELP
+  Buffer* b_next = nullptr;      // next in buffer_list
+  Line* b_curline = nullptr;     // saved cursor while no window shows the buffer
+  uint16_t b_curoff = 0;
+  uint8_t b_unitpos = 0;         // saved character index within the cursor's unit
+  Line* b_markline = nullptr;    // saved mark; null for none
+  uint16_t b_markoff = 0;
+  Line* b_header = nullptr;      // header of the ring
+  uint8_t b_windows = 0;         // windows showing this buffer
+  uint8_t b_flags = 0;           // BF_*
+  uint32_t b_filesize = 0;       // size of the file as last read or written
+  std::string b_fname;           // file name, empty for none (kept whole)
+  std::string b_bname;           // buffer name, at most 13 characters
+};
+
+struct Window {
+  Window* w_next = nullptr;      // next in window_list (screen order)
+  Buffer* w_buffer = nullptr;
+  Line* w_topline = nullptr;     // first byte shown in the top row
+  uint16_t w_topoff = 0;
+  uint32_t w_topaddr = 0;        // scratch for line_delete
+  Line* w_curline = nullptr;     // cursor
+  uint16_t w_curoff = 0;
+  uint32_t w_curaddr = 0;        // scratch for line_delete
+  Line* w_markline = nullptr;    // mark; null for none
+  uint16_t w_markoff = 0;
+  uint32_t w_markaddr = 0;       // scratch for line_delete
+  int8_t w_unitpos = 0;          // character within the cursor's unit
+  int8_t w_toprow = 0;           // screen row of the first text row
+  int8_t w_rows = 0;             // text rows; the mode line follows them
+  uint8_t w_flags = 0;           // WF_*
+  int8_t w_shift = 0;            // byte shift, 0 .. r_unit - 1
+  uint8_t w_swap = 0;            // byte order of words and double words
+  const RowFormat* w_format = nullptr;
+};
+
+struct StoreState {
+  Buffer* buffer_list = nullptr;     // owns the buffers; new ones at the head
+  Window* window_list = nullptr;     // owns the windows, top to bottom
+  Window* current_window = nullptr;
+  Buffer* current_buffer = nullptr;
+  Buffer* list_buffer = nullptr;     // buffer list / help; not in buffer_list
+  Buffer* save_buffer = nullptr;     // "save-buffer", kept last in buffer_list
+  bool reading_pattern = false;      // a search pattern is being typed
+
+  uint16_t read_chunk_size = 4096;   // capacity of chunks made by file reads
+  uint16_t insert_slack = 4096;      // spare capacity of chunks made by insert splits
+  // Allocations left before line_alloc and the record constructors fail;
+  // negative means no limit. Tests set it to reach the "cannot allocate" paths.
+  long alloc_budget = -1;
+};
+
+}  // namespace zimb

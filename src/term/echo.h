@@ -1,0 +1,26 @@
+// The echo line: messages, prompts with a small reply editor and name
+// completion, yes/no questions and the pause that waits for Ctl-G.
+#pragma once
+#include <cstdint>
+
+#include "defs.h"
+
+namespace zimb {
+
+struct Editor;
+
+void echo_message(Editor& ed, const char* text);
+void echo_clear(Editor& ed);
+// The argument of a prompt: a 16-bit number for %d/%o/%x, a text for %s.
+struct EchoArg {
+  const int16_t* number = nullptr;
+  const char* text = nullptr;
+};
+Result echo_reply(Editor& ed, const char* prompt, char* buf, int size, EchoArg arg = {});
+Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg = {});
+Result echo_yesno(Editor& ed, const char* question);
+void echo_pause(Editor& ed, const char* text);
+void echo_putc(Editor& ed, uint8_t c);
+void echo_format(Editor& ed, const char* prompt, EchoArg arg);
+
+}  // namespace zimb

@@ -1,0 +1,24 @@
+// Screen output for the three consoles (IBM PC through the BIOS, Wang PC through
+// ANSI sequences and screen memory, any other console through ANSI sequences).
+#pragma once
+#include <cstdint>
+
+namespace zimb {
+
+struct Editor;
+
+void tt_open(Editor& ed);
+void tt_close(Editor& ed);
+void tt_move(Editor& ed, int row, int col);
+void tt_eeol(Editor& ed);
+void tt_eeop(Editor& ed);
+void tt_attr(Editor& ed, int n);
+void tt_putc(Editor& ed, uint8_t c);
+void tt_flush(Editor& ed);
+void tt_beep(Editor& ed);
+// Row and column from 1; IBM and Wang kinds only.
+void putline(Editor& ed, int row, int col, int count, const char* text);
+void break_off(Editor& ed);
+void break_on(Editor& ed);
+
+}  // namespace zimb
