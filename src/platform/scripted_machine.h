@@ -1,0 +1,80 @@
+// A machine for tests: keys come from a queue, output is captured, and the
+// screen the console would show can be read back, for all four console kinds.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console_kind.h"
+#include "platform/machine.h"
+
+namespace zimb {
+
+// Thrown when the editor waits for a key and the script has none left: the
+// test fails instead of blocking.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the script ran out of keys") {}
+};
+
+class ScriptedMachine : public Machine {
+ public:
+  explicit ScriptedMachine(ConsoleKind kind = ConsoleKind::Ansi);
+  ~ScriptedMachine() override;
+
+  // Raw key bytes, as the console would deliver them (an IBM F1 is "\0\x3b").
+  void push_bytes(std::string_view bytes);
+  size_t keys_left() const;
+
+  // Every byte written through DOS function 06h since the last clear.
+  const std::string& output() const;
+  void clear_output();
+  // The 80 characters of a screen row as the console shows it now (the ANSI
+  // output interpreted for the ANSI kind; the emulated screen otherwise).
+  std::string screen_row(int row) const;
+  // 1 normal, 2 inverse, for the cell at (row, col).
+  int screen_color(int row, int col) const;
+  int screen_cursor_row() const;
+  int screen_cursor_col() const;
+  bool break_check_on() const;
+
+  // What the BIOS and Wang services were asked to do, in order.
+  struct BiosCall {
+    char service;     // 'S' set cursor, 'R' read cursor, 'W' write char+attr, 'T' teletype
+    uint8_t a = 0;    // row, or the character
+    uint8_t b = 0;    // column, or the attribute
+  };
+  const std::vector<BiosCall>& bios_calls() const;
+  struct PortWrite {
+    uint16_t port;
+    uint8_t value;
+  };
+  const std::vector<PortWrite>& port_writes() const;
+  // Screen-memory cells written while the screen memory was enabled.
+  uint16_t screen_cell(int row, int col) const;
+  void clear_logs();
+
+  void dos_direct_output(uint8_t byte) override;
+  uint8_t dos_direct_input() override;
+  uint8_t dos_input_no_echo() override;
+  void dos_set_break_check(bool on) override;
+  bool dos_ioctl_receive(uint8_t& byte) override;
+  void bios_set_cursor(uint8_t row, uint8_t col) override;
+  void bios_read_cursor(uint8_t& row, uint8_t& col) override;
+  void bios_write_char_attr(uint8_t ch, uint8_t attr) override;
+  void bios_teletype(uint8_t ch) override;
+  uint8_t peek(uint16_t segment, uint16_t offset) override;
+  FarPointer wang_config_block() override;
+  void screen_memory_write(uint16_t offset, uint16_t cell) override;
+  void port_write(uint16_t port, uint8_t value) override;
+  void flush() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zimb
