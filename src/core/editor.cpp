@@ -1,7 +1,23 @@
-// PLACEHOLDER: replaced by its owner.
+// Making an editor: every field starts at the system's initial value, and the
+// calls that lower layers make into the core and the display are connected.
 #include "editor.h"
+
+#include "core/basic_cmds.h"
+#include "core/command_table.h"
+#include "core/keys.h"
+#include "display/screen.h"
 #include "store/buffer.h"
+
 namespace zimb {
-Editor::Editor(Machine& m) : machine(&m) {}
-Editor::~Editor() { store_free_all(*this); }
+
+Editor::Editor(Machine& m) : machine(&m) {
+  hooks.get_key = get_key;
+  hooks.abort_cmd = abort_cmd;
+  hooks.command_names = command_names;
+  hooks.echo_row_out = echo_row_out;
+  hooks.update_screen = update_screen;
 }
+
+Editor::~Editor() { store_free_all(*this); }
+
+}  // namespace zimb

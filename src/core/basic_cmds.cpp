@@ -1,0 +1,89 @@
+// save-all-buffers, quit-save-all, quit-no-save, abort-cmd, show-version and
+// auto-save. Quitting throws ProgramExit, which the program entry catches after
+// the display has been tidied.
+#include "core/basic_cmds.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "display/screen.h"
+#include "editor.h"
+#include "store/buffer.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+Result save_all_buffers(Editor& ed, int16_t, int16_t, KeyCode) {
+  Buffer* const remembered = ed.store.current_buffer;
+  for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    ed.store.current_buffer = b;
+    // Each buffer is written by file-save once the file commands exist.
+    update_screen(ed);
+  }
+  ed.cmd.mod_count = 0;
+  echo_message(ed, ed.cmd.ok_message);
+  ed.store.current_buffer = remembered;
+  update_screen(ed);
+  return TRUE;
+}
+
+Result quit_no_save(Editor& ed, int16_t f, int16_t, KeyCode) {
+  if (f == 0 && any_changed(ed) == TRUE) {
+    const Result answer = echo_yesno(ed, "quit-no-save");
+    if (answer != TRUE) return answer;
+  }
+  vt_tidy(ed);
+  throw ProgramExit{0, {}};
+}
+
+Result quit_save_all(Editor& ed, int16_t f, int16_t n, KeyCode key) {
+  save_all_buffers(ed, f, n, key);
+  quit_no_save(ed, f, n, key);
+  return TRUE;  // the user declined to quit
+}
+
+Result abort_cmd(Editor& ed, int16_t, int16_t, KeyCode) {
+  if (ed.macro.macro_record != MACRO_NONE) {
+    ed.macro.macro_buffer[0] = KEY_MACRO_END;
+    ed.macro.macro_record = MACRO_NONE;
+  }
+  return ABORT;
+}
+
+Result show_version(Editor& ed, int16_t, int16_t, KeyCode) {
+  echo_message(ed, "ZIMB, Ver 1.32,  11/07/91");
+  return TRUE;
+}
+
+namespace {
+
+// The leading decimal integer of a reply (optional sign; 0 when there is none).
+// A value beyond the 16-bit range is held at its limit instead of wrapping.
+long leading_integer(const char* text) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (end == text) return 0;
+  if (v > INT16_MAX) v = INT16_MAX;
+  if (v < INT16_MIN) v = INT16_MIN;
+  return v;
+}
+
+}  // namespace
+
+Result auto_save(Editor& ed, int16_t, int16_t, KeyCode) {
+  char reply[80];
+  if (echo_reply(ed, "Number of modifcations per update: ", reply, sizeof reply) == TRUE) {
+    const long v = leading_integer(reply);
+    if (v < 0) {
+      ed.cmd.auto_save_on = 0;
+    } else {
+      ed.cmd.mod_limit = static_cast<int16_t>(v);
+      ed.cmd.auto_save_on = static_cast<int16_t>(v);
+    }
+  }
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next)
+    if (w->w_buffer == ed.store.current_buffer) w->w_flags |= WF_MODE;
+  return TRUE;
+}
+
+}  // namespace zimb

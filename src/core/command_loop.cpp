@@ -1,0 +1,149 @@
+// The command loop reads one key at a time, gathers a Ctl-U argument, records
+// the key into a macro being defined and runs it through execute, which
+// refuses what the current buffer or the pattern entry does not allow.
+#include "core/command_loop.h"
+
+#include <cstdio>
+
+#include "core/basic_cmds.h"
+#include "core/command_table.h"
+#include "core/keys.h"
+#include "display/row_format.h"
+#include "display/screen.h"
+#include "editor.h"
+#include "store/buffer.h"
+#include "term/echo.h"
+#include "term/keyboard.h"
+#include "term/screen_output.h"
+
+namespace zimb {
+
+void bad_key(Editor& ed, KeyCode key) {
+  tt_beep(ed);
+  char code[16];
+  std::snprintf(code, sizeof code, ", %X", static_cast<unsigned>(key));
+  const std::string text = "ERROR: bad key = " + key_name(ed, key) + code;
+  echo_message(ed, text.c_str());
+}
+
+Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n) {
+  CommandEntry* e = key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
+  if (e == nullptr) {
+    bad_key(ed, key);
+    ed.cmd.last_flag = 0;
+    return ABORT;
+  }
+  ed.cmd.this_flag = 0;
+  const uint8_t flags = ed.store.current_buffer ? ed.store.current_buffer->b_flags : 0;
+  if ((e->c_flags & CF_CHANGE) && (flags & BF_READONLY)) {
+    echo_message(ed, "ERROR: Buffer can not be modified");
+    return ABORT;
+  }
+  if ((e->c_flags & CF_RESIZE) && (flags & BF_SIZELOCK)) {
+    echo_message(ed, "ERROR: Buffer size can not be changed");
+    return ABORT;
+  }
+  if ((ed.cmd.search_mode && !(e->c_flags & CF_SEARCH)) || (ed.cmd.replace_mode && !(e->c_flags & CF_REPLACE))) {
+    tt_beep(ed);
+    return TRUE;
+  }
+  const Result result = e->c_func(ed, f, n, key);
+  if (e->c_flags & CF_CHANGE) ++ed.cmd.mod_count;
+  if (ed.cmd.mod_count >= ed.cmd.mod_limit && ed.cmd.auto_save_on != 0 && ed.macro.macro_record == MACRO_NONE &&
+      ed.macro.macro_play == MACRO_NONE) {
+    tt_beep(ed);
+    echo_message(ed, "Doing auto buffer flush");
+    save_all_buffers(ed, 0, 1, KEY_NONE);
+  }
+  ed.cmd.last_flag = ed.cmd.this_flag;
+  return result;
+}
+
+namespace {
+
+bool is_digit_key(KeyCode c) { return c >= '0' && c <= '9'; }
+
+// Records a command key (with its argument) into the macro being defined.
+// False when the macro is full: the definition is abandoned.
+bool record_key(Editor& ed, KeyCode key, int16_t f, int16_t n) {
+  MacroState& m = ed.macro;
+  if (m.macro_record == MACRO_NONE) return true;
+  if (key != KEY_MACRO_END && m.macro_record > 250) {
+    abort_cmd(ed, 0, 0, KEY_NONE);
+    return false;
+  }
+  if (f == 1) {
+    m.macro_buffer[m.macro_record++] = KEY_CTL_U;
+    m.macro_buffer[m.macro_record++] = static_cast<uint16_t>(n);
+  }
+  m.macro_buffer[m.macro_record++] = key;
+  return true;
+}
+
+}  // namespace
+
+void command_loop_step(Editor& ed) {
+  update_screen(ed);
+  KeyCode c = get_key(ed);
+  if (ed.echo.echo_used) {
+    echo_clear(ed);
+    update_screen(ed);
+  }
+  int16_t f = 0;
+  int16_t n = 1;
+  if (c == KEY_CTL_U) {
+    f = 1;
+    n = 4;
+    while ((c = get_key(ed)) == KEY_CTL_U) n = static_cast<int16_t>(n * 4);
+    if (is_digit_key(c) || c == '-') {
+      const bool negative = c == '-';
+      n = negative ? 0 : static_cast<int16_t>(c - '0');
+      while (is_digit_key(c = get_key(ed))) n = static_cast<int16_t>(n * 10 + (c - '0'));
+      if (negative) n = static_cast<int16_t>(-n);
+    }
+  }
+  if (!record_key(ed, c, f, n)) return;
+  execute(ed, c, f, n);
+}
+
+void first_window(Editor& ed, const std::string& buffer_name) {
+  Buffer* b = buffer_find(ed, buffer_name, true);
+  ed.store.list_buffer = b ? buffer_create(ed, "") : nullptr;
+  Window* w = ed.store.list_buffer ? window_create(ed) : nullptr;
+  if (w == nullptr) throw ProgramExit{3, "ERROR: cannot set up the first buffer and window\n"};
+  ed.store.current_buffer = b;
+  ed.store.window_list = ed.store.current_window = w;
+  w->w_next = nullptr;
+  w->w_buffer = b;
+  b->b_windows = 1;
+  w->w_format = format_hex_bytes();
+  w->w_topline = w->w_curline = b->b_header;
+  w->w_topoff = w->w_curoff = 0;
+  w->w_markline = nullptr;
+  w->w_markoff = 0;
+  w->w_unitpos = 0;
+  w->w_toprow = 0;
+  w->w_rows = static_cast<int8_t>(ed.term.screen_rows - 2);
+  w->w_flags = WF_HARD | WF_MODE;
+  w->w_shift = 0;
+  w->w_swap = 0;
+}
+
+void startup(Editor& ed, const std::vector<std::string>& files) {
+  detect_machine(ed);
+  vt_init(ed);
+  command_setup(ed);
+  (void)files;  // reading the named files joins start-up with the file commands
+  first_window(ed, "main");
+  update_screen(ed);
+  echo_clear(ed);
+  save_init(ed);
+  ed.cmd.last_flag = 0;
+}
+
+void run_editor(Editor& ed, const std::vector<std::string>& files) {
+  startup(ed, files);
+  for (;;) command_loop_step(ed);
+}
+
+}  // namespace zimb

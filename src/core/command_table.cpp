@@ -1,0 +1,117 @@
+// The default bindings and the set-up of the command table and key map. A name
+// that occurs in several rows gets one entry per row; lookup finds the last.
+#include "core/command_table.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/basic_cmds.h"
+#include "editor.h"
+#include "store/window_cmds.h"
+#include "term/echo.h"
+#include "term/keyboard.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr uint8_t CF_MOVE = CF_SEARCH | CF_REPLACE;  // allowed while patterns are typed
+
+const DefaultBinding DEFAULT_TABLE[] = {
+    {0x143, quit_no_save, "quit-no-save", 0x00},
+    {0x147, abort_cmd, "abort-cmd", CF_MOVE},
+    {0x14C, refresh_screen, "refresh-screen", CF_MOVE},
+    {0x543, quit_no_save, "quit-no-save", 0x00},
+    {0x545, quit_save_all, "quit-save-all", 0x00},
+    {0x54D, save_all_buffers, "save-all-buffers", 0x00},
+    {0x44E, change_window_forw, "change-window-forw", 0x00},
+    {0x450, change_window_back, "change-window-back", 0x00},
+    {0x356, show_version, "show-version", 0x00},
+    {0x241, auto_save, "auto-save", 0x00},
+};
+
+// Keys bound to a second name after the table is built.
+struct ExtraBinding {
+  KeyCode key;
+  const char* name;
+};
+const ExtraBinding EXTRA_BINDINGS[] = {
+    {0x547, "abort-cmd"},
+    {0x347, "abort-cmd"},
+};
+
+}  // namespace
+
+const DefaultBinding* default_table() { return DEFAULT_TABLE; }
+int default_table_size() { return static_cast<int>(sizeof DEFAULT_TABLE / sizeof DEFAULT_TABLE[0]); }
+
+int name_hash(const char* name) {
+  int sum = 0;
+  for (const char* p = name; *p; ++p) sum += static_cast<signed char>(*p);
+  return ((sum % COMMAND_HASH_SIZE) + COMMAND_HASH_SIZE) % COMMAND_HASH_SIZE;
+}
+
+void command_add(Editor& ed, KeyCode key, CommandFn func, const char* name, uint8_t flags) {
+  auto entry = std::make_unique<CommandEntry>();
+  CommandEntry* e = entry.get();
+  ed.keys.entries.push_back(std::move(entry));
+  const int h = name_hash(name);
+  e->c_next = ed.keys.command_hash[h];
+  ed.keys.command_hash[h] = e;
+  e->c_name = name;
+  e->c_func = func;
+  e->c_flags = flags;
+  if (ed.keys.key_map[key] != nullptr)
+    throw ProgramExit{3, std::string("ERROR: default key bound twice: ") + name + "\n"};
+  ed.keys.key_map[key] = e;
+  e->c_keys = 1;
+}
+
+void command_bind(Editor& ed, KeyCode key, const char* name) {
+  CommandEntry* e = command_lookup(ed, name);
+  if (ed.keys.key_map[key] != nullptr || e == nullptr)
+    throw ProgramExit{3, std::string("ERROR: Could not find <") + name + "> in look up table\n"};
+  ed.keys.key_map[key] = e;
+  ++e->c_keys;
+}
+
+CommandEntry* command_lookup(const Editor& ed, const char* name) {
+  for (CommandEntry* e = ed.keys.command_hash[name_hash(name)]; e; e = e->c_next)
+    if (std::strcmp(e->c_name, name) == 0) return e;
+  return nullptr;
+}
+
+void bind_special_keys(Editor& ed) {
+  const SpecialKey* table = special_table(ed);
+  if (table == nullptr) return;
+  unsigned count = 0;
+  for (const SpecialKey* row = table; row->code != 0; ++row, ++count)
+    if (row->command != nullptr) command_bind(ed, row->code, row->command);
+  char text[40];
+  std::snprintf(text, sizeof text, "%u special keys bound\n", count);
+  echo_message(ed, text);
+}
+
+void command_setup(Editor& ed) {
+  ed.keys.key_map.fill(nullptr);
+  for (const DefaultBinding& row : DEFAULT_TABLE) command_add(ed, row.key, row.func, row.name, row.flags);
+  for (const ExtraBinding& extra : EXTRA_BINDINGS) command_bind(ed, extra.key, extra.name);
+  // Every printable character types itself.
+  if (CommandEntry* ins = command_lookup(ed, "ins-self")) {
+    for (KeyCode c = 0x20; c <= 0x7E; ++c) {
+      ed.keys.key_map[c] = ins;
+      ++ins->c_keys;
+    }
+  }
+  bind_special_keys(ed);
+}
+
+std::vector<const char*> command_names(const Editor& ed) {
+  std::vector<const char*> names;
+  for (CommandEntry* head : ed.keys.command_hash)
+    for (CommandEntry* e = head; e; e = e->c_next) names.push_back(e->c_name);
+  return names;
+}
+
+}  // namespace zimb

@@ -1,0 +1,36 @@
+// The command table: one entry per named command, the key map from KeyCode to
+// entry, the name hash used for lookup and completion, and their set-up.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/core_state.h"
+#include "defs.h"
+
+namespace zimb {
+
+struct Editor;
+
+// One row of the default table.
+struct DefaultBinding {
+  KeyCode key;
+  CommandFn func;
+  const char* name;
+  uint8_t flags;
+};
+
+// The default table in the system's row order (rows join as commands are built).
+const DefaultBinding* default_table();
+int default_table_size();
+
+int name_hash(const char* name);
+void command_setup(Editor& ed);
+void command_add(Editor& ed, KeyCode key, CommandFn func, const char* name, uint8_t flags);
+void command_bind(Editor& ed, KeyCode key, const char* name);
+CommandEntry* command_lookup(const Editor& ed, const char* name);
+// Binds the console's function and cursor keys and says how many it has.
+void bind_special_keys(Editor& ed);
+// Command names in completion order: hash chains 0 to 30, each from its head.
+std::vector<const char*> command_names(const Editor& ed);
+
+}  // namespace zimb
