@@ -9,6 +9,7 @@
 #include "defs.h"
 #include "display/screen_state.h"
 #include "edit/edit_state.h"
+#include "files/file_state.h"
 #include "store/store_state.h"
 #include "term/term_state.h"
 
@@ -27,6 +28,15 @@ struct Hooks {
   void (*update_screen)(Editor& ed) = nullptr;
   CommandFn display_bytes = nullptr;
   CommandFn display_hex = nullptr;
+  // Rebuilds the help listing in the list buffer (help without an argument)
+  // before the list buffer is written to a file.
+  CommandFn help = nullptr;
+  // Rebuilds the buffer list when a delete has changed a buffer it shows.
+  CommandFn buffers_display = nullptr;
+  // mark-set in the list buffer: acts on the row under the cursor.
+  CommandFn buffer_list_select = nullptr;
+  // Beeps and names a key that cannot be used (data entry refuses keys).
+  void (*bad_key)(Editor& ed, KeyCode key) = nullptr;
 };
 
 // Thrown by the quit commands (and by a fatal set-up error) to end the program;
@@ -52,6 +62,7 @@ struct Editor {
   CommandState cmd;
   MacroState macro;
   EditState edit;
+  FileState files;
 };
 
 }  // namespace zimb

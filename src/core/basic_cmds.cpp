@@ -8,6 +8,7 @@
 
 #include "display/screen.h"
 #include "editor.h"
+#include "files/file_cmds.h"
 #include "store/buffer.h"
 #include "term/echo.h"
 
@@ -17,12 +18,14 @@ Result save_all_buffers(Editor& ed, int16_t, int16_t, KeyCode) {
   Buffer* const remembered = ed.store.current_buffer;
   for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
     ed.store.current_buffer = b;
-    // Each buffer is written by file-save once the file commands exist.
+    file_save(ed, 0, 1, KEY_NONE);
     update_screen(ed);
   }
   ed.cmd.mod_count = 0;
   echo_message(ed, ed.cmd.ok_message);
   ed.store.current_buffer = remembered;
+  const Buffer* list = ed.store.list_buffer;
+  if (list != nullptr && list->b_windows != 0 && ed.hooks.buffers_display) ed.hooks.buffers_display(ed, 0, 1, KEY_NONE);
   update_screen(ed);
   return TRUE;
 }

@@ -11,6 +11,8 @@
 #include "display/row_format.h"
 #include "display/screen.h"
 #include "editor.h"
+#include "files/file_range.h"
+#include "files/file_visit.h"
 #include "store/buffer.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
@@ -133,10 +135,21 @@ void startup(Editor& ed, const std::vector<std::string>& files) {
   detect_machine(ed);
   vt_init(ed);
   command_setup(ed);
-  (void)files;  // reading the named files joins start-up with the file commands
-  first_window(ed, "main");
-  update_screen(ed);
-  echo_clear(ed);
+  if (files.empty()) {
+    first_window(ed, "main");
+    update_screen(ed);
+    echo_clear(ed);
+  } else {
+    // The last file goes into the first buffer; the others are visited from
+    // the next-to-last back to the first, so the first named file is shown
+    // and the buffer list holds them in command-line order.
+    ed.cmd.startup_reading = 1;
+    first_window(ed, namefromfile(files.back()));
+    update_screen(ed);
+    readrange(ed, files.back(), WHOLE_START, WHOLE_END);
+    for (size_t i = files.size() - 1; i-- > 0;) visitrange(ed, files[i], WHOLE_START, WHOLE_END);
+    ed.cmd.startup_reading = 0;
+  }
   save_init(ed);
   ed.cmd.last_flag = 0;
 }

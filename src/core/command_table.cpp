@@ -7,7 +7,11 @@
 #include <string>
 
 #include "core/basic_cmds.h"
+#include "display/display_cmds.h"
+#include "edit/data_entry.h"
+#include "edit/movement.h"
 #include "editor.h"
+#include "files/file_cmds.h"
 #include "store/window_cmds.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
@@ -19,16 +23,54 @@ namespace {
 constexpr uint8_t CF_MOVE = CF_SEARCH | CF_REPLACE;  // allowed while patterns are typed
 
 const DefaultBinding DEFAULT_TABLE[] = {
+    {0x141, display_byte_shift, "display-byte-shift", 0x00},
+    {0x142, move_back_char, "move-back-char", CF_MOVE},
     {0x143, quit_no_save, "quit-no-save", 0x00},
+    {0x144, delete_forw_char, "delete-forw-char", CF_CHANGE | CF_RESIZE | CF_MOVE},
+    {0x145, display_swap_order, "display-swap-order", CF_MOVE},
+    {0x146, move_forw_char, "move-forw-char", CF_MOVE},
     {0x147, abort_cmd, "abort-cmd", CF_MOVE},
+    {0x149, ins_self, "ins-self", CF_CHANGE | CF_MOVE},
+    {0x148, delete_back_char, "delete-back-char", CF_CHANGE | CF_RESIZE | CF_MOVE},
     {0x14C, refresh_screen, "refresh-screen", CF_MOVE},
+    {0x14E, move_forw_line, "move-forw-line", CF_MOVE},
+    {0x150, move_back_line, "move-back-line", CF_MOVE},
+    {0x151, insert_literally, "insert-literally", 0x00},
+    {0x154, unit_twiddle, "unit-twiddle", CF_CHANGE | CF_MOVE},
+    {0x156, move_forw_page, "move-forw-page", CF_REPLACE},
+    {0x159, yank, "yank", CF_CHANGE | CF_RESIZE},
+    {0x541, insert_toggle, "insert-toggle", CF_MOVE},
     {0x543, quit_no_save, "quit-no-save", 0x00},
     {0x545, quit_save_all, "quit-save-all", 0x00},
+    {0x546, buffer_set_file_name, "buffer-set-file-name", CF_CHANGE},
     {0x54D, save_all_buffers, "save-all-buffers", 0x00},
+    {0x552, file_read, "file-read", 0x00},
+    {0x553, file_save, "file-save", 0x00},
+    {0x556, file_visit, "file-visit", 0x00},
+    {0x557, file_write, "file-write", 0x00},
+    {0x558, swap_cursor_and_mark, "swap-cursor-and-mark", 0x00},
+    {0x43D, show_position, "show-position", 0x00},
+    {0x447, move_to_byte, "move-to-byte", 0x00},
+    {0x449, insert_unit, "insert-unit", CF_CHANGE | CF_RESIZE | CF_MOVE},
     {0x44E, change_window_forw, "change-window-forw", 0x00},
     {0x450, change_window_back, "change-window-back", 0x00},
+    {0x456, file_view, "file-view", 0x00},
+    {0x341, display_ascii, "display-ascii", CF_MOVE},
+    {0x342, display_binary, "display-binary", CF_MOVE},
+    {0x344, display_decimal, "display-decimal", CF_MOVE},
+    {0x345, display_ebcdic, "display-ebcdic", CF_MOVE},
+    {0x348, display_hex, "display-hex", CF_MOVE},
+    {0x34F, display_octal, "display-octal", CF_MOVE},
     {0x356, show_version, "show-version", 0x00},
+    {0x231, display_bytes, "display-bytes", CF_MOVE},
+    {0x232, display_words, "display-words", CF_MOVE},
+    {0x234, display_double_words, "display-double-words", CF_MOVE},
+    {0x22E, mark_set, "mark-set", 0x00},
+    {0x23E, move_to_end, "move-to-end", CF_MOVE},
+    {0x23C, move_to_begining, "move-to-begining", CF_MOVE},
     {0x241, auto_save, "auto-save", 0x00},
+    {0x24C, window_link, "window-link", 0x00},
+    {0x256, move_back_page, "move-back-page", CF_REPLACE},
 };
 
 // Keys bound to a second name after the table is built.
@@ -39,6 +81,8 @@ struct ExtraBinding {
 const ExtraBinding EXTRA_BINDINGS[] = {
     {0x547, "abort-cmd"},
     {0x347, "abort-cmd"},
+    {0x7F, "delete-back-char"},
+    {0x251, "insert-literally"},
 };
 
 }  // namespace

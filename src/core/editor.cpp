@@ -3,8 +3,10 @@
 #include "editor.h"
 
 #include "core/basic_cmds.h"
+#include "core/command_loop.h"
 #include "core/command_table.h"
 #include "core/keys.h"
+#include "display/display_cmds.h"
 #include "display/screen.h"
 #include "store/buffer.h"
 
@@ -16,6 +18,9 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.command_names = command_names;
   hooks.echo_row_out = echo_row_out;
   hooks.update_screen = update_screen;
+  hooks.display_bytes = display_bytes;
+  hooks.display_hex = display_hex;
+  hooks.bad_key = bad_key;
 }
 
 Editor::~Editor() { store_free_all(*this); }

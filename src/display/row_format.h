@@ -3,6 +3,7 @@
 // its unit and row grid; this header depends on nothing else of the editor.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace zimb {
@@ -42,10 +43,19 @@ const RowFormat* format_hex_bytes();   // the first window's format
 // All 29 records, display formats first (for tests and the partner check).
 const RowFormat* format_table();
 int format_count();
+// Entries in the format's column table (0 for a record not in the table).
+int format_column_count(const RowFormat* r);
 
 // Builds a message holding one number in a radix: "%s" in the template is first
 // replaced by the print format (r_longfmt or r_shortfmt), then the number is
 // printed with the result. "Wrote %s lines" with "%lX" and 26 gives "Wrote 1A lines".
+// Only that one conversion is printed: "%%" becomes "%", every other character
+// (another "%s" included) is copied as it stands, so the template is never
+// handed to printf. A 16-bit format prints the low 16 bits of the value.
 std::string radix_message(const char* tmpl, const char* number_format, uint32_t value);
+// The same with several numbers: each "%s" in turn takes the next value; any
+// "%s" left over once the values run out stays in the text.
+std::string radix_message(const char* tmpl, const char* number_format,
+                          std::initializer_list<uint32_t> values);
 
 }  // namespace zimb

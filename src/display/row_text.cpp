@@ -1,12 +1,248 @@
-// PLACEHOLDER: replaced by its owner.
+// Building the 80-character text of one screen row from a window's bytes: the
+// chunk walk and byte copy, the address column, the units of every display
+// mode, plus the byte-order and EBCDIC helpers that data entry shares.
 #include "display/row_text.h"
-#include <cstdlib>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "term/echo.h"
+
 namespace zimb {
-const char ebcdic_table[256] = {};
-bool format_row(Editor&, const Window*, int, char*) { std::abort(); }
-void format_units(Editor&, const uint8_t*, char*, int, const RowFormat*, uint8_t) { std::abort(); }
-int copy_row_bytes(const Window*, const Line*, uint16_t, uint8_t*, int) { std::abort(); }
-uint16_t unit_word(const uint8_t*, uint8_t) { std::abort(); }
-uint32_t unit_dword(const uint8_t*, uint8_t) { std::abort(); }
-uint8_t ascii_to_ebcdic(Editor&, char) { std::abort(); }
+
+// EBCDIC code -> the ASCII character shown for it; '.' for every code that has
+// no printable ASCII counterpart here.
+const char ebcdic_table[256] = {
+    /* 00 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
+    /* 10 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
+    /* 20 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
+    /* 30 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
+    /* 40 */ ' ', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '<', '(', '+', '.',
+    /* 50 */ '&', '.', '.', '.', '.', '.', '.', '.', '.', '.', '!', '$', '*', ')', ';', '^',
+    /* 60 */ '-', '/', '.', '.', '.', '.', '.', '.', '.', '.', '|', '.', '%', '_', '>', '?',
+    /* 70 */ '.', '.', '.', '.', '.', '\'', '.', '.', '.', '`', ':', '#', '@', ',', '=', '"',
+    /* 80 */ '.', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', '.', '.', '.', '.', '.', '.',
+    /* 90 */ '.', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', '.', '.', '.', '.', '.', '.',
+    /* A0 */ '.', '~', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', '.', '.', '.', '.', '.', '.',
+    /* B0 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
+    /* C0 */ '{', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', '.', '.', '.', '.', '.', '.',
+    /* D0 */ '}', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', '.', '.', '.', '.', '.', '.',
+    /* E0 */ '\\', '.', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', '.', '.', '.', '.', '.', '.',
+    /* F0 */ '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '.', '.', '.', '.', '.',
+};
+
+namespace {
+
+constexpr int kRowCols = 80;
+constexpr int kScratchBytes = 128;
+
+// The header closing a ring is the one Line with no capacity.
+bool is_header(const Line* lp) { return lp->l_size == 0; }
+
+// Printable ASCII shows as itself; everything else (0x7F and all of 0x80 up
+// included) shows '.'.
+char shown_char(uint8_t b) { return (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.'; }
+
+// Puts a printf-formatted number at `at` without its terminator.
+template <typename T>
+void put_number(char* at, const char* fmt, T value) {
+  char digits[24];
+  int len = std::snprintf(digits, sizeof digits, fmt, value);
+  if (len > 0) std::memcpy(at, digits, static_cast<size_t>(std::min<int>(len, sizeof digits - 1)));
 }
+
+// The value of the unit at data[j] in the given byte order. A last unit cut
+// short by n is read as the bytes present followed by zeros; nothing past
+// data[n - 1] is read (a pattern's bytes end at its length).
+uint32_t unit_value(const uint8_t* data, int j, int n, uint8_t size, uint8_t order) {
+  uint8_t unit[4] = {};
+  const int len = std::min(size + 1, n - j);
+  std::memcpy(unit, data + j, static_cast<size_t>(len));
+  if (size == RS_WORD) return unit_word(unit, order);
+  if (size == RS_DWORD) return unit_dword(unit, order);
+  return unit[0];
+}
+
+// Octal, decimal and hexadecimal units: one digit group per unit, leading
+// zeros, at the unit's column (the HEX bytes format adds the side column).
+void format_numeric(const uint8_t* data, char* text, int n, const RowFormat* r, uint8_t order) {
+  const char* byte_fmt;
+  const char* word_fmt;
+  const char* dword_fmt;
+  switch (r->r_type) {
+    case RT_OCTAL: byte_fmt = "%03o"; word_fmt = "%06o"; dword_fmt = "%011lo"; break;
+    case RT_DECIMAL: byte_fmt = "%03u"; word_fmt = "%05u"; dword_fmt = "%010lu"; break;
+    default: byte_fmt = "%02X"; word_fmt = "%04X"; dword_fmt = "%08lX"; break;
+  }
+  if (r->r_size == RS_BYTE) {
+    for (int i = 0; i < n; ++i) {
+      put_number(text + r->r_columns[i], byte_fmt, static_cast<unsigned>(data[i]));
+      if (r->r_type == RT_HEX) text[r->r_columns[16 + i]] = shown_char(data[i]);
+    }
+  } else if (r->r_size == RS_WORD) {
+    for (int j = 0; j < n; j += 2)
+      put_number(text + r->r_columns[j / 2], word_fmt, static_cast<unsigned>(unit_value(data, j, n, RS_WORD, order)));
+  } else if (r->r_size == RS_DWORD) {
+    for (int j = 0; j < n; j += 4)
+      put_number(text + r->r_columns[j / 4], dword_fmt,
+                 static_cast<unsigned long>(unit_value(data, j, n, RS_DWORD, order)));
+  }
+}
+
+// Binary units: the bits, most significant first, as '1' and '0'.
+void format_binary(const uint8_t* data, char* text, int n, const RowFormat* r, uint8_t order) {
+  const int bits = r->r_unit * 8;
+  for (int j = 0, k = 0; j < n; j += r->r_unit, ++k) {
+    uint32_t v = unit_value(data, j, n, r->r_size, order);
+    char* at = text + r->r_columns[k];
+    for (int b = 0; b < bits; ++b) at[b] = ((v >> (bits - 1 - b)) & 1u) ? '1' : '0';
+  }
+}
+
+}  // namespace
+
+uint16_t unit_word(const uint8_t* bytes, uint8_t order) {
+  if (order != 0) return static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
+  return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+uint32_t unit_dword(const uint8_t* bytes, uint8_t order) {
+  if (order != 0)
+    return uint32_t{bytes[3]} << 24 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 8 | bytes[0];
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// Copies up to n bytes forward from (chunk, offset). A TEXT window's row ends
+// with its chunk (the rest of dest is left alone); any other row runs on into
+// the next chunk, and past the buffer end the rest of dest is zeroed. Returns
+// the number of buffer bytes copied.
+int copy_row_bytes(const Window* w, const Line* chunk, uint16_t offset, uint8_t* dest, int n) {
+  const bool text_row = w->w_format != nullptr && w->w_format->r_type == RT_TEXT;
+  const Line* lp = chunk;
+  unsigned off = offset;
+  int count = 0;
+  while (count < n) {
+    if (is_header(lp)) {
+      std::memset(dest + count, 0, static_cast<size_t>(n - count));
+      break;
+    }
+    if (off >= lp->l_used) {
+      if (text_row) break;
+      lp = lp->l_next;
+      off = 0;
+      continue;
+    }
+    int take = std::min<int>(n - count, static_cast<int>(lp->l_used - off));
+    std::memcpy(dest + count, lp->l_data + off, static_cast<size_t>(take));
+    count += take;
+    off += static_cast<unsigned>(take);
+  }
+  return count;
+}
+
+// Writes the text of n bytes as units of format r into text; a last partial
+// unit is formatted from the bytes given followed by zeros. Every NUL within
+// the 80 columns becomes a blank at the end.
+void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowFormat* r, uint8_t order) {
+  n = std::clamp(n, 0, static_cast<int>(r->r_bytes));
+  switch (r->r_type) {
+    case RT_ASCII:
+    case RT_TEXT:
+      n = std::min(n, kRowCols - r->r_columns[0]);  // a TEXT row holds 128 bytes, shows 80
+      for (int i = 0; i < n; ++i) text[r->r_columns[0] + i] = shown_char(data[i]);
+      break;
+    case RT_EBCDIC:
+      n = std::min(n, kRowCols - r->r_columns[0]);
+      for (int i = 0; i < n; ++i) text[r->r_columns[0] + i] = ebcdic_table[data[i]];
+      break;
+    case RT_OCTAL:
+    case RT_DECIMAL:
+    case RT_HEX:
+      format_numeric(data, text, n, r, order);
+      break;
+    case RT_BINARY:
+      format_binary(data, text, n, r, order);
+      break;
+    default:
+      echo_message(ed, "ERROR: unknown r_type in display #2");
+      break;
+  }
+  std::replace(text, text + kRowCols, '\0', ' ');
+}
+
+// Builds row `row` of the window. The chunk walk starts at the top chunk, which
+// is close to every row of the window; false (text untouched) when the row's
+// first address is not inside the buffer.
+bool format_row(Editor& ed, const Window* w, int row, char* text) {
+  const RowFormat* r = w->w_format;
+  const Line* lp = w->w_topline;
+  // Worked out wide, so that a row past the top of the 32-bit address space
+  // or a chunk ending exactly there is not mistaken for a low address.
+  const uint64_t wide = uint64_t{lp->l_addr} + w->w_topoff + uint64_t(row) * r->r_bytes;
+  if (row < 0 || wide > UINT32_MAX) return false;
+  const auto a = static_cast<uint32_t>(wide);
+
+  while (!is_header(lp) && lp->l_addr > a) lp = lp->l_prev;
+  while (!is_header(lp) && uint64_t{lp->l_addr} + lp->l_used <= a) lp = lp->l_next;
+  if (is_header(lp) || lp->l_addr > a) return false;
+
+  uint8_t scratch[kScratchBytes] = {};
+  int n = copy_row_bytes(w, lp, static_cast<uint16_t>(a - lp->l_addr), scratch, r->r_bytes);
+  n = std::min(n, kRowCols);
+
+  std::memset(text, ' ', kRowCols);
+  char address[16];
+  bool has_address = true;
+  switch (r->r_type) {
+    case RT_ASCII:
+    case RT_HEX:
+    case RT_BINARY:
+    case RT_EBCDIC:
+      std::snprintf(address, sizeof address, "%11lX:", static_cast<unsigned long>(a));
+      break;
+    case RT_OCTAL:
+      std::snprintf(address, sizeof address, "%11lo:", static_cast<unsigned long>(a));
+      break;
+    case RT_DECIMAL:
+      std::snprintf(address, sizeof address, "%11ld:", static_cast<long>(static_cast<int32_t>(a)));
+      break;
+    case RT_TEXT:
+      has_address = false;
+      break;
+    default:
+      echo_message(ed, "ERROR: unknown r_type in display #1");
+      has_address = false;
+      break;
+  }
+  if (has_address) std::memcpy(text, address, 12);
+
+  format_units(ed, scratch, text, n, r, w->w_swap);
+  return true;
+}
+
+// The code is that of a signed byte widened to 16 bits, so a character from
+// 0x80 up prints as its 16-bit two's complement (0xFF prints FFFF in hex).
+std::string ebcdic_missing_message(const char* short_format, char c) {
+  const auto widened = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c)));
+  return radix_message("ERROR: Character %s not found in EBCDIC table\n", short_format, widened);
+}
+
+// The lowest EBCDIC code shown as c, so '.' gives 0x00. A character with no
+// code is reported in the current window's 16-bit radix and gives 0.
+uint8_t ascii_to_ebcdic(Editor& ed, char c) {
+  for (int code = 0; code < 256; ++code)
+    if (ebcdic_table[code] == c) return static_cast<uint8_t>(code);
+  const Window* w = ed.store.current_window;
+  const RowFormat* r = (w != nullptr && w->w_format != nullptr) ? w->w_format : format_hex_bytes();
+  // The text ends in a newline; the echo line is the bottom screen row, where a
+  // newline would scroll the screen, so it is shown without it.
+  std::string msg = ebcdic_missing_message(r->r_shortfmt, c);
+  if (!msg.empty() && msg.back() == '\n') msg.pop_back();
+  echo_message(ed, msg.c_str());
+  return 0;
+}
+
+}  // namespace zimb

@@ -2,6 +2,7 @@
 // the byte-order and EBCDIC helpers that data entry shares.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace zimb {
 
@@ -22,5 +23,8 @@ int copy_row_bytes(const Window* w, const Line* chunk, uint16_t offset, uint8_t*
 uint16_t unit_word(const uint8_t* bytes, uint8_t order);
 uint32_t unit_dword(const uint8_t* bytes, uint8_t order);
 uint8_t ascii_to_ebcdic(Editor& ed, char c);
+// The echo-line text for a character with no EBCDIC code: its code (the signed
+// byte widened to 16 bits) printed with a 16-bit number format ("%X", "%o", "%u").
+std::string ebcdic_missing_message(const char* short_format, char c);
 
 }  // namespace zimb

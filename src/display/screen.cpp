@@ -1,17 +1,368 @@
-// PLACEHOLDER: replaced by its owner.
+// The screen update: the editor draws into the virtual screen, the physical
+// screen remembers what the terminal shows, and only the differing spans of
+// changed rows are sent. Also the virtual cursor, the mode line of each window
+// and the echo row sent at once for a message.
 #include "display/screen.h"
-#include <cstdlib>
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/row_format.h"
+#include "display/row_text.h"
+#include "editor.h"
+#include "store/position.h"
+#include "term/echo.h"
+#include "term/screen_output.h"
+
 namespace zimb {
-void vt_init(Editor&) { std::abort(); }
-void vt_tidy(Editor&) { std::abort(); }
-void vt_move(Editor&, int, int) { std::abort(); }
-void vt_putc(Editor&, uint8_t) { std::abort(); }
-void vt_eeol(Editor&) { std::abort(); }
-void update_screen(Editor&) { std::abort(); }
-int cursor_row(Editor&, const Window*) { std::abort(); }
-int cursor_col(Editor&, const Window*) { std::abort(); }
-void mode_line(Editor&, const Window*) { std::abort(); }
-void row_out(Editor&, int, const VideoRow&, const VideoRow&) { std::abort(); }
-void row_copy(Editor&, VideoRow&, VideoRow&) { std::abort(); }
-void echo_row_out(Editor&) { std::abort(); }
+
+namespace {
+
+// Columns actually kept per row: the terminal's width, never past the arrays.
+int columns(const Editor& ed) {
+  int c = ed.term.screen_cols;
+  if (c < 0) return 0;
+  return c < SCREEN_COLS ? c : SCREEN_COLS;
 }
+
+// The virtual row at a screen row, or null for a row off the screen.
+VideoRow* virtual_row(Editor& ed, int row) {
+  if (row < 0 || row >= SCREEN_ROWS) return nullptr;
+  return &ed.screen.virtual_screen[static_cast<size_t>(row)];
+}
+
+bool is_control(uint8_t c) { return c < 0x20 || c == 0x7F; }
+
+void make_blank(VideoRow& r) {
+  r.v_flags = 0;
+  r.v_color = 1;
+  r.v_text.fill(' ');
+}
+
+void vt_puts(Editor& ed, const char* s) {
+  while (*s) vt_putc(ed, static_cast<uint8_t>(*s++));
+}
+
+// A text followed by blanks up to `width` characters (a longer text keeps its length).
+void vt_field(Editor& ed, const std::string& text, size_t width) {
+  for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
+  for (size_t n = text.size(); n < width; ++n) vt_putc(ed, ' ');
+}
+
+void vt_pad_to_end(Editor& ed) {
+  while (ed.screen.vt_col < columns(ed)) vt_putc(ed, ' ');
+}
+
+// Sends a whole row with putline (consoles with direct video).
+void putline_row(Editor& ed, int row, VideoRow& v) {
+  v.v_flags &= static_cast<uint16_t>(~VFCHG);
+  tt_attr(ed, v.v_color);
+  putline(ed, row + 1, 1, columns(ed), v.v_text.data());
+}
+
+// Sends a row to the terminal and records it as shown.
+void send_row(Editor& ed, int row, const VideoRow& against) {
+  VideoRow& v = ed.screen.virtual_screen[static_cast<size_t>(row)];
+  if (ed.term.direct_video) {
+    putline_row(ed, row, v);
+    return;
+  }
+  row_out(ed, row, v, against);
+  row_copy(ed, v, ed.screen.physical_screen[static_cast<size_t>(row)]);
+}
+
+// Rebuilds one text row of a window; rows past the buffer end are blank.
+void redraw_row(Editor& ed, const Window* w, int row) {
+  VideoRow* v = virtual_row(ed, row);
+  if (v == nullptr) return;
+  v->v_color = 1;
+  v->v_flags |= VFCHG;
+  vt_move(ed, row, 0);
+  if (!format_row(ed, w, row - w->w_toprow, v->v_text.data())) vt_eeol(ed);
+}
+
+// Redraws the rows the window's flags ask for. A row outside the window
+// (a cursor the framing left off the window) is never drawn over a neighbour.
+void redraw_window_rows(Editor& ed, Window* w) {
+  const int first = w->w_toprow;
+  const int end = w->w_toprow + w->w_rows;
+  const uint8_t f = static_cast<uint8_t>(w->w_flags & ~WF_MODE);
+  if (f == WF_ROW) {
+    const int r = cursor_row(ed, w);
+    if (r >= first && r < end) redraw_row(ed, w, r);
+  } else if (f == WF_EDIT) {
+    const int r = cursor_row(ed, w);
+    for (int i = r < first ? first : r; i < end; ++i) redraw_row(ed, w, i);
+  } else if (f & (WF_ROW | WF_HARD)) {
+    for (int i = first; i < end; ++i) redraw_row(ed, w, i);
+  }
+}
+
+// The cursor field of the mode line: false for a format of unknown kind.
+bool cursor_field(const Window* w, uint32_t addr, unsigned d, char* out, size_t size) {
+  const unsigned long a = addr;
+  switch (w->w_format->r_type) {
+    case RT_ASCII:
+    case RT_TEXT:
+      std::snprintf(out, size, "CURSOR=%08lX,   ASCII", a);
+      return true;
+    case RT_EBCDIC:
+      std::snprintf(out, size, "CURSOR=%08lX,  EBCDIC", a);
+      return true;
+    case RT_HEX:
+      std::snprintf(out, size, "CURSOR=%08lX,%2X   HEX", a, d);
+      return true;
+    case RT_BINARY:
+      std::snprintf(out, size, "CURSOR=%08lX,%2X   BIN", a, d);
+      return true;
+    case RT_DECIMAL:
+      std::snprintf(out, size, "CURSOR=%08lu,%2u   DEC", a, d);
+      return true;
+    case RT_OCTAL:
+      std::snprintf(out, size, "CURSOR=%08lo,%2o OCTAL", a, d);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The unit-size field: null when a numeric format has an impossible size.
+const char* size_field(const RowFormat* r) {
+  if (r->r_type != RT_HEX && r->r_type != RT_DECIMAL && r->r_type != RT_OCTAL) return "   ";
+  switch (r->r_size) {
+    case RS_BYTE: return " 8 ";
+    case RS_WORD: return " 16";
+    case RS_DWORD: return " 32";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void vt_init(Editor& ed) {
+  tt_open(ed);
+  break_off(ed);
+  for (VideoRow& r : ed.screen.virtual_screen) make_blank(r);
+  for (VideoRow& r : ed.screen.physical_screen) make_blank(r);
+  make_blank(ed.screen.blank_row);
+  ed.screen.vt_row = 0;
+  ed.screen.vt_col = 0;
+  ed.screen.screen_garbage = true;
+}
+
+void vt_tidy(Editor& ed) {
+  tt_attr(ed, 1);
+  tt_move(ed, ed.term.screen_rows - 1, 0);
+  tt_eeol(ed);
+  break_on(ed);
+  tt_flush(ed);
+  tt_close(ed);
+}
+
+void vt_move(Editor& ed, int row, int col) {
+  ed.screen.vt_row = row;
+  ed.screen.vt_col = col;
+}
+
+// A character past the last column turns that column into '$', the mark of
+// a row longer than the screen; control characters show as a caret pair.
+void vt_putc(Editor& ed, uint8_t c) {
+  VideoRow* v = virtual_row(ed, ed.screen.vt_row);
+  const int cols = columns(ed);
+  if (v == nullptr || cols == 0) return;
+  if (ed.screen.vt_col >= cols) {
+    v->v_text[static_cast<size_t>(cols - 1)] = '$';
+  } else if (is_control(c)) {
+    vt_putc(ed, '^');
+    vt_putc(ed, static_cast<uint8_t>(c ^ 0x40));
+  } else if (ed.screen.vt_col >= 0) {
+    v->v_text[static_cast<size_t>(ed.screen.vt_col)] = static_cast<char>(c);
+    ++ed.screen.vt_col;
+  }
+}
+
+void vt_eeol(Editor& ed) {
+  VideoRow* v = virtual_row(ed, ed.screen.vt_row);
+  if (v == nullptr) return;
+  for (int i = ed.screen.vt_col < 0 ? 0 : ed.screen.vt_col; i < columns(ed); ++i)
+    v->v_text[static_cast<size_t>(i)] = ' ';
+}
+
+// Brings every window's rows and mode line up to date as its flags ask, sends
+// the changed rows (all rows, after clearing the terminal, when the screen is
+// garbage) and leaves the terminal cursor on the current window's cursor.
+void update_screen(Editor& ed) {
+  Window* cw = ed.store.current_window;
+  const Buffer* cb = ed.store.current_buffer;
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
+    if (cb != nullptr && cw != nullptr && (cb->b_flags & BF_LINKED) && w->w_buffer == cb) {
+      w->w_curline = cw->w_curline;
+      w->w_curoff = cw->w_curoff;
+      movepos(ed, w, 0, POS_CURSOR, true, true);
+      reframe(ed, w);
+    }
+    if (w->w_flags == 0) continue;
+    movepos(ed, w, 0, POS_TOP, true, true);
+    movepos(ed, w, 0, POS_CURSOR, true, true);
+    if (!(w->w_flags & WF_FRAMED)) reframe(ed, w);
+    redraw_window_rows(ed, w);
+    if (w->w_flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
+    w->w_flags = 0;
+  }
+
+  const int rows = ed.term.screen_rows < SCREEN_ROWS ? ed.term.screen_rows : SCREEN_ROWS;
+  if (ed.screen.screen_garbage) {
+    ed.screen.screen_garbage = false;
+    ed.echo.echo_used = 0;
+    ed.term.tt_attrib = 0;
+    tt_move(ed, 0, 0);
+    tt_eeop(ed);
+    for (int i = 0; i < rows; ++i) send_row(ed, i, ed.screen.blank_row);
+  } else {
+    for (int i = 0; i < rows; ++i) {
+      if (ed.screen.virtual_screen[static_cast<size_t>(i)].v_flags & VFCHG)
+        send_row(ed, i, ed.screen.physical_screen[static_cast<size_t>(i)]);
+    }
+  }
+  if (cw != nullptr) tt_move(ed, cursor_row(ed, cw), cursor_col(ed, cw));
+  tt_flush(ed);
+}
+
+// Screen row of the window's cursor: whole rows from the top, plus the
+// window's first row. A cursor above the top counts as a row above the window.
+int cursor_row(Editor&, const Window* w) {
+  const RowFormat* r = w->w_format;
+  const int64_t diff = static_cast<int32_t>(cursor_addr(w) - top_addr(w));
+  const int64_t bytes = r->r_bytes;
+  const int64_t whole = diff >= 0 ? diff / bytes : -((-diff + bytes - 1) / bytes);
+  const int row = static_cast<int>(w->w_toprow + whole);
+  if (row < w->w_toprow) {
+    std::fputs("ERROR: row less than zero\n", stdout);
+  } else if (row > w->w_toprow + w->w_rows) {
+    std::fputs("ERROR: row greater then window size\n", stdout);
+  }
+  return row;
+}
+
+// Screen column of the digit the cursor stands on. A unit past the 80th of
+// its row (TEXT rows hold 128 bytes) has no column; the cursor then rests on
+// the last column.
+int cursor_col(Editor&, const Window* w) {
+  const RowFormat* r = w->w_format;
+  uint32_t p = cursor_addr(w) - static_cast<uint32_t>(w->w_shift);
+  p &= ~static_cast<uint32_t>(r->r_unit - 1);
+  p %= r->r_bytes;
+  const uint32_t k = p / r->r_unit;
+  if (k >= 80) return SCREEN_COLS - 1;
+  return r->r_columns[k] + w->w_unitpos;
+}
+
+// Draws the window's mode line (inverse) into the row below its text rows.
+void mode_line(Editor& ed, const Window* w) {
+  const int row = w->w_toprow + w->w_rows;
+  VideoRow* v = virtual_row(ed, row);
+  if (v == nullptr) return;
+  const Buffer* b = w->w_buffer;
+  v->v_color = 2;
+  v->v_flags |= VFCHG;
+  vt_move(ed, row, 0);
+  vt_puts(ed, "ZIMB");
+  vt_putc(ed, (b->b_flags & BF_TRUNCATED) ? '?' : ' ');
+  vt_putc(ed, (b->b_flags & BF_CHANGED) ? '*' : ' ');
+  vt_putc(ed, ed.edit.insert_mode ? 'I' : 'O');
+  if (b == ed.store.list_buffer) {
+    vt_puts(ed, " Buffer List ");
+    vt_pad_to_end(ed);
+    return;
+  }
+  vt_putc(ed, ' ');
+  vt_field(ed, b->b_bname, 12);
+  vt_putc(ed, ' ');
+  vt_puts(ed, "File: ");
+  vt_field(ed, b->b_fname, 12);
+  if (b->b_flags & BF_READONLY) vt_puts(ed, " [RO]");
+  else if (b->b_flags & BF_SIZELOCK) vt_puts(ed, " [WL]");
+  else vt_puts(ed, " [RW]");
+  const bool auto_save = ed.cmd.auto_save_on && !(b->b_flags & BF_READONLY) && !b->b_bname.empty();
+  for (const char* s = auto_save ? "[AU]" : "    "; *s; ++s) {
+    if (ed.screen.vt_col < columns(ed)) vt_putc(ed, static_cast<uint8_t>(*s));
+  }
+
+  const RowFormat* r = w->w_format;
+  const int digit = r->r_chars - w->w_unitpos - 1;
+  char text[64];
+  if (cursor_field(w, cursor_addr(w), digit > 0 ? static_cast<unsigned>(digit) : 0u, text, sizeof text))
+    vt_puts(ed, text);
+  else
+    echo_message(ed, "ERROR: unknown r_type in display #3");
+  if (const char* size = size_field(r)) vt_puts(ed, size);
+  else echo_message(ed, "ERROR: unknown r_size in display ");
+  std::snprintf(text, sizeof text, w->w_swap ? " S%X" : "  %X", static_cast<unsigned>(w->w_shift));
+  vt_puts(ed, text);
+  vt_pad_to_end(ed);
+}
+
+// Sends to terminal row `row` what of `v` differs from `p`, the row the
+// terminal is believed to show: only the span from the first to the last
+// differing column, a long run of trailing blanks as one erase to the end.
+void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p) {
+  const int cols = columns(ed);
+  if (p.v_color != v.v_color) {
+    tt_move(ed, row, 0);
+    tt_attr(ed, v.v_color);
+    for (int i = 0; i < cols; ++i) {
+      tt_putc(ed, static_cast<uint8_t>(v.v_text[static_cast<size_t>(i)]));
+      ed.term.tt_col = static_cast<int16_t>(i + 1);
+    }
+    return;
+  }
+  int first = 0;
+  while (first < cols && v.v_text[static_cast<size_t>(first)] == p.v_text[static_cast<size_t>(first)]) ++first;
+  if (first == cols) return;
+  int end = cols;
+  bool tail_blank = true;
+  while (v.v_text[static_cast<size_t>(end - 1)] == p.v_text[static_cast<size_t>(end - 1)]) {
+    --end;
+    if (v.v_text[static_cast<size_t>(end)] != ' ') tail_blank = false;
+  }
+  int stop = end;
+  if (tail_blank && v.v_color == 1) {
+    int b = end;
+    while (b > first && v.v_text[static_cast<size_t>(b - 1)] == ' ') --b;
+    if (end - b > 3) stop = b;
+  }
+  tt_move(ed, row, first);
+  tt_attr(ed, v.v_color);
+  for (int i = first; i < stop; ++i) {
+    tt_putc(ed, static_cast<uint8_t>(v.v_text[static_cast<size_t>(i)]));
+    ed.term.tt_col = static_cast<int16_t>(i + 1);
+  }
+  if (stop < end) tt_eeol(ed);
+}
+
+void row_copy(Editor& ed, VideoRow& v, VideoRow& p) {
+  p.v_color = v.v_color;
+  p.v_flags = v.v_flags;
+  std::memcpy(p.v_text.data(), v.v_text.data(), static_cast<size_t>(columns(ed)));
+  v.v_flags &= static_cast<uint16_t>(~VFCHG);
+}
+
+// Sends the echo row now. The second pass against a blank row resends the
+// message's text, which may have been overwritten behind the physical
+// screen's back.
+void echo_row_out(Editor& ed) {
+  const int row = ed.term.screen_rows - 1;
+  VideoRow* v = virtual_row(ed, row);
+  if (v == nullptr) return;
+  if (ed.term.direct_video) {
+    putline_row(ed, row, *v);
+  } else {
+    VideoRow& p = ed.screen.physical_screen[static_cast<size_t>(row)];
+    row_out(ed, row, *v, p);
+    row_out(ed, row, *v, ed.screen.blank_row);
+    row_copy(ed, *v, p);
+  }
+  tt_flush(ed);
+}
+
+}  // namespace zimb

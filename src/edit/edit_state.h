@@ -4,7 +4,7 @@
 namespace zimb {
 
 struct EditState {
-  bool insert_mode = false;   // typed data is inserted, else it overwrites
+  bool insert_mode = true;   // typed data is inserted, else it overwrites
 };
 
 }  // namespace zimb

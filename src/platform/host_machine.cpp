@@ -1,24 +1,201 @@
-// PLACEHOLDER: replaced by its owner.
+// The host machine: the POSIX terminal presented as an ANSI, IBM or Wang
+// console. The ANSI console passes bytes both ways; the others keep an
+// emulated screen, mirror it to the terminal at each flush, and translate the
+// terminal's keys into their own keyboard's bytes.
 #include "platform/host_machine.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <deque>
+
+#include "platform/emulated_hardware.h"
+#include "platform/emulated_screen.h"
+#include "platform/host_terminal.h"
+#include "platform/key_translation.h"
+#include "platform/screen_mirror.h"
+
+extern char** environ;
+
 namespace zimb {
-struct HostMachine::Impl {};
-HostMachine::HostMachine(ConsoleKind) {}
-HostMachine::~HostMachine() = default;
-std::string HostMachine::start() { std::abort(); }
-void HostMachine::stop() {}
-void HostMachine::dos_direct_output(uint8_t) { std::abort(); }
-uint8_t HostMachine::dos_direct_input() { std::abort(); }
-uint8_t HostMachine::dos_input_no_echo() { std::abort(); }
-void HostMachine::dos_set_break_check(bool) { std::abort(); }
-bool HostMachine::dos_ioctl_receive(uint8_t&) { std::abort(); }
-void HostMachine::bios_set_cursor(uint8_t, uint8_t) { std::abort(); }
-void HostMachine::bios_read_cursor(uint8_t&, uint8_t&) { std::abort(); }
-void HostMachine::bios_write_char_attr(uint8_t, uint8_t) { std::abort(); }
-void HostMachine::bios_teletype(uint8_t) { std::abort(); }
-uint8_t HostMachine::peek(uint16_t, uint16_t) { std::abort(); }
-FarPointer HostMachine::wang_config_block() { std::abort(); }
-void HostMachine::screen_memory_write(uint16_t, uint16_t) { std::abort(); }
-void HostMachine::port_write(uint16_t, uint8_t) { std::abort(); }
-void HostMachine::flush() { std::abort(); }
+
+namespace {
+// How long the rest of an escape sequence may take to arrive after its ESC:
+// longer than any terminal needs, shorter than a person typing Esc, then a key.
+constexpr int ESCAPE_WAIT_MS = 40;
+}  // namespace
+
+struct HostMachine::Impl {
+  explicit Impl(ConsoleKind k) : kind(k), style(key_style(k)), hardware(k) {}
+
+  bool emulated() const { return kind != ConsoleKind::Ansi; }
+  void take_input(int timeout_ms);
+  void translate_input();
+  [[noreturn]] void end_of_input();
+
+  ConsoleKind kind;
+  KeyStyle style;
+  EmulatedScreen screen;
+  EmulatedHardware hardware;
+  ScreenMirror mirror;
+  HostTerminal terminal;
+  std::string output;          // waiting for the next flush
+  std::string raw;             // terminal bytes not yet translated
+  std::deque<uint8_t> keys;    // console bytes ready for the editor
+};
+
+// The terminal is gone (end of input or hang-up): nothing more can be typed,
+// so the modes are restored and the program ends with status 1.
+void HostMachine::Impl::end_of_input() {
+  HostTerminal::write_all(output);
+  terminal.stop();
+  std::exit(1);
 }
+
+void HostMachine::Impl::take_input(int timeout_ms) {
+  if (HostTerminal::read_input(raw, timeout_ms) == HostTerminal::Read::End) end_of_input();
+}
+
+// Moves whole keys from the terminal's bytes to the console's. An escape
+// sequence cut short gets a little time to complete; after that it is taken
+// as it stands (a lone ESC is the Esc key).
+void HostMachine::Impl::translate_input() {
+  while (!raw.empty()) {
+    TranslatedKey key = translate_key(style, raw, false);
+    if (key.used == 0) {
+      size_t before = raw.size();
+      take_input(ESCAPE_WAIT_MS);
+      if (raw.size() != before) continue;
+      key = translate_key(style, raw, true);
+    }
+    for (char c : key.bytes) keys.push_back(static_cast<uint8_t>(c));
+    raw.erase(0, key.used);
+  }
+}
+
+HostMachine::HostMachine(ConsoleKind kind) : impl_(std::make_unique<Impl>(kind)) {}
+
+HostMachine::~HostMachine() { stop(); }
+
+std::string HostMachine::start() {
+  std::string refused = impl_->terminal.start();
+  if (!refused.empty()) return refused;
+  if (impl_->emulated()) {
+    impl_->output += "\x1b[2J";  // a larger terminal shows nothing beside the 80x25 screen
+    impl_->mirror.invalidate();
+  }
+  return {};
+}
+
+void HostMachine::stop() {
+  if (!impl_->terminal.active()) return;
+  flush();
+  impl_->terminal.stop();
+}
+
+// On the IBM console the driver writes by teletype at the BIOS cursor; the
+// Wang consoles interpret ANSI sequences onto their screen.
+void HostMachine::dos_direct_output(uint8_t byte) {
+  if (!impl_->emulated()) {
+    impl_->output.push_back(static_cast<char>(byte));
+    return;
+  }
+  bool bell = impl_->kind == ConsoleKind::Ibm ? impl_->screen.teletype(byte) : impl_->screen.ansi_output(byte);
+  if (bell) impl_->output.push_back('\a');
+}
+
+// A waiting 00h is the lead of an extended PC key: it reads as "no key" and
+// stays, so the key reaches the command loop whole.
+uint8_t HostMachine::dos_direct_input() {
+  if (impl_->keys.empty()) {
+    impl_->take_input(0);
+    impl_->translate_input();
+  }
+  if (impl_->keys.empty() || impl_->keys.front() == 0) return 0;
+  uint8_t byte = impl_->keys.front();
+  impl_->keys.pop_front();
+  return byte;
+}
+
+uint8_t HostMachine::dos_input_no_echo() {
+  flush();
+  while (impl_->keys.empty()) {
+    impl_->take_input(-1);
+    impl_->translate_input();
+  }
+  uint8_t byte = impl_->keys.front();
+  impl_->keys.pop_front();
+  return byte;
+}
+
+// In raw mode Ctrl-C and Ctrl-Break arrive as ordinary bytes; there is no
+// checking to switch.
+void HostMachine::dos_set_break_check(bool) {}
+
+bool HostMachine::dos_ioctl_receive(uint8_t& byte) { return impl_->hardware.ioctl_receive(byte); }
+void HostMachine::bios_set_cursor(uint8_t row, uint8_t col) { impl_->screen.set_cursor(row, col); }
+
+void HostMachine::bios_read_cursor(uint8_t& row, uint8_t& col) {
+  row = static_cast<uint8_t>(impl_->screen.cursor_row());
+  col = static_cast<uint8_t>(impl_->screen.cursor_col());
+}
+
+void HostMachine::bios_write_char_attr(uint8_t ch, uint8_t attr) { impl_->screen.write_char_attr(ch, attr); }
+
+void HostMachine::bios_teletype(uint8_t ch) {
+  if (impl_->screen.teletype(ch)) impl_->output.push_back('\a');
+}
+
+uint8_t HostMachine::peek(uint16_t segment, uint16_t offset) { return impl_->hardware.peek(segment, offset); }
+FarPointer HostMachine::wang_config_block() { return impl_->hardware.config_block(); }
+
+void HostMachine::screen_memory_write(uint16_t offset, uint16_t cell) {
+  impl_->hardware.screen_memory_write(offset, cell, impl_->screen);
+}
+
+void HostMachine::port_write(uint16_t port, uint8_t value) { impl_->hardware.port_write(port, value); }
+
+// Nothing reaches the terminal before start() succeeded.
+void HostMachine::flush() {
+  if (!impl_->terminal.active()) {
+    impl_->output.clear();
+    return;
+  }
+  if (impl_->emulated()) impl_->output += impl_->mirror.update(impl_->screen);
+  HostTerminal::write_all(impl_->output);
+  impl_->output.clear();
+}
+
+int HostMachine::run_program(const char* path) {
+  flush();
+  impl_->terminal.suspend();
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  char* argv[] = {const_cast<char*>(path), nullptr};
+  pid_t child = 0;
+  int status = -1;
+  if (posix_spawn(&child, path, nullptr, &attributes, argv, environ) == 0) {
+    int wait_status = 0;
+    pid_t ended = 0;
+    do {
+      ended = waitpid(child, &wait_status, 0);
+    } while (ended < 0 && errno == EINTR);
+    if (ended == child && WIFEXITED(wait_status)) status = WEXITSTATUS(wait_status);
+  }
+  posix_spawnattr_destroy(&attributes);
+  impl_->terminal.resume();
+  impl_->mirror.invalidate();
+  if (impl_->emulated()) impl_->output += "\x1b[2J";
+  return status;
+}
+
+}  // namespace zimb

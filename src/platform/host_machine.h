@@ -35,6 +35,7 @@ class HostMachine : public Machine {
   void screen_memory_write(uint16_t offset, uint16_t cell) override;
   void port_write(uint16_t port, uint8_t value) override;
   void flush() override;
+  int run_program(const char* path) override;
 
  private:
   struct Impl;

@@ -41,6 +41,14 @@ class Machine {
 
   // Host service with no DOS counterpart: send buffered output to the screen.
   virtual void flush() = 0;
+
+  // Synchronous process spawn: runs the program (the command interpreter) with
+  // the terminal handed over to it and waits for it to end. Returns its exit
+  // status, or -1 when it could not be run. The caller redraws the screen.
+  virtual int run_program(const char* path) {
+    (void)path;
+    return -1;
+  }
 };
 
 }  // namespace zimb

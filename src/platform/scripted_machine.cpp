@@ -1,35 +1,132 @@
-// PLACEHOLDER: replaced by its owner.
+// The test machine: a queue of key bytes, captured console output, and the
+// emulated screen, ROM and screen memory of the chosen console kind, with a
+// log of every BIOS call and port write.
 #include "platform/scripted_machine.h"
-#include <cstdlib>
+
+#include <utility>
+
+#include "platform/emulated_hardware.h"
+#include "platform/emulated_screen.h"
+
 namespace zimb {
-struct ScriptedMachine::Impl {};
-ScriptedMachine::ScriptedMachine(ConsoleKind) {}
+
+struct ScriptedMachine::Impl {
+  explicit Impl(ConsoleKind k) : kind(k), hardware(k) {}
+
+  ConsoleKind kind;
+  EmulatedScreen screen;
+  EmulatedHardware hardware;
+  std::deque<uint8_t> keys;
+  std::string output;
+  std::vector<BiosCall> bios_calls;
+  std::vector<PortWrite> port_writes;
+  std::vector<std::string> programs;
+  bool break_check = false;
+  int bells = 0;
+};
+
+ScriptedMachine::ScriptedMachine(ConsoleKind kind) : impl_(std::make_unique<Impl>(kind)) {}
 ScriptedMachine::~ScriptedMachine() = default;
-void ScriptedMachine::push_bytes(std::string_view) { std::abort(); }
-size_t ScriptedMachine::keys_left() const { std::abort(); }
-const std::string& ScriptedMachine::output() const { std::abort(); }
-void ScriptedMachine::clear_output() { std::abort(); }
-std::string ScriptedMachine::screen_row(int) const { std::abort(); }
-int ScriptedMachine::screen_color(int, int) const { std::abort(); }
-int ScriptedMachine::screen_cursor_row() const { std::abort(); }
-int ScriptedMachine::screen_cursor_col() const { std::abort(); }
-bool ScriptedMachine::break_check_on() const { std::abort(); }
-const std::vector<ScriptedMachine::BiosCall>& ScriptedMachine::bios_calls() const { std::abort(); }
-const std::vector<ScriptedMachine::PortWrite>& ScriptedMachine::port_writes() const { std::abort(); }
-uint16_t ScriptedMachine::screen_cell(int, int) const { std::abort(); }
-void ScriptedMachine::clear_logs() { std::abort(); }
-void ScriptedMachine::dos_direct_output(uint8_t) { std::abort(); }
-uint8_t ScriptedMachine::dos_direct_input() { std::abort(); }
-uint8_t ScriptedMachine::dos_input_no_echo() { std::abort(); }
-void ScriptedMachine::dos_set_break_check(bool) { std::abort(); }
-bool ScriptedMachine::dos_ioctl_receive(uint8_t&) { std::abort(); }
-void ScriptedMachine::bios_set_cursor(uint8_t, uint8_t) { std::abort(); }
-void ScriptedMachine::bios_read_cursor(uint8_t&, uint8_t&) { std::abort(); }
-void ScriptedMachine::bios_write_char_attr(uint8_t, uint8_t) { std::abort(); }
-void ScriptedMachine::bios_teletype(uint8_t) { std::abort(); }
-uint8_t ScriptedMachine::peek(uint16_t, uint16_t) { std::abort(); }
-FarPointer ScriptedMachine::wang_config_block() { std::abort(); }
-void ScriptedMachine::screen_memory_write(uint16_t, uint16_t) { std::abort(); }
-void ScriptedMachine::port_write(uint16_t, uint8_t) { std::abort(); }
-void ScriptedMachine::flush() { std::abort(); }
+
+void ScriptedMachine::push_bytes(std::string_view bytes) {
+  for (char c : bytes) impl_->keys.push_back(static_cast<uint8_t>(c));
 }
+
+size_t ScriptedMachine::keys_left() const { return impl_->keys.size(); }
+const std::string& ScriptedMachine::output() const { return impl_->output; }
+void ScriptedMachine::clear_output() { impl_->output.clear(); }
+std::string ScriptedMachine::screen_row(int row) const { return impl_->screen.row_text(row); }
+
+int ScriptedMachine::screen_color(int row, int col) const {
+  return attr_is_inverse(impl_->screen.cell(row, col).attr) ? 2 : 1;
+}
+
+int ScriptedMachine::screen_cursor_row() const { return impl_->screen.cursor_row(); }
+int ScriptedMachine::screen_cursor_col() const { return impl_->screen.cursor_col(); }
+bool ScriptedMachine::break_check_on() const { return impl_->break_check; }
+const std::vector<ScriptedMachine::BiosCall>& ScriptedMachine::bios_calls() const { return impl_->bios_calls; }
+const std::vector<ScriptedMachine::PortWrite>& ScriptedMachine::port_writes() const { return impl_->port_writes; }
+uint16_t ScriptedMachine::screen_cell(int row, int col) const { return impl_->hardware.screen_cell(row, col); }
+
+void ScriptedMachine::clear_logs() {
+  impl_->bios_calls.clear();
+  impl_->port_writes.clear();
+}
+
+int ScriptedMachine::bell_count() const { return impl_->bells; }
+
+void ScriptedMachine::set_config_entries(std::vector<uint8_t> entries) {
+  impl_->hardware.set_config_entries(std::move(entries));
+}
+
+// Console output: the IBM console's driver writes by teletype at the BIOS
+// cursor; the ANSI and Wang consoles interpret escape sequences.
+void ScriptedMachine::dos_direct_output(uint8_t byte) {
+  impl_->output.push_back(static_cast<char>(byte));
+  bool bell = impl_->kind == ConsoleKind::Ibm ? impl_->screen.teletype(byte) : impl_->screen.ansi_output(byte);
+  if (bell) ++impl_->bells;
+}
+
+// A waiting 00h is the lead of an extended PC key: it is reported as "no key"
+// and left in the queue, so that the key reaches the command loop whole.
+uint8_t ScriptedMachine::dos_direct_input() {
+  if (impl_->keys.empty() || impl_->keys.front() == 0) return 0;
+  uint8_t byte = impl_->keys.front();
+  impl_->keys.pop_front();
+  return byte;
+}
+
+uint8_t ScriptedMachine::dos_input_no_echo() {
+  if (impl_->keys.empty()) throw ScriptExhausted();
+  uint8_t byte = impl_->keys.front();
+  impl_->keys.pop_front();
+  return byte;
+}
+
+void ScriptedMachine::dos_set_break_check(bool on) { impl_->break_check = on; }
+
+bool ScriptedMachine::dos_ioctl_receive(uint8_t& byte) { return impl_->hardware.ioctl_receive(byte); }
+
+void ScriptedMachine::bios_set_cursor(uint8_t row, uint8_t col) {
+  impl_->bios_calls.push_back(BiosCall{'S', row, col});
+  impl_->screen.set_cursor(row, col);
+}
+
+void ScriptedMachine::bios_read_cursor(uint8_t& row, uint8_t& col) {
+  row = static_cast<uint8_t>(impl_->screen.cursor_row());
+  col = static_cast<uint8_t>(impl_->screen.cursor_col());
+  impl_->bios_calls.push_back(BiosCall{'R', row, col});
+}
+
+void ScriptedMachine::bios_write_char_attr(uint8_t ch, uint8_t attr) {
+  impl_->bios_calls.push_back(BiosCall{'W', ch, attr});
+  impl_->screen.write_char_attr(ch, attr);
+}
+
+void ScriptedMachine::bios_teletype(uint8_t ch) {
+  impl_->bios_calls.push_back(BiosCall{'T', ch, 0});
+  if (impl_->screen.teletype(ch)) ++impl_->bells;
+}
+
+uint8_t ScriptedMachine::peek(uint16_t segment, uint16_t offset) { return impl_->hardware.peek(segment, offset); }
+FarPointer ScriptedMachine::wang_config_block() { return impl_->hardware.config_block(); }
+
+void ScriptedMachine::screen_memory_write(uint16_t offset, uint16_t cell) {
+  impl_->hardware.screen_memory_write(offset, cell, impl_->screen);
+}
+
+void ScriptedMachine::port_write(uint16_t port, uint8_t value) {
+  impl_->port_writes.push_back(PortWrite{port, value});
+  impl_->hardware.port_write(port, value);
+}
+
+void ScriptedMachine::flush() {}
+
+const std::vector<std::string>& ScriptedMachine::programs_run() const { return impl_->programs; }
+
+int ScriptedMachine::run_program(const char* path) {
+  impl_->programs.emplace_back(path);
+  return 0;
+}
+
+}  // namespace zimb

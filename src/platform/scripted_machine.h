@@ -56,6 +56,13 @@ class ScriptedMachine : public Machine {
   // Screen-memory cells written while the screen memory was enabled.
   uint16_t screen_cell(int row, int col) const;
   void clear_logs();
+  // Times the console rang its bell (BEL in console output).
+  int bell_count() const;
+  // Replaces the device entries of the Wang configuration block (by default a
+  // disk controller, the video board in slot 3 and a communications board).
+  void set_config_entries(std::vector<uint8_t> entries);
+  // Programs run through run_program, in order (none is really started).
+  const std::vector<std::string>& programs_run() const;
 
   void dos_direct_output(uint8_t byte) override;
   uint8_t dos_direct_input() override;
@@ -71,6 +78,7 @@ class ScriptedMachine : public Machine {
   void screen_memory_write(uint16_t offset, uint16_t cell) override;
   void port_write(uint16_t port, uint8_t value) override;
   void flush() override;
+  int run_program(const char* path) override;
 
  private:
   struct Impl;

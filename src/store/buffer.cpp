@@ -1,17 +1,295 @@
-// PLACEHOLDER: replaced by its owner.
+// Buffers and windows: find, create, clear, switch and free buffers, add rows
+// to the list buffer, set up the save buffer and make window records. The
+// buffer list owns the buffers and each buffer owns its ring.
 #include "store/buffer.h"
-#include <cstdlib>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/line.h"
+#include "store/position.h"
+#include "term/echo.h"
+
 namespace zimb {
+
 const char* const LIST_BUFFER_NAME = "Enter name of buffer to delete: ";
-Buffer* buffer_find(Editor&, const std::string&, bool) { std::abort(); }
-Buffer* buffer_create(Editor&, const std::string&) { std::abort(); }
-Result buffer_clear(Editor&, Buffer*) { std::abort(); }
-Result use_buffer(Editor&, const std::string&) { std::abort(); }
-Result any_changed(Editor&) { std::abort(); }
-Result list_addrow(Editor&, const std::string&) { std::abort(); }
-void save_init(Editor&) { std::abort(); }
-std::string numbered_name(int) { std::abort(); }
-Window* window_create(Editor&) { std::abort(); }
-void store_free_all(Editor&) {}
-void buffer_free(Editor&, Buffer*) { std::abort(); }
+
+namespace {
+
+constexpr uint16_t LIST_ROW = 128;   // every list buffer row is one chunk this long
+
+// Frees every chunk of a ring and its header; no position is moved.
+void ring_release(Line* header) {
+  Line* p = header->l_next;
+  while (p != header) {
+    Line* next = p->l_next;
+    line_release(p);
+    p = next;
+  }
+  line_release(header);
 }
+
+void buffer_release(Buffer* b) {
+  if (b->b_header != nullptr) ring_release(b->b_header);
+  delete b;
+}
+
+// An empty ring: the header points at itself.
+void ring_init(Line* header) {
+  header->l_next = header;
+  header->l_prev = header;
+  header->l_addr = 0;
+  header->l_used = 0;
+}
+
+// A buffer record with an empty ring, not linked anywhere.
+void buffer_init(Buffer* b, Line* header, const std::string& name) {
+  ring_init(header);
+  b->b_type = BT_FILE;
+  b->b_next = nullptr;
+  b->b_curline = header;
+  b->b_curoff = 0;
+  b->b_unitpos = 0;
+  b->b_markline = nullptr;
+  b->b_markoff = 0;
+  b->b_header = header;
+  b->b_windows = 0;
+  b->b_flags = 0;
+  b->b_filesize = 0;
+  b->b_fname.clear();
+  b->b_bname = name.substr(0, 13);
+}
+
+// Runs a display command on the current window through its hook; a store test
+// without hooks gets hexadecimal bytes, unshifted, instead.
+void run_display(Editor& ed, CommandFn hook) {
+  if (hook != nullptr) {
+    hook(ed, 0, 1, KEY_NONE);
+    return;
+  }
+  Window* w = ed.store.current_window;
+  w->w_format = format_hex_bytes();
+  w->w_shift = 0;
+  w->w_unitpos = 0;
+}
+
+bool shows_text(const Window* w) {
+  return w->w_format != nullptr && w->w_format->r_type == RT_TEXT;
+}
+
+}  // namespace
+
+// The first buffer in list order (the newest) named exactly name; with create,
+// a new buffer at the head of the list when there is none. Null otherwise.
+Buffer* buffer_find(Editor& ed, const std::string& name, bool create) {
+  for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    if (b->b_bname == name) return b;
+  }
+  if (!create) return nullptr;
+  Buffer* b = buffer_create(ed, name);
+  if (b == nullptr) return nullptr;
+  b->b_next = ed.store.buffer_list;
+  ed.store.buffer_list = b;
+  return b;
+}
+
+// A new, empty, unlinked buffer; null after a message when the record or its
+// header cannot be allocated.
+Buffer* buffer_create(Editor& ed, const std::string& name) {
+  Buffer* b = alloc_permit(ed) ? new (std::nothrow) Buffer : nullptr;
+  if (b == nullptr) {
+    echo_pause(ed, "ERROR: Cannot allocate BUFFER block");
+    return nullptr;
+  }
+  Line* header = line_alloc(ed, 0);
+  if (header == nullptr) {
+    delete b;
+    return nullptr;
+  }
+  buffer_init(b, header, name);
+  return b;
+}
+
+// Empties a buffer after asking about unsaved changes: FALSE or ABORT (buffer
+// untouched) when the user does not confirm, else TRUE. Windows on the buffer
+// end on its header.
+Result buffer_clear(Editor& ed, Buffer* b) {
+  if ((b->b_flags & BF_CHANGED) != 0) {
+    Result answer = echo_yesno(ed, "Discard changes");
+    if (answer != TRUE) return answer;
+  }
+  b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
+  Line* header = b->b_header;
+  while (header->l_next != header) line_free(ed, header->l_next);
+  b->b_curline = header;
+  b->b_curoff = 0;
+  b->b_unitpos = 0;
+  b->b_markline = nullptr;
+  b->b_markoff = 0;
+  return TRUE;
+}
+
+// Switches the current window to the named buffer (created when missing;
+// LIST_BUFFER_NAME means the list buffer). The buffer left behind keeps the
+// window's cursor, unit position and mark if no other window shows it; the
+// buffer entered gives its saved ones, or those of a window already on it.
+// FALSE only when the buffer cannot be had; nothing has changed then.
+Result use_buffer(Editor& ed, const std::string& name) {
+  StoreState& st = ed.store;
+  Window* w = st.current_window;
+  if (w == nullptr) return FALSE;
+  Buffer* target = name == LIST_BUFFER_NAME ? st.list_buffer : buffer_find(ed, name, true);
+  if (target == nullptr) return FALSE;
+
+  if (st.current_buffer == st.list_buffer && shows_text(w)) {
+    run_display(ed, ed.hooks.display_bytes);
+    run_display(ed, ed.hooks.display_hex);
+  }
+
+  Buffer* old = w->w_buffer;
+  if (old != nullptr && --old->b_windows == 0) {
+    old->b_curline = w->w_curline;
+    old->b_curoff = w->w_curoff;
+    old->b_unitpos = static_cast<uint8_t>(w->w_unitpos);
+    old->b_markline = w->w_markline;
+    old->b_markoff = w->w_markoff;
+  }
+
+  st.current_buffer = target;
+  w->w_buffer = target;
+  w->w_topline = target->b_header;
+  w->w_topoff = 0;
+  w->w_flags |= WF_FRAMED | WF_HARD | WF_MODE;
+
+  const Window* other = nullptr;
+  if (target->b_windows != 0) {
+    for (const Window* o = st.window_list; o != nullptr; o = o->w_next) {
+      if (o != w && o->w_buffer == target) {
+        other = o;
+        break;
+      }
+    }
+  }
+  if (other != nullptr) {
+    w->w_curline = other->w_curline;
+    w->w_curoff = other->w_curoff;
+    w->w_unitpos = other->w_unitpos;
+    w->w_markline = other->w_markline;
+    w->w_markoff = other->w_markoff;
+  } else {
+    w->w_curline = target->b_curline;
+    w->w_curoff = target->b_curoff;
+    w->w_unitpos = 0;
+    w->w_markline = target->b_markline;
+    w->w_markoff = target->b_markoff;
+  }
+  ++target->b_windows;
+
+  reframe(ed, w);
+  if (shows_text(w)) run_display(ed, ed.hooks.display_hex);
+  return TRUE;
+}
+
+Result any_changed(Editor& ed) {
+  for (const Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    if ((b->b_flags & BF_CHANGED) != 0) return TRUE;
+  }
+  return FALSE;
+}
+
+// Appends one row of the buffer list or help listing to the list buffer: a
+// chunk of exactly 128 bytes, the text padded with spaces. FALSE when no chunk
+// could be had.
+Result list_addrow(Editor& ed, const std::string& text) {
+  Buffer* list = ed.store.list_buffer;
+  if (list == nullptr) return FALSE;
+  Line* row = line_alloc(ed, LIST_ROW);
+  if (row == nullptr) return FALSE;
+  size_t n = text.size() < LIST_ROW ? text.size() : LIST_ROW;
+  std::memcpy(row->l_data, text.data(), n);
+  std::memset(row->l_data + n, ' ', LIST_ROW - n);
+  row->l_used = LIST_ROW;
+  save_chunk(list, row);
+  if (list->b_curline == list->b_header) list->b_curline = row;
+  return TRUE;
+}
+
+// Sets up "save-buffer" at the tail of the buffer list. It lives until the
+// editor goes away, so its records do not count against the failure budget;
+// without them the editor cannot run at all.
+void save_init(Editor& ed) {
+  Buffer* b = new Buffer;
+  Line* header = line_make(0);
+  if (header == nullptr) {
+    delete b;
+    throw ProgramExit{1, "ERROR: Cannot allocate BUFFER block"};
+  }
+  buffer_init(b, header, "save-buffer");
+  b->b_type = BT_SAVE;
+  b->b_flags = BF_READONLY;
+
+  Buffer** tail = &ed.store.buffer_list;
+  while (*tail != nullptr) tail = &(*tail)->b_next;
+  *tail = b;
+  ed.store.save_buffer = b;
+}
+
+// "#" and n + 1 in lower-case hexadecimal: 0 gives "#1", 9 gives "#a".
+std::string numbered_name(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%x", static_cast<unsigned>(n) + 1u);
+  return text;
+}
+
+// A zeroed window record, or null after a message when none can be allocated.
+Window* window_create(Editor& ed) {
+  Window* w = alloc_permit(ed) ? new (std::nothrow) Window{} : nullptr;
+  if (w == nullptr) echo_pause(ed, "ERROR: Cannot allocate WINDOW block");
+  return w;
+}
+
+// Unlinks a buffer from the buffer list (if it is there) and frees it with its
+// ring. No window may show it.
+void buffer_free(Editor& ed, Buffer* b) {
+  if (b == nullptr) return;
+  for (Buffer** link = &ed.store.buffer_list; *link != nullptr; link = &(*link)->b_next) {
+    if (*link == b) {
+      *link = b->b_next;
+      break;
+    }
+  }
+  if (ed.store.save_buffer == b) ed.store.save_buffer = nullptr;
+  if (ed.store.list_buffer == b) ed.store.list_buffer = nullptr;
+  if (ed.store.current_buffer == b) ed.store.current_buffer = nullptr;
+  buffer_release(b);
+}
+
+// Frees every window and buffer (the list buffer and save buffer included).
+void store_free_all(Editor& ed) {
+  StoreState& st = ed.store;
+  for (Window* w = st.window_list; w != nullptr;) {
+    Window* next = w->w_next;
+    delete w;
+    w = next;
+  }
+  bool save_freed = false;
+  for (Buffer* b = st.buffer_list; b != nullptr;) {
+    Buffer* next = b->b_next;
+    save_freed = save_freed || b == st.save_buffer;
+    buffer_release(b);
+    b = next;
+  }
+  if (st.save_buffer != nullptr && !save_freed) buffer_release(st.save_buffer);
+  if (st.list_buffer != nullptr) buffer_release(st.list_buffer);
+  st.window_list = nullptr;
+  st.current_window = nullptr;
+  st.buffer_list = nullptr;
+  st.current_buffer = nullptr;
+  st.save_buffer = nullptr;
+  st.list_buffer = nullptr;
+}
+
+}  // namespace zimb

@@ -1,16 +1,214 @@
-// PLACEHOLDER: replaced by its owner.
+// Chunks of a buffer's ring: one allocation holds the Line record and its bytes
+// (with one spare byte). Allocate, free, split and renumber chunks, mark the
+// current buffer changed, and append to and read back the save buffer.
 #include "store/line.h"
-#include <cstdlib>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "term/echo.h"
+
 namespace zimb {
-Line* line_alloc(Editor&, uint16_t) { std::abort(); }
-void line_free(Editor&, Line*) { std::abort(); }
-void mark_changed(Editor&, uint8_t) { std::abort(); }
-Line* line_split(Editor&, Line*, uint16_t, uint16_t) { std::abort(); }
-void renumber(Line*) { std::abort(); }
-void save_chunk(Buffer*, Line*) { std::abort(); }
-Result save_byte(Editor&, Buffer*, uint8_t) { std::abort(); }
-void save_rewind(Editor&) { std::abort(); }
-int save_next(Editor&) { std::abort(); }
-void line_release(Line*) { std::abort(); }
-uint32_t buffer_end(const Buffer*) { std::abort(); }
+
+namespace {
+
+// The largest capacity a chunk may have: the spare byte must still leave
+// l_used = l_size + 1 representable in 16 bits.
+constexpr uint32_t MAX_CHUNK = 0xFFFE;
+
+// Capacity of the chunks that save_byte appends.
+constexpr uint16_t SAVE_CHUNK = 4096;
+
+// Moves one position off a chunk that is about to go.
+void move_off(Line*& line, uint16_t& off, const Line* chunk) {
+  if (line == chunk) {
+    line = chunk->l_next;
+    off = 0;
+  }
 }
+
+}  // namespace
+
+bool alloc_permit(Editor& ed) {
+  long& budget = ed.store.alloc_budget;
+  if (budget < 0) return true;
+  if (budget == 0) return false;
+  --budget;
+  return true;
+}
+
+Line* line_make(uint16_t n) {
+  void* raw = ::operator new(sizeof(Line) + size_t{n} + 1, std::nothrow);
+  if (raw == nullptr) return nullptr;
+  Line* chunk = new (raw) Line{};
+  chunk->l_size = n;
+  chunk->l_data = reinterpret_cast<uint8_t*>(raw) + sizeof(Line);
+  return chunk;
+}
+
+void line_release(Line* chunk) {
+  if (chunk == nullptr) return;
+  chunk->~Line();
+  ::operator delete(static_cast<void*>(chunk));
+}
+
+// A new unlinked chunk of capacity n, or null after the failure has been shown
+// on the echo line: the current buffer is then flagged BF_TRUNCATED and the
+// current window's mode line redrawn.
+Line* line_alloc(Editor& ed, uint16_t n) {
+  if (ed.store.reading_pattern) {
+    std::fputs("ERROR: new line was allocated during read pattern\n", stdout);
+  }
+  Line* chunk = alloc_permit(ed) ? line_make(n) : nullptr;
+  if (chunk != nullptr) return chunk;
+
+  Window* w = ed.store.current_window;
+  const char* number_format =
+      (w != nullptr && w->w_format != nullptr) ? w->w_format->r_longfmt : "%lX";
+  std::string text =
+      radix_message("ERROR: Cannot allocate %s bytes for a line", number_format, n);
+  echo_pause(ed, text.c_str());
+  if (ed.store.current_buffer != nullptr) ed.store.current_buffer->b_flags |= BF_TRUNCATED;
+  if (w != nullptr) w->w_flags |= WF_MODE;
+  if (ed.hooks.update_screen != nullptr) ed.hooks.update_screen(ed);
+  return nullptr;
+}
+
+// Frees a chunk after moving every window position and every saved buffer
+// position that rests on it to the start of the next chunk. Addresses are
+// left for the caller to renumber.
+void line_free(Editor& ed, Line* chunk) {
+  if (ed.store.reading_pattern) {
+    std::fputs("ERROR: line was deallocated during read pattern\n", stdout);
+  }
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
+    move_off(w->w_topline, w->w_topoff, chunk);
+    move_off(w->w_curline, w->w_curoff, chunk);
+    move_off(w->w_markline, w->w_markoff, chunk);
+  }
+  // Saved positions of every buffer, the list buffer included, so that none
+  // is left pointing at freed storage.
+  auto fix_saved = [chunk](Buffer* b) {
+    move_off(b->b_curline, b->b_curoff, chunk);
+    move_off(b->b_markline, b->b_markoff, chunk);
+  };
+  for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) fix_saved(b);
+  if (ed.store.list_buffer != nullptr) fix_saved(ed.store.list_buffer);
+
+  chunk->l_prev->l_next = chunk->l_next;
+  chunk->l_next->l_prev = chunk->l_prev;
+  line_release(chunk);
+}
+
+// Marks the current buffer changed and ORs the update flags into every window
+// that shows it; a buffer shown in several windows (or none) gets WF_HARD.
+void mark_changed(Editor& ed, uint8_t flags) {
+  Buffer* b = ed.store.current_buffer;
+  if (b == nullptr) return;
+  if (b->b_windows != 1) flags = WF_HARD;
+  if ((b->b_flags & BF_CHANGED) == 0) {
+    b->b_flags |= BF_CHANGED;
+    flags |= WF_MODE;
+  }
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
+    if (w->w_buffer == b) w->w_flags |= flags;
+  }
+}
+
+// Moves the bytes from off on into a new chunk of capacity (count + extra)
+// linked right after the given one. Null when the allocation fails or when the
+// capacity would not fit a chunk (or would be 0, which only a header may have);
+// nothing has changed then. The new chunk's l_addr is 0 until renumbered.
+Line* line_split(Editor& ed, Line* chunk, uint16_t off, uint16_t extra) {
+  if (off > chunk->l_used) return nullptr;
+  uint16_t count = static_cast<uint16_t>(chunk->l_used - off);
+  uint32_t capacity = uint32_t{count} + extra;
+  if (capacity > MAX_CHUNK || capacity == 0) return nullptr;
+  Line* fresh = line_alloc(ed, static_cast<uint16_t>(capacity));
+  if (fresh == nullptr) return nullptr;
+  if (count > 0) std::memcpy(fresh->l_data, chunk->l_data + off, count);
+  fresh->l_used = count;
+  chunk->l_used = off;
+  fresh->l_prev = chunk;
+  fresh->l_next = chunk->l_next;
+  chunk->l_next->l_prev = fresh;
+  chunk->l_next = fresh;
+  return fresh;
+}
+
+// Recomputes l_addr of every chunk after the given one, up to the header.
+void renumber(Line* chunk) {
+  uint32_t a = chunk->l_addr;
+  for (Line* p = chunk; p->l_next->l_size != 0; p = p->l_next) {
+    a += p->l_used;
+    p->l_next->l_addr = a;
+  }
+}
+
+// Links an unlinked chunk at the end of a buffer's ring, numbered after the
+// chunk before it.
+void save_chunk(Buffer* buffer, Line* chunk) {
+  Line* header = buffer->b_header;
+  Line* last = header->l_prev;
+  chunk->l_prev = last;
+  chunk->l_next = header;
+  last->l_next = chunk;
+  header->l_prev = chunk;
+  chunk->l_addr = last->l_addr + last->l_used;
+}
+
+// Appends one byte to the end of a buffer's ring, adding a chunk when the last
+// one is full. FALSE when no chunk could be had. Touches no window or flag.
+Result save_byte(Editor& ed, Buffer* buffer, uint8_t byte) {
+  Line* last = buffer->b_header->l_prev;
+  if (last->l_size <= last->l_used) {
+    Line* fresh = line_alloc(ed, SAVE_CHUNK);
+    if (fresh == nullptr) return FALSE;
+    save_chunk(buffer, fresh);
+    last = fresh;
+  }
+  last->l_data[last->l_used] = byte;
+  ++last->l_used;
+  return TRUE;
+}
+
+// Starts reading the save buffer from its first byte; the save buffer is
+// read-only and unchanged from here on.
+void save_rewind(Editor& ed) {
+  Buffer* save = ed.store.save_buffer;
+  if (save == nullptr) return;
+  save->b_curline = save->b_header->l_next;
+  save->b_curoff = 0;
+  save->b_flags = BF_READONLY;
+}
+
+// The save buffer's next byte (0 to 255), or -1 at its end.
+int save_next(Editor& ed) {
+  Buffer* save = ed.store.save_buffer;
+  if (save == nullptr) return -1;
+  Line*& line = save->b_curline;
+  uint16_t& off = save->b_curoff;
+  // Skip exhausted chunks (an empty chunk handed over by a delete included).
+  while (line->l_size != 0 && off >= line->l_used) {
+    line = line->l_next;
+    off = 0;
+  }
+  if (line->l_size == 0) return -1;
+  int byte = line->l_data[off];
+  ++off;
+  if (off >= line->l_used) {
+    line = line->l_next;
+    off = 0;
+  }
+  return byte;
+}
+
+uint32_t buffer_end(const Buffer* b) {
+  const Line* last = b->b_header->l_prev;
+  return last->l_addr + last->l_used;
+}
+
+}  // namespace zimb

@@ -23,7 +23,14 @@ int save_next(Editor& ed);
 
 // Frees a chunk record without touching any position (ring teardown).
 void line_release(Line* chunk);
-// The buffer end: the last chunk's l_addr + l_used (0 for an empty ring).
+// A chunk of capacity n with no checks, budget or message (null when the heap
+// is exhausted); line_alloc is the editor's way to get one.
+Line* line_make(uint16_t n);
+// Takes one allocation from ed.store.alloc_budget: false when the budget says
+// the heap is exhausted. Every store allocation asks it first.
+bool alloc_permit(Editor& ed);
+// The buffer end: the last chunk's l_addr + l_used (for an empty ring the
+// header's l_addr, the base address, normally 0).
 uint32_t buffer_end(const Buffer* b);
 
 }  // namespace zimb

@@ -1,10 +1,117 @@
-// PLACEHOLDER: replaced by its owner.
+// Window positions on the unit and row grid: movepos moves the cursor or the
+// top by or to an address (aligned and clamped when asked), reframe scrolls a
+// window so its cursor is in view, reframe_all does that for every window.
 #include "store/position.h"
-#include <cstdlib>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/line.h"
+#include "store/window_cmds.h"
+
 namespace zimb {
-bool movepos(Editor&, Window*, int32_t, WhichPos, bool, bool) { std::abort(); }
-bool reframe(Editor&, Window*) { std::abort(); }
-void reframe_all(Editor&) { std::abort(); }
-uint32_t cursor_addr(const Window*) { std::abort(); }
-uint32_t top_addr(const Window*) { std::abort(); }
+
+uint32_t cursor_addr(const Window* w) { return w->w_curline->l_addr + w->w_curoff; }
+uint32_t top_addr(const Window* w) { return w->w_topline->l_addr + w->w_topoff; }
+
+// Moves the window's cursor or top by n (relative) or to n. With fix the
+// target is put on the grid (unit grid for the cursor, row grid for the top)
+// and clamped into the buffer. True when the position reached is the one
+// asked for; false when the target was clamped or the walk stopped at the
+// first byte or at the end position (so reaching the end is always false).
+// Address arithmetic is signed and 64-bit wide so that nothing wraps.
+bool movepos(Editor&, Window* w, int32_t n, WhichPos which, bool fix, bool relative) {
+  const bool cursor = which == POS_CURSOR;
+  Line*& line = cursor ? w->w_curline : w->w_topline;
+  uint16_t& off = cursor ? w->w_curoff : w->w_topoff;
+  const int64_t mask = cursor ? w->w_format->r_size : int64_t{w->w_format->r_align} - 1;
+  const int64_t shift = w->w_shift;
+
+  const int64_t current = int64_t{line->l_addr} + off;
+  int64_t target = relative ? current + n : int64_t{n};
+  bool result = true;
+
+  if (fix) {
+    if (shift > target) {
+      target = shift;
+      result = false;
+    } else {
+      target = (target & ~mask) + shift;
+      const int64_t end = buffer_end(w->w_buffer);
+      const int64_t grid = (end & ~mask) + shift;
+      const int64_t limit = grid > end ? grid - mask - 1 : end;
+      if (target > limit) {
+        target = limit;
+        result = false;
+      }
+    }
+  }
+
+  int64_t d = target - current;
+  if (d < 0) {
+    while (off + d < 0) {
+      if (line->l_prev->l_size == 0) {  // first chunk: stop on the first byte
+        off = 0;
+        return false;
+      }
+      d += off;
+      line = line->l_prev;
+      off = line->l_used;
+    }
+  } else {
+    while (off + d >= line->l_used) {
+      if (line->l_next->l_size == 0) {  // last chunk: stop on the end position
+        off = line->l_used;
+        return false;
+      }
+      d -= line->l_used - off;
+      line = line->l_next;
+      off = 0;
+    }
+  }
+  off = static_cast<uint16_t>(off + d);
+  return result;
 }
+
+// Scrolls the window so that its cursor is visible: a cursor above the top
+// ends about a third of the window below the top, one below the last row about
+// a third above the bottom. Sets WF_HARD and returns true when the top moved;
+// false (nothing changed) when the cursor was in view and the top on the grid.
+bool reframe(Editor& ed, Window* w) {
+  const RowFormat* fmt = w->w_format;
+  const int64_t top = top_addr(w);
+  const int64_t cur = cursor_addr(w);
+  const int64_t span = int64_t{w->w_rows} * fmt->r_bytes;
+  const int64_t third = static_cast<int64_t>(static_cast<uint64_t>(span) / 3);
+
+  if (cur < top) {
+    movepos(ed, w, static_cast<int32_t>(cur - top - third), POS_TOP, true, true);
+    w->w_flags |= WF_HARD;
+    return true;
+  }
+  int64_t d = cur - top - (span - 1);
+  if (d > 0) {
+    const int64_t align = fmt->r_align;
+    if (align != 1) d = (d & ~(align - 1)) + align;
+    movepos(ed, w, static_cast<int32_t>(d + third), POS_TOP, true, true);
+    w->w_flags |= WF_HARD;
+    return true;
+  }
+  const int64_t mask = int64_t{fmt->r_align} - 1;
+  if (top == (top & ~mask) + w->w_shift) return false;
+  movepos(ed, w, 0, POS_TOP, true, true);
+  w->w_flags |= WF_HARD;
+  return true;
+}
+
+// Reframes every window, visiting them in list order from the current one and
+// leaving the same window (and its buffer) current.
+void reframe_all(Editor& ed) {
+  Window* start = ed.store.current_window;
+  if (start == nullptr) return;
+  do {
+    reframe(ed, ed.store.current_window);
+    change_window_forw(ed, 0, 1, KEY_NONE);
+  } while (ed.store.current_window != start);
+}
+
+}  // namespace zimb

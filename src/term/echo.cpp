@@ -1,13 +1,303 @@
-// PLACEHOLDER: replaced by its owner.
+// The echo line, the bottom screen row: messages go through the virtual
+// screen; prompts and replies are written straight to the terminal by a small
+// line editor that also completes command names and records replies into, or
+// replays them from, the keyboard macro.
 #include "term/echo.h"
-#include <cstdlib>
+
+#include <cstring>
+#include <string>
+
+#include "editor.h"
+#include "term/keyboard.h"
+#include "term/screen_output.h"
+
 namespace zimb {
-void echo_message(Editor&, const char*) { std::abort(); }
-void echo_clear(Editor&) { std::abort(); }
-Result echo_reply(Editor&, const char*, char*, int, EchoArg) { std::abort(); }
-Result echo_read(Editor&, const char*, char*, int, uint16_t, EchoArg) { std::abort(); }
-Result echo_yesno(Editor&, const char*) { std::abort(); }
-void echo_pause(Editor&, const char*) { std::abort(); }
-void echo_putc(Editor&, uint8_t) { std::abort(); }
-void echo_format(Editor&, const char*, EchoArg) { std::abort(); }
+
+namespace {
+
+constexpr const char* DIGITS = "0123456789ABCDEF";
+constexpr const char* PAUSE_TAIL = "  Hit Ctl-G to continue";
+constexpr uint8_t BEL = 0x07;
+// Words of the macro a reply may use at most (its characters and the 0 word).
+constexpr int MACRO_REPLY_LIMIT = 253;
+
+bool is_control(uint8_t c) { return c < 0x20 || c == 0x7F; }
+
+// Screen columns an echoed character takes: a caret pair for a control byte.
+int echo_width(char c) { return is_control(static_cast<uint8_t>(c)) ? 2 : 1; }
+
+int echo_row(const Editor& ed) { return ed.term.screen_rows - 1; }
+
+// Writes a number by repeated division, most significant digit first.
+void echo_number(Editor& ed, uint16_t value, uint16_t radix) {
+  if (value / radix != 0) echo_number(ed, static_cast<uint16_t>(value / radix), radix);
+  echo_putc(ed, static_cast<uint8_t>(DIGITS[value % radix]));
 }
+
+// Erases the screen columns [from, to) at the end of the reply, backwards.
+void erase_columns(Editor& ed, int from, int to) {
+  for (int c = to; c > from; --c) {
+    tt_putc(ed, '\b');
+    tt_putc(ed, ' ');
+    tt_putc(ed, '\b');
+    ed.term.tt_col = static_cast<int16_t>(c - 1);
+  }
+}
+
+// The line editor's state while a reply is typed.
+struct Reply {
+  char* buf;
+  int size;
+  int i = 0;          // characters typed
+  int start_col = 0;  // terminal column of the reply's first character
+
+  // Column at which character k of the reply was shown (clamped to the row).
+  int column_of(const Editor& ed, int k) const {
+    int col = start_col;
+    for (int j = 0; j < k; ++j) col += echo_width(buf[j]);
+    return col < ed.term.screen_cols ? col : ed.term.screen_cols;
+  }
+};
+
+// Removes the last character typed and the columns it took on the screen.
+void erase_last(Editor& ed, Reply& r) {
+  if (r.i == 0) return;
+  const int to = r.column_of(ed, r.i);
+  --r.i;
+  erase_columns(ed, r.column_of(ed, r.i), to);
+}
+
+void add_char(Editor& ed, Reply& r, uint8_t c) {
+  if (r.i >= r.size - 1) return;
+  r.buf[r.i++] = static_cast<char>(c);
+  echo_putc(ed, c);
+}
+
+// Accepts the reply: records it into the macro being defined (ABORT when it
+// does not fit) and ends the line with a carriage return when asked.
+Result accept(Editor& ed, Reply& r, uint16_t flags) {
+  r.buf[r.i] = '\0';
+  MacroState& m = ed.macro;
+  if (m.macro_record != MACRO_NONE) {
+    if (m.macro_record + r.i + 1 > MACRO_REPLY_LIMIT) {
+      if (ed.hooks.abort_cmd) ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      tt_flush(ed);
+      return ABORT;
+    }
+    // The text up to its first NUL: a quoted NUL ends the reply's text, and a
+    // 0 word inside a recorded reply would end it early on replay.
+    for (const char* p = r.buf; *p; ++p)
+      m.macro_buffer[static_cast<size_t>(m.macro_record++)] = static_cast<uint8_t>(*p);
+    m.macro_buffer[static_cast<size_t>(m.macro_record++)] = 0;
+  }
+  if (flags & EF_CR) {
+    tt_putc(ed, '\r');
+    ed.term.tt_col = 0;
+    tt_flush(ed);
+  }
+  return r.buf[0] != '\0' ? TRUE : FALSE;
+}
+
+// Space in a command-name prompt: extends the reply by what every command
+// starting with it has in common. True when exactly one command matches.
+bool complete(Editor& ed, Reply& r) {
+  if (ed.hooks.command_names == nullptr) return false;
+  const std::vector<const char*> names = ed.hooks.command_names(ed);
+  const size_t typed = static_cast<size_t>(r.i);
+  const char* ref = nullptr;
+  size_t common = 1000;
+  int matches = 0;
+  for (const char* name : names) {
+    if (std::strlen(name) < typed || std::memcmp(name, r.buf, typed) != 0) continue;
+    if (ref == nullptr) ref = name;
+    ++matches;
+    size_t k = typed;
+    while (name[k] != '\0' && ref[k] != '\0' && name[k] == ref[k]) ++k;
+    if (k - typed < common) common = k - typed;
+  }
+  if (matches == 0) return false;
+  for (size_t k = 0; k < common && r.i < r.size - 1; ++k) {
+    r.buf[r.i++] = ref[typed + k];
+    echo_putc(ed, static_cast<uint8_t>(ref[typed + k]));
+  }
+  tt_flush(ed);
+  return matches == 1;
+}
+
+// Copies a reply recorded in the macro being replayed: words up to a 0 word,
+// their low bytes. A reply longer than the buffer is cut to fit; a macro that
+// ends without a 0 word gives ABORT rather than an endless empty reply.
+Result replay_reply(Editor& ed, char* buf, int size) {
+  MacroState& m = ed.macro;
+  if (m.macro_play >= MACRO_WORDS) return ABORT;
+  int i = 0;
+  bool ended = false;
+  while (m.macro_play < MACRO_WORDS) {
+    const uint16_t word = m.macro_buffer[static_cast<size_t>(m.macro_play++)];
+    if (word == 0) {
+      ended = true;
+      break;
+    }
+    if (i < size - 1) buf[i++] = static_cast<char>(word & 0xFF);
+  }
+  if (size > 0) buf[i] = '\0';
+  if (!ended) return ABORT;
+  return i > 0 && buf[0] != '\0' ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void echo_message(Editor& ed, const char* text) {
+  VideoRow& row = ed.screen.virtual_screen[static_cast<size_t>(echo_row(ed))];
+  row.v_color = 1;
+  row.v_flags |= VFCHG;
+  ed.echo.echo_used = 1;
+  size_t n = 0;
+  for (; n < row.v_text.size() && text[n] != '\0'; ++n) row.v_text[n] = text[n];
+  for (; n < row.v_text.size(); ++n) row.v_text[n] = ' ';
+  if (ed.hooks.echo_row_out) ed.hooks.echo_row_out(ed);
+}
+
+void echo_clear(Editor& ed) {
+  echo_message(ed, "");
+  ed.echo.echo_used = 0;
+}
+
+// The terminal's echo row was written behind the physical screen's back, so
+// what it shows is unknown: a colour no row has makes the next send of the
+// echo row rewrite all of it, leaving nothing of a longer prompt behind.
+void echo_row_unknown(Editor& ed) {
+  ed.screen.physical_screen[static_cast<size_t>(echo_row(ed))].v_color = 0;
+}
+
+void echo_putc(Editor& ed, uint8_t c) {
+  if (ed.term.tt_col >= ed.term.screen_cols) return;
+  echo_row_unknown(ed);
+  if (is_control(c)) {
+    echo_putc(ed, '^');
+    // The second column of the pair only while it is on the screen: a byte
+    // written past the last column of the bottom row would scroll it.
+    if (ed.term.tt_col >= ed.term.screen_cols) return;
+    c ^= 0x40;
+  }
+  const int16_t col = ed.term.tt_col;
+  tt_putc(ed, c);
+  ed.term.tt_col = static_cast<int16_t>(col + 1);
+}
+
+void echo_format(Editor& ed, const char* prompt, EchoArg arg) {
+  for (const char* p = prompt; *p != '\0'; ++p) {
+    if (*p != '%') {
+      echo_putc(ed, static_cast<uint8_t>(*p));
+      continue;
+    }
+    const char conv = *++p;
+    if (conv == '\0') break;
+    if (conv == 'd' || conv == 'o' || conv == 'x') {
+      if (arg.number == nullptr) continue;
+      const int16_t value = *arg.number;
+      if (conv == 'd') {
+        uint16_t magnitude = static_cast<uint16_t>(value);
+        if (value < 0) {
+          echo_putc(ed, '-');
+          magnitude = static_cast<uint16_t>(-static_cast<int32_t>(value));
+        }
+        echo_number(ed, magnitude, 10);
+      } else {
+        echo_number(ed, static_cast<uint16_t>(value), conv == 'o' ? 8 : 16);
+      }
+    } else if (conv == 's') {
+      if (arg.text == nullptr) continue;
+      for (const char* t = arg.text; *t != '\0'; ++t) echo_putc(ed, static_cast<uint8_t>(*t));
+    } else {
+      echo_putc(ed, static_cast<uint8_t>(conv));
+    }
+  }
+}
+
+Result echo_reply(Editor& ed, const char* prompt, char* buf, int size, EchoArg arg) {
+  return echo_read(ed, prompt, buf, size, EF_NEW | EF_CR, arg);
+}
+
+// Reads a reply of at most size - 1 characters into buf: TRUE when it is not
+// empty, FALSE when it is, ABORT on Ctl-G or when it does not fit into the
+// macro being recorded. While a macro plays, the recorded reply is used.
+Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg) {
+  if (ed.macro.macro_play != MACRO_NONE) return replay_reply(ed, buf, size);
+  if (size <= 0) return FALSE;
+
+  if ((flags & EF_NEW) || ed.term.tt_row != echo_row(ed)) {
+    tt_attr(ed, 1);
+    tt_move(ed, echo_row(ed), 0);
+    ed.echo.echo_used = 1;
+  } else {
+    echo_putc(ed, ' ');
+  }
+  echo_row_unknown(ed);
+  echo_format(ed, prompt, arg);
+  tt_eeol(ed);
+  tt_flush(ed);
+
+  Reply r{buf, size};
+  r.start_col = ed.term.tt_col;
+  bool quote = false;
+  for (;;) {
+    if (ed.hooks.get_key == nullptr) return ABORT;
+    KeyCode key = ed.hooks.get_key(ed);
+    if (key == ' ' && (flags & EF_COMPLETE)) {
+      if (complete(ed, r)) return accept(ed, r, flags);
+      continue;
+    }
+    if (quote) {
+      quote = false;
+      add_char(ed, r, static_cast<uint8_t>(key & 0x1F));
+    } else if (key == KEY_RUBOUT || key == KEY_BACKSPACE) {
+      erase_last(ed, r);
+    } else if (key == KEY_CTL_U) {
+      while (r.i > 0) erase_last(ed, r);
+    } else if (key == KEY_CTL_Q) {
+      quote = true;
+      continue;
+    } else if (key == KEY_CTL_G) {
+      r.buf[r.i] = '\0';
+      echo_putc(ed, BEL);
+      if (ed.hooks.abort_cmd) ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      tt_flush(ed);
+      return ABORT;
+    } else if (key == KEY_RETURN) {
+      return accept(ed, r, flags);
+    } else if (key < 0x100) {
+      add_char(ed, r, static_cast<uint8_t>(key));
+    } else {
+      continue;
+    }
+    tt_flush(ed);
+  }
+}
+
+Result echo_yesno(Editor& ed, const char* question) {
+  char buf[80];
+  EchoArg arg;
+  arg.text = question;
+  for (;;) {
+    const Result s = echo_reply(ed, "%s [y/n]? ", buf, static_cast<int>(sizeof buf), arg);
+    if (s == ABORT) return ABORT;
+    if (s == TRUE) {
+      if (buf[0] == 'y' || buf[0] == 'Y') return TRUE;
+      if (buf[0] == 'n' || buf[0] == 'N') return FALSE;
+    }
+  }
+}
+
+void echo_pause(Editor& ed, const char* text) {
+  std::string message = std::string(text) + PAUSE_TAIL;
+  if (message.size() > 159) message.resize(159);
+  echo_message(ed, message.c_str());
+  tt_beep(ed);
+  while (tt_getc(ed) != BEL) {
+  }
+  tt_beep(ed);
+  tt_flush(ed);
+}
+
+}  // namespace zimb

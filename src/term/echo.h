@@ -22,5 +22,8 @@ Result echo_yesno(Editor& ed, const char* question);
 void echo_pause(Editor& ed, const char* text);
 void echo_putc(Editor& ed, uint8_t c);
 void echo_format(Editor& ed, const char* prompt, EchoArg arg);
+// Marks the terminal's echo row as unknown after it was written directly (as
+// the reply editor does), so that the next message rewrites the whole row.
+void echo_row_unknown(Editor& ed);
 
 }  // namespace zimb

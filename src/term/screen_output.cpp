@@ -1,17 +1,170 @@
-// PLACEHOLDER: replaced by its owner.
+// Screen output for the three consoles. The IBM kind moves, erases and writes
+// rows through the BIOS; the Wang kind moves and erases with ANSI sequences
+// and writes rows into its screen memory; the ANSI kind does everything with
+// escape sequences through DOS console output.
 #include "term/screen_output.h"
-#include <cstdlib>
+
+#include "editor.h"
+#include "platform/machine.h"
+
 namespace zimb {
-void tt_open(Editor&) { std::abort(); }
-void tt_close(Editor&) { std::abort(); }
-void tt_move(Editor&, int, int) { std::abort(); }
-void tt_eeol(Editor&) { std::abort(); }
-void tt_eeop(Editor&) { std::abort(); }
-void tt_attr(Editor&, int) { std::abort(); }
-void tt_putc(Editor&, uint8_t) { std::abort(); }
-void tt_flush(Editor&) { std::abort(); }
-void tt_beep(Editor&) { std::abort(); }
-void putline(Editor&, int, int, int, const char*) { std::abort(); }
-void break_off(Editor&) { std::abort(); }
-void break_on(Editor&) { std::abort(); }
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t BEL = 0x07;
+constexpr uint8_t ATTR_IBM_NORMAL = 0x07;
+constexpr uint8_t ATTR_IBM_INVERSE = 0x70;
+constexpr uint16_t ATTR_WANG_NORMAL = 0x00;
+constexpr uint16_t ATTR_WANG_INVERSE = 0x02;
+constexpr uint16_t WANG_FIRST_PORT = 0x1010;  // control port of the board in slot 0
+// DOS function 06h takes 0FFh as an input request, so that byte cannot be
+// written through it; the ANSI and Wang consoles show this instead.
+constexpr uint8_t SUBSTITUTE_FOR_FF = '.';
+
+void send(Editor& ed, uint8_t byte) { ed.machine->dos_direct_output(byte); }
+
+void send_text(Editor& ed, const char* text) {
+  for (; *text != '\0'; ++text) send(ed, static_cast<uint8_t>(*text));
 }
+
+// A number in decimal, most significant digit first, no leading zeros.
+void send_decimal(Editor& ed, int n) {
+  if (n < 0) n = 0;
+  if (n >= 10) send_decimal(ed, n / 10);
+  send(ed, static_cast<uint8_t>('0' + n % 10));
+}
+
+uint16_t peek16(Machine& m, uint16_t segment, uint16_t offset) {
+  return static_cast<uint16_t>(m.peek(segment, offset) | (m.peek(segment, static_cast<uint16_t>(offset + 1)) << 8));
+}
+
+// The control port of the Wang video board: the last device entry of the
+// configuration block with bit 7 set names its slot. With no such entry the
+// port of slot 0 is kept.
+uint16_t find_wang_port(Machine& m) {
+  FarPointer block = m.wang_config_block();
+  uint16_t n = peek16(m, block.segment, static_cast<uint16_t>(block.offset + 8));
+  for (uint16_t i = n; i-- > 0;) {
+    uint16_t entry = peek16(m, block.segment, static_cast<uint16_t>(block.offset + 10 + 2 * i));
+    uint8_t b = m.peek(block.segment, entry);
+    if (b & 0x80) return static_cast<uint16_t>(WANG_FIRST_PORT + (b & 0x0F) * 0x100);
+  }
+  return WANG_FIRST_PORT;
+}
+
+bool inverse(const Editor& ed) { return ed.term.tt_attrib == 2; }
+
+}  // namespace
+
+void tt_open(Editor& ed) {
+  if (ed.term.is_wang && !ed.term.is_ibm) ed.term.wang_port = find_wang_port(*ed.machine);
+  ed.term.screen_rows = 25;
+  ed.term.screen_cols = 80;
+}
+
+// Nothing to undo on the console; pending host output is sent.
+void tt_close(Editor& ed) { tt_flush(ed); }
+
+void tt_move(Editor& ed, int row, int col) {
+  if (ed.term.is_ibm) {
+    ed.machine->bios_set_cursor(static_cast<uint8_t>(row), static_cast<uint8_t>(col));
+  } else {
+    send(ed, ESC);
+    send(ed, '[');
+    send_decimal(ed, row + 1);
+    send(ed, ';');
+    send_decimal(ed, col + 1);
+    send(ed, 'H');
+  }
+  ed.term.tt_row = static_cast<int16_t>(row);
+  ed.term.tt_col = static_cast<int16_t>(col);
+}
+
+// On the PC the blanks go up to column 78 only: a teletype blank in column 79
+// would wrap the cursor to the next row (and scroll on the last one).
+void tt_eeol(Editor& ed) {
+  if (ed.term.is_ibm) {
+    uint8_t row = 0;
+    uint8_t col = 0;
+    ed.machine->bios_read_cursor(row, col);
+    for (int c = col; c < SCREEN_COLS - 1; ++c) ed.machine->bios_teletype(' ');
+    ed.machine->bios_set_cursor(row, col);
+  } else {
+    send(ed, ESC);
+    send_text(ed, "[K");
+  }
+}
+
+void tt_eeop(Editor& ed) {
+  if (ed.term.is_ibm) {
+    for (int i = 0; i < ed.term.screen_rows * SCREEN_COLS; ++i) ed.machine->bios_teletype(' ');
+  } else {
+    tt_attr(ed, 1);
+    send(ed, ESC);
+    send_text(ed, "[2J");
+  }
+}
+
+void tt_attr(Editor& ed, int n) {
+  if (!ed.term.direct_video) {
+    if (n == ed.term.tt_attrib) return;
+    if (n == 1) {
+      send(ed, ESC);
+      send_text(ed, "[0m");
+    } else if (n == 2) {
+      send(ed, ESC);
+      send_text(ed, "[7m");
+    }
+  }
+  ed.term.tt_attrib = static_cast<int16_t>(n);
+}
+
+// The byte 0FFh cannot go through DOS function 06h: the PC writes it by
+// teletype, as its console driver would; the other consoles get a substitute.
+void tt_putc(Editor& ed, uint8_t c) {
+  if (c != 0xFF)
+    send(ed, c);
+  else if (ed.term.is_ibm)
+    ed.machine->bios_teletype(c);
+  else
+    send(ed, SUBSTITUTE_FOR_FF);
+}
+
+void tt_flush(Editor& ed) { ed.machine->flush(); }
+
+void tt_beep(Editor& ed) {
+  tt_putc(ed, BEL);
+  tt_flush(ed);
+}
+
+// Cells that would fall outside the screen (a bad row, or past column 80 of
+// the row) are not written.
+void putline(Editor& ed, int row, int col, int count, const char* text) {
+  if (!ed.term.direct_video || row < 1 || row > SCREEN_ROWS) return;
+  if (ed.term.is_ibm) {
+    uint8_t attr = inverse(ed) ? ATTR_IBM_INVERSE : ATTR_IBM_NORMAL;
+    for (int i = 0; i < count; ++i) {
+      int c = col - 1 + i;
+      if (c < 0 || c >= SCREEN_COLS) continue;
+      ed.machine->bios_set_cursor(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(c));
+      ed.machine->bios_write_char_attr(static_cast<uint8_t>(text[i]), attr);
+    }
+  } else if (ed.term.is_wang) {
+    uint16_t attr = inverse(ed) ? ATTR_WANG_INVERSE : ATTR_WANG_NORMAL;
+    ed.machine->port_write(ed.term.wang_port, 1);
+    for (int i = 0; i < count; ++i) {
+      int c = col - 1 + i;
+      if (c < 0 || c >= SCREEN_COLS) continue;
+      auto offset = static_cast<uint16_t>(((row - 1) * SCREEN_COLS + c) * 2);
+      auto cell = static_cast<uint16_t>((static_cast<uint8_t>(text[i]) << 8) | attr);
+      ed.machine->screen_memory_write(offset, cell);
+    }
+    ed.machine->port_write(ed.term.wang_port, 0);
+  }
+}
+
+void break_off(Editor& ed) { ed.machine->dos_set_break_check(false); }
+void break_on(Editor& ed) { ed.machine->dos_set_break_check(true); }
+
+}  // namespace zimb

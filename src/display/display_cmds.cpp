@@ -1,0 +1,163 @@
+// Display commands: each points the current window at another of the constant
+// row formats, or changes its byte order or shift, and redraws the window; the
+// buffer's bytes never change. While a search pattern is being typed the
+// window shows the pattern-entry twin of whatever format is chosen.
+#include "display/display_cmds.h"
+
+#include <string>
+
+#include "display/row_format.h"
+#include "display/screen.h"
+#include "editor.h"
+#include "store/line.h"
+#include "store/position.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+Window* cur(Editor& ed) { return ed.store.current_window; }
+
+bool is_numeric_mode(uint8_t type) {
+  return type == RT_OCTAL || type == RT_DECIMAL || type == RT_HEX || type == RT_BINARY;
+}
+
+// The display format chosen, or its pattern-entry twin while a pattern is read.
+const RowFormat* shown(const Editor& ed, const RowFormat* display) {
+  return ed.store.reading_pattern ? display->r_partner : display;
+}
+
+// The window's whole text is stale: redraw it now.
+Result redraw_now(Editor& ed, Window* w) {
+  w->w_flags = WF_HARD;
+  update_screen(ed);
+  return TRUE;
+}
+
+// A mode command: the character modes are byte formats; the numeric modes
+// keep the window's unit size (an impossible size is reported and the format
+// kept). Shift and digit start over at 0.
+Result set_mode(Editor& ed, uint8_t type, const char* size_error) {
+  Window* w = cur(ed);
+  const bool character_mode = type == RT_ASCII || type == RT_EBCDIC;
+  const RowFormat* display = format_for(type, character_mode ? RS_BYTE : w->w_format->r_size);
+  if (display != nullptr) {
+    w->w_format = shown(ed, display);
+  } else {
+    echo_message(ed, size_error);
+  }
+  w->w_shift = 0;
+  w->w_unitpos = 0;
+  reframe(ed, w);
+  return redraw_now(ed, w);
+}
+
+// A size command: only the numeric modes have sizes; in any other window it
+// just resets shift and digit.
+Result set_size(Editor& ed, uint8_t size) {
+  Window* w = cur(ed);
+  w->w_shift = 0;
+  w->w_unitpos = 0;
+  const uint8_t type = w->w_format->r_type;
+  if (!is_numeric_mode(type)) return TRUE;
+  w->w_format = shown(ed, format_for(type, size));
+  movepos(ed, w, 0, POS_CURSOR, true, true);
+  reframe(ed, w);
+  return redraw_now(ed, w);
+}
+
+}  // namespace
+
+Result display_ascii(Editor& ed, int16_t, int16_t, KeyCode) { return set_mode(ed, RT_ASCII, nullptr); }
+
+Result display_ebcdic(Editor& ed, int16_t, int16_t, KeyCode) { return set_mode(ed, RT_EBCDIC, nullptr); }
+
+Result display_decimal(Editor& ed, int16_t, int16_t, KeyCode) {
+  return set_mode(ed, RT_DECIMAL, "ERROR: unknown r_size in random #4");
+}
+
+Result display_hex(Editor& ed, int16_t, int16_t, KeyCode) {
+  return set_mode(ed, RT_HEX, "ERROR: unknown r_size in random #5");
+}
+
+Result display_octal(Editor& ed, int16_t, int16_t, KeyCode) {
+  return set_mode(ed, RT_OCTAL, "ERROR: unknown r_size in random #6");
+}
+
+Result display_binary(Editor& ed, int16_t, int16_t, KeyCode) {
+  return set_mode(ed, RT_BINARY, "ERROR: unknown r_size in random #7");
+}
+
+Result display_bytes(Editor& ed, int16_t, int16_t, KeyCode) { return set_size(ed, RS_BYTE); }
+
+Result display_words(Editor& ed, int16_t, int16_t, KeyCode) { return set_size(ed, RS_WORD); }
+
+Result display_double_words(Editor& ed, int16_t, int16_t, KeyCode) { return set_size(ed, RS_DWORD); }
+
+// Flips the byte order in which words and double words are read; bytes have
+// no order.
+Result display_swap_order(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = cur(ed);
+  if (w->w_format->r_size == RS_BYTE) return TRUE;
+  w->w_swap = w->w_swap ? 0 : 1;
+  return redraw_now(ed, w);
+}
+
+// Steps the byte shift 0, 1 (words) or 0, 1, 2, 3 (double words) and round
+// again; any other window goes back to shift 0. Redrawn at the next update.
+Result display_byte_shift(Editor& ed, int16_t, int16_t, KeyCode) {
+  if (ed.store.reading_pattern) return TRUE;
+  Window* w = cur(ed);
+  const RowFormat* r = w->w_format;
+  if (is_numeric_mode(r->r_type) && r->r_size == RS_WORD) {
+    w->w_shift = w->w_shift >= 1 ? 0 : static_cast<int8_t>(w->w_shift + 1);
+  } else if (is_numeric_mode(r->r_type) && r->r_size == RS_DWORD) {
+    w->w_shift = w->w_shift >= 3 ? 0 : static_cast<int8_t>(w->w_shift + 1);
+  } else {
+    w->w_shift = 0;
+  }
+  movepos(ed, w, 0, POS_CURSOR, true, true);
+  reframe(ed, w);
+  w->w_flags = WF_HARD;
+  return TRUE;
+}
+
+// Toggles whether every window on the current buffer follows one cursor.
+Result window_link(Editor& ed, int16_t, int16_t, KeyCode) {
+  Buffer* b = cur(ed)->w_buffer;
+  const bool was_linked = (b->b_flags & BF_LINKED) != 0;
+  if (was_linked) {
+    b->b_flags &= static_cast<uint8_t>(~BF_LINKED);
+  } else {
+    b->b_flags |= BF_LINKED;
+  }
+  const std::string text =
+      "All windows on buffer <" + b->b_bname + "> are " + (was_linked ? "unlinked" : "linked");
+  echo_message(ed, text.c_str());
+  return TRUE;
+}
+
+// Reports cursor, mark, buffer size and file size in the window's radix, and
+// the file name.
+Result show_position(Editor& ed, int16_t, int16_t, KeyCode) {
+  const Window* w = cur(ed);
+  const Buffer* b = ed.store.current_buffer;
+  const char* number_format = w->w_format->r_longfmt;
+  const uint32_t cursor = cursor_addr(w);
+  const uint32_t end = buffer_end(b);
+  std::string text;
+  if (w->w_markline != nullptr) {
+    const uint32_t mark = w->w_markline->l_addr + w->w_markoff;
+    text = radix_message("Cursor: %s, Mark: %s,  Buffer Size: %s, File Size: %s", number_format,
+                         {cursor, mark, end, b->b_filesize});
+  } else {
+    text = radix_message("Cursor: %s, No Mark, Buffer Size: %s, File Size: %s", number_format,
+                         {cursor, end, b->b_filesize});
+  }
+  text += ", File: <" + b->b_fname + ">";
+  echo_message(ed, text.c_str());
+  return TRUE;
+}
+
+}  // namespace zimb

@@ -1,0 +1,26 @@
+// The commands that change how the current window shows its buffer (mode,
+// unit size, byte order, byte shift), window-link and show-position.
+#pragma once
+#include <cstdint>
+
+#include "defs.h"
+
+namespace zimb {
+
+struct Editor;
+
+Result display_ascii(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_ebcdic(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_decimal(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_hex(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_octal(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_binary(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_bytes(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_words(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_double_words(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_swap_order(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result display_byte_shift(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result window_link(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result show_position(Editor& ed, int16_t f, int16_t n, KeyCode key);
+
+}  // namespace zimb

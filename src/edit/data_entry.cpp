@@ -1,0 +1,259 @@
+// Data entry commands. In the character modes a typed key is inserted or
+// overwrites (insert_mode); in the numeric modes it is a digit of the unit
+// under the cursor. Deleting with an argument collects the bytes in the save
+// buffer, consecutive kills appending to it; yank inserts them again.
+#include "edit/data_entry.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "display/row_format.h"
+#include "display/row_text.h"
+#include "display/screen.h"
+#include "edit/digit_entry.h"
+#include "edit/movement.h"
+#include "editor.h"
+#include "store/buffer.h"
+#include "store/line.h"
+#include "store/line_edit.h"
+#include "store/position.h"
+#include "term/echo.h"
+#include "term/keyboard.h"
+#include "term/screen_output.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr int MAX_UNIT = 4;
+constexpr uint32_t PROGRESS_MASK = 0x2FF;  // progress at counts 0, 256, 1024, 1280 ...
+constexpr size_t YANK_RUN = 768;           // most bytes between two progress points
+constexpr int MACRO_LITERAL_LIMIT = 252;   // words a macro may hold before a literal byte
+
+Window* cur(Editor& ed) { return ed.store.current_window; }
+
+// The character a key types: control keys of the 0x40 to 0x5F row give
+// their control codes (Tab gives 0x09).
+uint8_t key_char(KeyCode key) {
+  auto c = static_cast<uint8_t>(key & 0xFF);
+  if ((key & KEY_CTL) && c >= 0x40 && c <= 0x5F) c = static_cast<uint8_t>(c - 0x40);
+  return c;
+}
+
+// ASCII and EBCDIC: insert n copies, or overwrite up to n bytes (never past
+// the last byte; at the end position overwriting becomes inserting).
+Result enter_characters(Editor& ed, int16_t n, uint8_t c) {
+  Window* w = cur(ed);
+  const uint32_t at = cursor_addr(w);
+  const uint32_t end = buffer_end(w->w_buffer);
+  if (ed.edit.insert_mode || at >= end) {
+    const Result result = line_insert(ed, static_cast<uint16_t>(n), c);
+    if (result != TRUE) return result;
+    if (ed.store.reading_pattern) move_forw_char(ed, FALSE, 1, KEY_NONE);
+    return TRUE;
+  }
+  const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(n), end - at);
+  line_overwrite(ed, static_cast<uint16_t>(count), c);
+  return TRUE;
+}
+
+// A deleting command with an argument: the first of a run empties the save
+// buffer, the others append to it.
+void start_kill(Editor& ed) {
+  if ((ed.cmd.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr)
+    buffer_clear(ed, ed.store.save_buffer);
+  ed.cmd.this_flag |= TF_KILL;
+}
+
+Result delete_back(Editor& ed, int16_t f, int32_t n);
+
+// Counts are 32-bit so that negating an argument of -32768 cannot wrap.
+Result delete_forw(Editor& ed, int16_t f, int32_t n) {
+  if (n < 0) return delete_back(ed, f, -n);
+  Window* w = cur(ed);
+  if (w->w_format->r_size != RS_BYTE) return FALSE;
+  if (f) start_kill(ed);
+  const Result result = line_delete(ed, static_cast<uint32_t>(n), f != 0);
+  cur(ed)->w_unitpos = 0;
+  return result;
+}
+
+// Steps back over n bytes (n units' worth of digits) and deletes them; at
+// the buffer's first byte nothing is deleted.
+Result delete_back(Editor& ed, int16_t f, int32_t n) {
+  if (n < 0) return delete_forw(ed, f, -n);
+  Window* w = cur(ed);
+  if (w->w_format->r_size != RS_BYTE) return FALSE;
+  const int8_t unitpos = w->w_unitpos;
+  w->w_unitpos = 0;
+  Result result = back_chars(ed, n * int32_t{w->w_format->r_chars});
+  if (result == TRUE) {
+    if (f) start_kill(ed);
+    result = line_delete(ed, static_cast<uint32_t>(n), f != 0);
+  }
+  cur(ed)->w_unitpos = unitpos;
+  return result;
+}
+
+// Inserts the bytes gathered since the last progress point.
+bool flush_run(Editor& ed, std::vector<uint8_t>& run) {
+  if (run.empty()) return true;
+  const bool ok = line_insert_bytes(ed, run.data(), static_cast<uint32_t>(run.size())) == TRUE;
+  run.clear();
+  return ok;
+}
+
+}  // namespace
+
+// Types one key: characters in ASCII and EBCDIC (n copies), one digit in the
+// numeric modes (the count is not used there). Afterwards the cursor row is
+// redrawn, or the whole window when the cursor went on to a later row.
+Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
+  if (n < 0) {
+    tt_beep(ed);
+    return FALSE;
+  }
+  if (n == 0) {
+    tt_beep(ed);
+    return TRUE;
+  }
+  uint8_t c = key_char(key);
+  const int noted_col = ed.term.tt_col;
+  switch (cur(ed)->w_format->r_type) {
+    case RT_EBCDIC:
+      c = ascii_to_ebcdic(ed, static_cast<char>(c));
+      [[fallthrough]];
+    case RT_ASCII: {
+      const Result result = enter_characters(ed, n, c);
+      if (result != TRUE) return result;
+      break;
+    }
+    case RT_HEX:
+    case RT_BINARY:
+    case RT_OCTAL:
+    case RT_DECIMAL: {
+      Result result = TRUE;
+      if (!enter_digit(ed, c, key, result)) return result;
+      move_forw_char(ed, FALSE, 1, KEY_NONE);
+      break;
+    }
+    default:
+      echo_message(ed, "ERROR: unknown r_type in random #3");
+      break;
+  }
+  mark_changed(ed, noted_col > cursor_col(ed, cur(ed)) ? WF_HARD : WF_ROW);
+  return TRUE;
+}
+
+// Flips between inserting and overwriting; a size-locked buffer stays in
+// overwrite mode.
+Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
+  if (ed.store.current_buffer->b_flags & BF_SIZELOCK) return TRUE;
+  ed.edit.insert_mode = !ed.edit.insert_mode;
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) w->w_flags |= WF_MODE;
+  return TRUE;
+}
+
+// Inserts the next key's byte n times, whatever the mode. The key comes from
+// the macro being replayed, else from the keyboard untranslated, and is
+// recorded into a macro being defined. The command table lets it run on any
+// buffer, so a read-only one is refused here, after the key has been taken.
+Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
+  MacroState& m = ed.macro;
+  uint16_t key = 0;
+  if (m.macro_play != MACRO_NONE) {
+    if (m.macro_play < MACRO_WORDS) key = m.macro_buffer[static_cast<size_t>(m.macro_play++)];
+  } else {
+    key = tt_getc(ed);
+  }
+  if (m.macro_record != MACRO_NONE) {
+    if (m.macro_record > MACRO_LITERAL_LIMIT) {
+      if (ed.hooks.abort_cmd != nullptr) ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      return ABORT;
+    }
+    m.macro_buffer[static_cast<size_t>(m.macro_record++)] = key;
+  }
+  if (ed.store.current_buffer->b_flags & BF_READONLY) {
+    echo_message(ed, "ERROR: Buffer can not be modified");
+    return ABORT;
+  }
+  if (n < 0) return FALSE;
+  if (n == 0) return TRUE;
+  return line_insert(ed, static_cast<uint16_t>(n), static_cast<uint8_t>(key & 0xFF));
+}
+
+// Inserts n units of zero bytes at the cursor.
+Result insert_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+  mark_changed(ed, WF_ROW);
+  if (n <= 0) return TRUE;
+  const uint32_t count = static_cast<uint32_t>(n) * cur(ed)->w_format->r_unit;
+  if (count <= UINT16_MAX) {
+    line_insert(ed, static_cast<uint16_t>(count), 0);
+  } else {
+    const std::vector<uint8_t> zeros(count, 0);
+    line_insert_bytes(ed, zeros.data(), count);
+  }
+  return TRUE;
+}
+
+Result delete_forw_char(Editor& ed, int16_t f, int16_t n, KeyCode) { return delete_forw(ed, f, n); }
+
+Result delete_back_char(Editor& ed, int16_t f, int16_t n, KeyCode) { return delete_back(ed, f, n); }
+
+// Exchanges the unit before the cursor with the unit under it, each keeping
+// its own byte order. Refused (beep) on the first unit and on an incomplete
+// last unit.
+Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = cur(ed);
+  const int u = w->w_format->r_unit;
+  Line* const line = w->w_curline;
+  const uint16_t off = w->w_curoff;
+  uint8_t both[2 * MAX_UNIT] = {};
+  if (!movepos(ed, w, -u, POS_CURSOR, true, true) ||
+      copy_row_bytes(w, w->w_curline, w->w_curoff, both, 2 * u) != 2 * u) {
+    w->w_curline = line;
+    w->w_curoff = off;
+    tt_beep(ed);
+    return FALSE;
+  }
+  for (int i = 0; i < 2 * u; ++i) line_overwrite(ed, 1, both[(i + u) % (2 * u)]);
+  w->w_curline = line;
+  w->w_curoff = off;
+  mark_changed(ed, WF_HARD);
+  return TRUE;
+}
+
+// Inserts the save buffer n times at the cursor, which ends after the last
+// copy. Progress is shown at fixed counts, and a Ctl-G typed meanwhile stops
+// the yank (the bytes inserted so far stay). Bytes go in by runs between the
+// progress points, so a long yank renumbers the ring once per run.
+Result yank(Editor& ed, int16_t, int16_t n, KeyCode) {
+  if (n < 0) return FALSE;
+  std::vector<uint8_t> run;
+  run.reserve(YANK_RUN);
+  for (int16_t copy = 0; copy < n; ++copy) {
+    save_rewind(ed);
+    uint32_t count = 0;
+    for (int b = save_next(ed); b >= 0; b = save_next(ed), ++count) {
+      run.push_back(static_cast<uint8_t>(b));
+      if ((count & PROGRESS_MASK) != 0) continue;
+      if (!flush_run(ed, run)) return FALSE;
+      const std::string text =
+          radix_message("Processing at %s, Hit Ctl-G to quit.", cur(ed)->w_format->r_longfmt, count);
+      echo_message(ed, text.c_str());
+      if (tt_typeahead(ed)) {
+        reframe_all(ed);
+        if (poll_abort(ed)) return FALSE;
+      }
+    }
+    if (!flush_run(ed, run)) return FALSE;
+  }
+  const Buffer* list = ed.store.list_buffer;
+  if (list != nullptr && list->b_windows > 0 && list->b_type == BT_LIST && ed.hooks.buffers_display != nullptr)
+    ed.hooks.buffers_display(ed, 0, 1, KEY_NONE);
+  cur(ed)->w_flags |= WF_HARD;
+  return TRUE;
+}
+
+}  // namespace zimb

@@ -1,0 +1,217 @@
+// Cursor movement and the mark. Every move goes through movepos, which keeps
+// the cursor on the unit grid and inside the buffer, and reframe, which keeps
+// it in view; w_unitpos says which digit of the unit the cursor stands on.
+#include "edit/movement.h"
+
+#include <cstdint>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/line.h"
+#include "store/position.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr int REPLY_SIZE = 32;  // "Goto byte number: " takes 31 characters
+
+Window* cur(Editor& ed) { return ed.store.current_window; }
+
+// Moves the cursor by a number of whole rows; a clamped move forgets the
+// digit, a successful one keeps it so the cursor stays on the same digit.
+Result move_rows(Editor& ed, int32_t rows) {
+  Window* w = cur(ed);
+  const int32_t distance = rows * int32_t{w->w_format->r_bytes};
+  if (!movepos(ed, w, distance, POS_CURSOR, true, true)) w->w_unitpos = 0;
+  reframe(ed, w);
+  w->w_flags |= WF_MODE;
+  return TRUE;
+}
+
+// A page is the window less two rows, but at least two rows.
+int32_t page_bytes(const Window* w) {
+  const int32_t rows = w->w_rows > 2 ? w->w_rows - 2 : 2;
+  return rows * int32_t{w->w_format->r_bytes};
+}
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 99;
+}
+
+}  // namespace
+
+// Steps back n digits; a step off the unit's first digit goes to the last
+// digit of the unit before. FALSE at once when the cursor is on the first
+// unit. WF_MODE is set on every path, so the mode line follows the digits
+// stepped over even when the walk stops early.
+Result back_chars(Editor& ed, int32_t n) {
+  if (n < 0) return forw_chars(ed, -n);
+  Window* w = cur(ed);
+  const RowFormat* r = w->w_format;
+  w->w_flags |= WF_MODE;
+  for (int32_t i = 0; i < n; ++i) {
+    if (w->w_unitpos > 0) {
+      --w->w_unitpos;
+      continue;
+    }
+    if (!movepos(ed, w, -int32_t{r->r_unit}, POS_CURSOR, true, true)) return FALSE;
+    w->w_unitpos = static_cast<int8_t>(r->r_chars - 1);
+    reframe(ed, w);
+  }
+  return TRUE;
+}
+
+// Steps forward n digits; a step off the unit's last digit goes to the first
+// digit of the next unit. At the end position the steps within a unit do
+// nothing, and a step to the next unit returns FALSE.
+Result forw_chars(Editor& ed, int32_t n) {
+  if (n < 0) return back_chars(ed, -n);
+  Window* w = cur(ed);
+  const RowFormat* r = w->w_format;
+  w->w_flags |= WF_MODE;
+  for (int32_t i = 0; i < n; ++i) {
+    if (w->w_unitpos < r->r_chars - 1) {
+      if (cursor_addr(w) < buffer_end(w->w_buffer)) ++w->w_unitpos;
+      continue;
+    }
+    w->w_unitpos = 0;
+    if (!movepos(ed, w, r->r_unit, POS_CURSOR, true, true)) return FALSE;
+    reframe(ed, w);
+  }
+  return TRUE;
+}
+
+Result move_back_char(Editor& ed, int16_t, int16_t n, KeyCode) { return back_chars(ed, n); }
+
+Result move_forw_char(Editor& ed, int16_t, int16_t n, KeyCode) { return forw_chars(ed, n); }
+
+// The row commands. While a replace reads its two patterns these keys switch
+// between them; that joins with pattern entry.
+Result move_forw_line(Editor& ed, int16_t, int16_t n, KeyCode) { return move_rows(ed, n); }
+
+Result move_back_line(Editor& ed, int16_t, int16_t n, KeyCode) { return move_rows(ed, -int32_t{n}); }
+
+// Pages forward: the top moves only while the buffer end is below the window,
+// so near the end the cursor moves and the last rows stay in view.
+Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = cur(ed);
+  const int32_t distance = page_bytes(w);
+  const uint32_t below = top_addr(w) + static_cast<uint32_t>(w->w_rows) * w->w_format->r_bytes;
+  if (below < buffer_end(w->w_buffer)) movepos(ed, w, distance, POS_TOP, true, true);
+  if (!movepos(ed, w, distance, POS_CURSOR, true, true)) w->w_unitpos = 0;
+  w->w_flags |= WF_HARD;
+  return TRUE;
+}
+
+Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = cur(ed);
+  const int32_t distance = page_bytes(w);
+  movepos(ed, w, -distance, POS_TOP, true, true);
+  if (!movepos(ed, w, -distance, POS_CURSOR, true, true)) w->w_unitpos = 0;
+  w->w_flags |= WF_HARD;
+  return TRUE;
+}
+
+// Cursor and top to address 0, which the grid and the clamp turn into the
+// byte shift or the buffer's first byte.
+Result move_to_begining(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = cur(ed);
+  movepos(ed, w, 0, POS_CURSOR, true, false);
+  movepos(ed, w, 0, POS_TOP, true, false);
+  w->w_unitpos = 0;
+  w->w_flags |= WF_HARD;
+  return TRUE;
+}
+
+// Cursor to the buffer end: the last grid point at or below it.
+Result move_to_end(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = cur(ed);
+  const uint32_t end = buffer_end(w->w_buffer);
+  movepos(ed, w, static_cast<int32_t>(end > INT32_MAX ? INT32_MAX : end), POS_CURSOR, true, false);
+  w->w_unitpos = 0;
+  w->w_flags |= WF_MODE;
+  reframe(ed, w);
+  return TRUE;
+}
+
+bool parse_address(const char* text, uint8_t r_type, uint32_t& value) {
+  const int radix = r_type == RT_OCTAL ? 8 : r_type == RT_DECIMAL ? 10 : 16;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (radix == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit_value(p[2]) < 16) p += 2;
+  uint64_t v = 0;
+  bool any = false;
+  for (; digit_value(*p) < radix; ++p) {
+    any = true;
+    v = v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit_value(*p));
+    if (v > UINT32_MAX) v = UINT32_MAX + uint64_t{1};  // saturate, keep it from growing
+  }
+  if (!any) return false;
+  value = v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
+  return true;
+}
+
+// Moves the cursor to an address: the argument when one was given (it must
+// be above 0), else a number typed in the display radix. A cancelled or empty
+// prompt, and a reply that holds no number, leave the cursor where it is.
+// Addresses beyond the end land on the end.
+Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
+  Window* w = cur(ed);
+  uint32_t address = 0;
+  if (f == 0) {
+    char reply[REPLY_SIZE] = {};
+    if (echo_reply(ed, "Goto byte number: ", reply, REPLY_SIZE) != TRUE) return TRUE;
+    if (!parse_address(reply, w->w_format->r_type, address)) return TRUE;
+  } else {
+    if (n <= 0) {
+      echo_message(ed, "ERROR: Bad number");
+      return FALSE;
+    }
+    address = static_cast<uint32_t>(n);
+  }
+  // movepos takes a signed address; no buffer reaches 2^31 bytes.
+  const int32_t target = static_cast<int32_t>(address > INT32_MAX ? INT32_MAX : address);
+  movepos(ed, w, target, POS_CURSOR, true, false);
+  w->w_unitpos = 0;
+  w->w_flags |= WF_MODE;
+  reframe(ed, w);
+  return TRUE;
+}
+
+// Sets the mark at the cursor. In the list buffer the key picks the row
+// under the cursor instead.
+Result mark_set(Editor& ed, int16_t f, int16_t n, KeyCode key) {
+  if (ed.store.current_buffer == ed.store.list_buffer) {
+    if (ed.hooks.buffer_list_select != nullptr) ed.hooks.buffer_list_select(ed, f, n, key);
+    return TRUE;
+  }
+  Window* w = cur(ed);
+  w->w_markline = w->w_curline;
+  w->w_markoff = w->w_curoff;
+  if (ed.macro.macro_play == MACRO_NONE) echo_message(ed, "Mark set");
+  return TRUE;
+}
+
+Result swap_cursor_and_mark(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = cur(ed);
+  if (w->w_markline == nullptr) {
+    echo_message(ed, "No mark in this window");
+    return FALSE;
+  }
+  Line* line = w->w_curline;
+  const uint16_t off = w->w_curoff;
+  w->w_curline = w->w_markline;
+  w->w_curoff = w->w_markoff;
+  w->w_markline = line;
+  w->w_markoff = off;
+  reframe(ed, w);
+  w->w_flags |= WF_MODE;
+  return TRUE;
+}
+
+}  // namespace zimb

@@ -1,0 +1,151 @@
+// The file commands. Each asks for a file name (with an optional address
+// range) in an 80-character field and works through the range operations.
+// File names are taken as typed: POSIX names are case-sensitive.
+#include "files/file_cmds.h"
+
+#include <string>
+
+#include "editor.h"
+#include "files/backup.h"
+#include "files/file_range.h"
+#include "files/file_visit.h"
+#include "store/line.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr int REPLY_FIELD = 80;
+
+// Asks for a file name and its range. The prompt's result when it is not
+// TRUE; FALSE when the range is refused (the reply is then in name anyway).
+Result ask_range(Editor& ed, const char* prompt, std::string& name, uint32_t& start, uint32_t& end,
+                 bool& refused) {
+  char reply[REPLY_FIELD];
+  refused = false;
+  const Result answer = echo_reply(ed, prompt, reply, REPLY_FIELD);
+  if (answer != TRUE) return answer;
+  name = reply;
+  if (parserange(ed, name, start, end) != TRUE) {
+    refused = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void flag_windows(Editor& ed, const Buffer* b, uint8_t flags) {
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
+    if (w->w_buffer == b) w->w_flags |= flags;
+  }
+}
+
+}  // namespace
+
+// A refused range ends the command with TRUE; nothing was touched.
+Result file_read(Editor& ed, int16_t, int16_t, KeyCode) {
+  std::string name;
+  uint32_t start = 0, end = 0;
+  bool refused = false;
+  const Result asked = ask_range(ed, "Read file: ", name, start, end, refused);
+  if (refused) return TRUE;
+  if (asked != TRUE) return asked;
+  return readrange(ed, name, start, end);
+}
+
+Result file_visit(Editor& ed, int16_t, int16_t, KeyCode) {
+  std::string name;
+  uint32_t start = 0, end = 0;
+  bool refused = false;
+  const Result asked = ask_range(ed, "Visit file: ", name, start, end, refused);
+  if (asked != TRUE) return asked;
+  return visitrange(ed, name, start, end);
+}
+
+// Visits a file that has no buffer yet and makes its buffer read-only.
+Result file_view(Editor& ed, int16_t, int16_t, KeyCode) {
+  std::string name;
+  uint32_t start = 0, end = 0;
+  bool refused = false;
+  const Result asked = ask_range(ed, "View file (read only): ", name, start, end, refused);
+  if (asked != TRUE) return asked;
+  const Result visited = visitrange(ed, name, start, end, true);
+  if (visited == TRUE) ed.store.current_buffer->b_flags |= BF_READONLY;
+  return visited;
+}
+
+// Writes the buffer (or the range) under a new name, which becomes the
+// buffer's file name when the write succeeds. The next save makes no backup.
+Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
+  std::string name;
+  uint32_t start = 0, end = 0;
+  bool refused = false;
+  const Result asked = ask_range(ed, "Write file: ", name, start, end, refused);
+  if (asked != TRUE) return asked;
+  Buffer* b = ed.store.current_buffer;
+  const Result written = writerange(ed, name, start, end);
+  if (written == TRUE) {
+    b->b_fname = name;
+    b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
+    flag_windows(ed, b, WF_MODE);
+  }
+  b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
+  return written;
+}
+
+// Writes a changed buffer back to its file; the first save after a read
+// first renames the file to its backup name. When the write then fails, the
+// backup is renamed back, so the file keeps its old contents under its own
+// name and the next save makes the backup again.
+Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
+  Buffer* b = ed.store.current_buffer;
+  if ((b->b_flags & BF_CHANGED) == 0) return TRUE;
+  if (b->b_fname.empty()) {
+    if (b->b_type != BT_SAVE) echo_message(ed, "ERROR: No file name");
+    return FALSE;
+  }
+  const std::string name = b->b_fname;
+  bool backed_up = false;
+  if ((b->b_flags & BF_BACKUP) != 0) {
+    backed_up = backupfile(ed, name) == 1;
+    if (!backed_up) {
+      const Result answer = echo_yesno(ed, "ERROR: Backup error, save anyway");
+      if (answer != TRUE) return answer;
+    }
+  }
+  const Result written = writerange(ed, name, WHOLE_START, WHOLE_END, backed_up ? backup_name(name) : "");
+  b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
+  if (written == TRUE) {
+    b->b_flags &= static_cast<uint8_t>(~(BF_CHANGED | BF_TRUNCATED));
+    flag_windows(ed, b, WF_MODE);
+  } else if (backed_up) {
+    if (restore_backup(name)) {
+      b->b_flags |= BF_BACKUP;
+      echo_message(ed, ("ERROR: Save failed, " + name + " restored").c_str());
+    } else {
+      echo_message(ed, ("ERROR: Save failed, old file left as " + backup_name(name)).c_str());
+    }
+  }
+  return written;
+}
+
+// Gives the buffer a file name and, with a start address, a base address:
+// the first byte's address becomes start. The end is not used.
+Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
+  char reply[REPLY_FIELD];
+  if (echo_reply(ed, "File name: ", reply, REPLY_FIELD) == ABORT) return ABORT;
+  std::string name = reply;
+  uint32_t start = 0, end = 0;
+  if (parserange(ed, name, start, end) != TRUE) return FALSE;
+  Buffer* b = ed.store.current_buffer;
+  b->b_flags |= BF_CHANGED;
+  b->b_header->l_addr = start;
+  renumber(b->b_header);
+  b->b_fname = name;
+  // Every row's address changes, not only the mode line.
+  flag_windows(ed, b, WF_MODE | WF_HARD);
+  b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
+  return TRUE;
+}
+
+}  // namespace zimb

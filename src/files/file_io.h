@@ -1,0 +1,61 @@
+// The file primitives every byte read or written passes through: open a file
+// for reading or writing, read a chunk, write a block, seek, ask the length,
+// close. A file is held by a FileHandle, so every return path closes it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zimb {
+
+struct Editor;
+
+// Results of the primitives.
+constexpr int16_t IO_DONE = 0;
+constexpr int16_t IO_END = 2;   // a read found the end of the file, no byte
+constexpr int16_t IO_FAIL = 3;  // failed; the message has been shown
+
+// One open file. A regular file opened for writing is written as a temporary
+// in the same directory and renamed over its name only by a closefile that
+// follows successful writes, so a failed or abandoned write leaves the file
+// as it was. Anything else (a device, a file with several links) is written
+// in place. Going out of scope closes the file and removes an unfinished
+// temporary.
+struct FileHandle {
+  FileHandle() = default;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+
+  int fd = -1;
+  bool writing = false;
+  bool write_failed = false;  // a write went wrong: the temporary is not kept
+  std::string temp;           // temporary being written, empty when in place
+  std::string target;         // what the temporary becomes
+  bool keep_mode = false;     // give the result these permission bits and owner
+  uint32_t mode = 0;
+  uint32_t uid = 0;
+  uint32_t gid = 0;
+};
+
+int16_t openread(Editor& ed, FileHandle& f, const std::string& name);
+// Opens name for writing from length 0. mode_from, when given and the file
+// does not exist, names a file whose permission bits the new file takes (the
+// backup a save has just made of it). Shows "ERROR: Cannot open file for
+// writing" on failure.
+int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name,
+                  const std::string& mode_from = {});
+// Closes the file. A file written through a temporary is flushed to the disk
+// and renamed into place, unless a write failed; IO_FAIL (after "ERROR: Write
+// I/O error") when that could not be done, else IO_DONE.
+int16_t closefile(Editor& ed, FileHandle& f);
+// Closes without keeping anything: the temporary of a write is removed.
+void discardfile(FileHandle& f);
+int16_t readchunk(Editor& ed, FileHandle& f, uint8_t* dst, uint16_t n, uint16_t& count);
+int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n);
+// Seeks to pos from the start; returns the position reached.
+uint64_t seekfile(FileHandle& f, uint64_t pos);
+uint64_t filesize(const FileHandle& f);
+// True when the write goes straight into the file rather than a temporary.
+bool writes_in_place(const FileHandle& f);
+
+}  // namespace zimb

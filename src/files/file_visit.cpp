@@ -1,0 +1,119 @@
+// visitrange: the current window leaves its buffer (which keeps the window's
+// cursor and mark when no other window shows it) and takes the file's buffer,
+// an old one found by file name or a new one named after the file.
+#include "files/file_visit.h"
+
+#include "display/display_cmds.h"
+#include "display/row_format.h"
+#include "editor.h"
+#include "files/file_range.h"
+#include "store/buffer.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr int BUFFER_NAME_FIELD = 13;  // a typed buffer name holds 12 characters
+
+// Takes the current window off its buffer. A window leaving the list buffer
+// in its text format goes back to hexadecimal bytes first, so that no file
+// is shown as text rows.
+void leave_buffer(Editor& ed, Window* w) {
+  if (ed.store.current_buffer == ed.store.list_buffer && w->w_format->r_type == RT_TEXT) {
+    display_bytes(ed, 0, 1, KEY_NONE);
+    display_hex(ed, 0, 1, KEY_NONE);
+  }
+  Buffer* old = w->w_buffer;
+  if (--old->b_windows != 0) return;
+  if (old != ed.store.save_buffer) old->b_type = BT_FILE;
+  old->b_curline = w->w_curline;
+  old->b_curoff = w->w_curoff;
+  old->b_unitpos = static_cast<uint8_t>(w->w_unitpos);
+  old->b_markline = w->w_markline;
+  old->b_markoff = w->w_markoff;
+}
+
+// Puts the window on the buffer with the cursor and mark the buffer kept, or
+// those of the first other window that shows it. The top is the cursor's
+// chunk; the screen update aligns and frames it.
+void enter_buffer(Editor& ed, Window* w, Buffer* b) {
+  const Window* other = nullptr;
+  if (b->b_windows != 0) {
+    for (const Window* o = ed.store.window_list; o != nullptr && other == nullptr; o = o->w_next) {
+      if (o != w && o->w_buffer == b) other = o;
+    }
+  }
+  ed.store.current_buffer = b;
+  w->w_buffer = b;
+  ++b->b_windows;
+  if (other != nullptr) {
+    w->w_curline = other->w_curline;
+    w->w_curoff = other->w_curoff;
+    w->w_unitpos = other->w_unitpos;
+    w->w_markline = other->w_markline;
+    w->w_markoff = other->w_markoff;
+  } else {
+    w->w_curline = b->b_curline;
+    w->w_curoff = b->b_curoff;
+    w->w_unitpos = static_cast<int8_t>(b->b_unitpos);
+    w->w_markline = b->b_markline;
+    w->w_markoff = b->b_markoff;
+  }
+  w->w_topline = w->w_curline;
+  w->w_topoff = 0;
+  w->w_flags |= WF_MODE | WF_HARD;
+}
+
+// Starts the top half a window of chunks above the cursor's chunk, never
+// before the first chunk.
+void top_above_cursor(Window* w) {
+  Line* top = w->w_curline;
+  for (int i = 0; i < w->w_rows / 2 && top->l_size != 0 && top->l_prev->l_size != 0; ++i) top = top->l_prev;
+  w->w_topline = top;
+  w->w_topoff = 0;
+}
+
+}  // namespace
+
+Result visitrange(Editor& ed, const std::string& name, uint32_t start, uint32_t end, bool view) {
+  Window* w = ed.store.current_window;
+  Buffer* found = nullptr;
+  for (Buffer* b = ed.store.buffer_list; b != nullptr && found == nullptr; b = b->b_next) {
+    if (b->b_fname == name) found = b;
+  }
+  if (found != nullptr) {
+    if (view) {
+      echo_message(ed, "ERROR: Buffer exists");
+      return FALSE;
+    }
+    leave_buffer(ed, w);
+    enter_buffer(ed, w, found);
+    top_above_cursor(w);
+    if (ed.macro.macro_play == MACRO_NONE) echo_message(ed, "ERROR: Old buffer");
+    return TRUE;
+  }
+
+  std::string bname = namefromfile(name);
+  while (buffer_find(ed, bname, false) != nullptr) {
+    if (ed.cmd.startup_reading) {
+      bname = numbered_name(ed.files.name_counter++);
+      break;
+    }
+    char reply[BUFFER_NAME_FIELD];
+    const Result answer = echo_reply(ed, "Buffer name: ", reply, BUFFER_NAME_FIELD);
+    if (answer == ABORT) return ABORT;
+    if (answer == FALSE || bname == reply) break;  // the old buffer takes the file
+    bname = reply;
+  }
+  Buffer* b = buffer_find(ed, bname, true);
+  if (b == nullptr) {
+    echo_pause(ed, "ERROR: Cannot create buffer");
+    return FALSE;
+  }
+  leave_buffer(ed, w);
+  enter_buffer(ed, w, b);
+  return readrange(ed, name, start, end);
+}
+
+}  // namespace zimb

@@ -1,0 +1,64 @@
+// An emulated 80x25 text screen: cells of character and attribute, the BIOS
+// cursor, teletype output with wrap and scroll, and an interpreter for the ANSI
+// sequences the editor sends. The host and the scripted machine both draw on it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zimb {
+
+constexpr int EMU_ROWS = 25;
+constexpr int EMU_COLS = 80;
+constexpr uint8_t ATTR_NORMAL = 0x07;   // light grey on black
+constexpr uint8_t ATTR_INVERSE = 0x70;  // black on light grey
+
+struct ScreenCell {
+  uint8_t ch = ' ';
+  uint8_t attr = ATTR_NORMAL;
+  bool operator==(const ScreenCell&) const = default;
+};
+
+// True when an attribute byte shows dark text on a light background.
+bool attr_is_inverse(uint8_t attr);
+
+class EmulatedScreen {
+ public:
+  const ScreenCell& cell(int row, int col) const;
+  std::string row_text(int row) const;
+  int cursor_row() const { return row_; }
+  int cursor_col() const { return col_; }
+
+  // BIOS video: set cursor (clamped to the screen), write character and
+  // attribute at the cursor without moving it, teletype output.
+  void set_cursor(int row, int col);
+  void write_char_attr(uint8_t ch, uint8_t attr);
+  // Returns true when the byte rings the bell (BEL) instead of drawing.
+  bool teletype(uint8_t ch);
+
+  // A cell written straight into screen memory.
+  void put_cell(int row, int col, ScreenCell c);
+
+  // One byte of console output through the ANSI interpreter. Returns true when
+  // the byte rings the bell.
+  bool ansi_output(uint8_t byte);
+
+ private:
+  enum class Parse : uint8_t { Text, Escape, Csi };
+
+  void scroll_up();
+  void line_feed();
+  void ansi_print(uint8_t ch);
+  void ansi_csi(uint8_t final_byte);
+  int csi_param(int index, int fallback) const;
+
+  std::array<ScreenCell, EMU_ROWS * EMU_COLS> cells_{};
+  int row_ = 0;
+  int col_ = 0;
+  bool wrap_pending_ = false;  // ANSI: a character was written in column 79
+  uint8_t ansi_attr_ = ATTR_NORMAL;
+  Parse parse_ = Parse::Text;
+  std::string csi_params_;     // parameter bytes of the sequence being read
+};
+
+}  // namespace zimb

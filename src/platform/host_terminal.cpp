@@ -1,0 +1,153 @@
+// Raw mode, signals and byte I/O on the real terminal. The signal handlers
+// restore the saved terminal modes and pass the signal on to the action that
+// was there before; they use only async-signal-safe calls.
+#include "platform/host_terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zimb {
+
+namespace {
+
+// A signal handler cannot reach any object, so what it needs lives here: the
+// modes it restores and the actions that were installed before ours, written
+// only while no handler of ours is installed and read only by the handlers.
+struct termios saved_modes;
+volatile sig_atomic_t saved_modes_valid = 0;
+
+constexpr int HANDLED_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr char RESET_COLOUR[] = "\x1b[0m";
+struct sigaction previous_actions[NSIG];
+
+bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+
+extern "C" void restore_and_reraise(int sig) {
+  if (saved_modes_valid) {
+    int saved_errno = errno;
+    ssize_t ignored = write(STDOUT_FILENO, RESET_COLOUR, sizeof RESET_COLOUR - 1);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    errno = saved_errno;
+  }
+  // Hand the signal to whatever handled it before us (the default action, or a
+  // checker's crash report). A fault is not raised again: returning re-runs the
+  // faulting instruction, so the earlier handler sees the real fault.
+  sigaction(sig, &previous_actions[sig], nullptr);
+  if (!is_fault(sig)) raise(sig);
+}
+
+void install_handlers() {
+  struct sigaction action {};
+  action.sa_handler = restore_and_reraise;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NODEFER;
+  for (int sig : HANDLED_SIGNALS) sigaction(sig, &action, &previous_actions[sig]);
+}
+
+void remove_handlers() {
+  for (int sig : HANDLED_SIGNALS) sigaction(sig, &previous_actions[sig], nullptr);
+}
+
+}  // namespace
+
+std::string HostTerminal::start() {
+  if (active_) return {};
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "standard input and output must be a terminal";
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return "cannot read the size of the terminal";
+  if (size.ws_row < 25 || size.ws_col < 80)
+    return "the terminal has " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) +
+           " characters; at least 80x25 are needed";
+  if (saved_modes_valid) return "the terminal is already in use";
+  struct termios modes {};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return "cannot read the terminal's modes";
+  saved_modes = modes;
+  raw_modes_ = modes;
+  raw_modes_.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw_modes_.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw_modes_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw_modes_.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw_modes_.c_cflag |= CS8;
+  raw_modes_.c_cc[VMIN] = 1;
+  raw_modes_.c_cc[VTIME] = 0;
+  saved_modes_valid = 1;
+  install_handlers();
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_) != 0) {
+    remove_handlers();
+    saved_modes_valid = 0;
+    return "cannot put the terminal into raw mode";
+  }
+  active_ = true;
+  suspended_ = false;
+  return {};
+}
+
+void HostTerminal::stop() {
+  if (!active_) return;
+  write_all(RESET_COLOUR);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+  remove_handlers();
+  saved_modes_valid = 0;
+  active_ = false;
+}
+
+// While another program has the terminal, an interrupt typed there is its
+// business: the editor ignores SIGINT and SIGQUIT meanwhile.
+void HostTerminal::suspend() {
+  if (!active_ || suspended_) return;
+  write_all(RESET_COLOUR);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, nullptr);
+  sigaction(SIGQUIT, &ignore, nullptr);
+  suspended_ = true;
+}
+
+void HostTerminal::resume() {
+  if (!active_ || !suspended_) return;
+  install_handlers();
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_);
+  suspended_ = false;
+}
+
+void HostTerminal::write_all(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      struct pollfd out {STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, 100);
+    } else {
+      return;
+    }
+  }
+}
+
+HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms) {
+  struct pollfd in {STDIN_FILENO, POLLIN, 0};
+  int ready = poll(&in, 1, timeout_ms);
+  if (ready < 0) return errno == EINTR ? Read::Nothing : Read::End;
+  if (ready == 0) return Read::Nothing;
+  if (!(in.revents & POLLIN)) return Read::End;  // hung up or closed, nothing left to read
+  char buffer[256];
+  ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0) {
+    into.append(buffer, static_cast<size_t>(n));
+    return Read::Data;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return Read::Nothing;
+  return Read::End;
+}
+
+}  // namespace zimb

@@ -1,0 +1,43 @@
+// The POSIX terminal under the host machine: raw mode and its restoration
+// (also on fatal and terminating signals), writing whole buffers, and reading
+// what the keyboard sent with poll(2).
+#pragma once
+#include <termios.h>
+
+#include <string>
+
+namespace zimb {
+
+class HostTerminal {
+ public:
+  HostTerminal() = default;
+  HostTerminal(const HostTerminal&) = delete;
+  HostTerminal& operator=(const HostTerminal&) = delete;
+  ~HostTerminal() { stop(); }
+
+  // Empty on success, else why the terminal cannot be used.
+  std::string start();
+  // Back to the saved modes, handlers removed (idempotent).
+  void stop();
+  bool active() const { return active_; }
+
+  // Leaves raw mode for a while (a program run from the editor) and comes back.
+  void suspend();
+  void resume();
+
+  // Writes every byte, over short writes and interrupted calls. A terminal
+  // that no longer takes output (hung up) drops the rest.
+  static void write_all(const std::string& bytes);
+
+  enum class Read { Data, Nothing, End };
+  // Appends what the terminal sent to `into`, waiting up to timeout_ms
+  // (-1: until something comes). End: end of input or the terminal hung up.
+  static Read read_input(std::string& into, int timeout_ms);
+
+ private:
+  bool active_ = false;
+  bool suspended_ = false;
+  struct termios raw_modes_ {};
+};
+
+}  // namespace zimb

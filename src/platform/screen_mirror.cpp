@@ -1,0 +1,56 @@
+// Mirroring the emulated screen. Only cells that differ from what the terminal
+// was last sent are written; the terminal cursor and colour are tracked so
+// that a run of changed cells costs one move and one colour change.
+#include "platform/screen_mirror.h"
+
+namespace zimb {
+
+char mirror_char(uint8_t ch) {
+  if (ch >= 0x20 && ch <= 0x7E) return static_cast<char>(ch);
+  if (ch == 0x00 || ch == 0xFF) return ' ';
+  return '.';
+}
+
+namespace {
+
+void append_move(std::string& out, int row, int col) {
+  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
+}  // namespace
+
+std::string ScreenMirror::update(const EmulatedScreen& screen) {
+  std::string out;
+  bool full = !valid_;
+  int term_row = -1;  // where the terminal cursor is; -1: not known
+  int term_col = -1;
+  bool term_inverse = false;
+  if (full) out += "\x1b[0m";
+  for (int r = 0; r < EMU_ROWS; ++r) {
+    for (int c = 0; c < EMU_COLS; ++c) {
+      const ScreenCell& want = screen.cell(r, c);
+      ScreenCell& shown = shown_[static_cast<size_t>(r * EMU_COLS + c)];
+      if (!full && want == shown) continue;
+      if (r != term_row || c != term_col) append_move(out, r, c);
+      bool inverse = attr_is_inverse(want.attr);
+      if (inverse != term_inverse) {
+        out += inverse ? "\x1b[7m" : "\x1b[0m";
+        term_inverse = inverse;
+      }
+      out += mirror_char(want.ch);
+      shown = want;
+      term_row = r;
+      term_col = c + 1;  // after column 79 the terminal waits to wrap: moved explicitly
+      if (term_col == EMU_COLS) term_row = -1;
+    }
+  }
+  if (term_inverse) out += "\x1b[0m";
+  valid_ = true;
+  if (out.empty() && screen.cursor_row() == cursor_row_ && screen.cursor_col() == cursor_col_) return out;
+  cursor_row_ = screen.cursor_row();
+  cursor_col_ = screen.cursor_col();
+  append_move(out, cursor_row_, cursor_col_);
+  return out;
+}
+
+}  // namespace zimb

@@ -1,0 +1,92 @@
+// Leaving the editor on a real terminal: the quit keys end it with status 0
+// (asking first when a buffer has changed), and a quit or a terminating
+// signal puts the terminal back in the modes it had before the editor started.
+#include <termios.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "e2e/zimb_session.h"
+
+namespace zimb_e2e {
+namespace {
+
+struct QuitKey {
+  const char* name;
+  const char* bytes;
+  friend void PrintTo(const QuitKey& key, std::ostream* os) { *os << key.name; }
+};
+
+std::string quit_key_name(const ::testing::TestParamInfo<QuitKey>& param) {
+  return param.param.name;
+}
+
+class QuitTest : public ZimbTest, public ::testing::WithParamInterface<QuitKey> {};
+
+// With no buffer changed the quit asks nothing: the editor leaves normal video
+// and the cursor at the start of the erased bottom row, for the shell prompt.
+TEST_P(QuitTest, ExitsWithZeroAndRestoresTheTerminal) {
+  PtySession& s = start();
+  ASSERT_TRUE(ready(s));
+  ASSERT_FALSE(same_line_discipline(s.modes(), s.modes_before())) << "not in raw mode";
+  s.send(GetParam().bytes);
+  auto status = s.wait_exit();
+  ASSERT_TRUE(status.has_value()) << report(s);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe_status(*status);
+  EXPECT_TRUE(modes_restored(s));
+  EXPECT_FALSE(s.pen_reverse());
+  EXPECT_EQ(s.cursor(), std::make_pair(kEchoRow, 0)) << report(s);
+  EXPECT_EQ(s.row_text(kEchoRow), std::string(80, ' '));
+  EXPECT_EQ(s.stderr_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitTest,
+                         ::testing::Values(QuitKey{"CtlX_CtlC", kCtlXCtlC}, QuitKey{"CtlC", kCtlC}),
+                         quit_key_name);
+
+// A changed buffer makes the quit ask first; "n" keeps the editor running,
+// "y" ends it as before.
+TEST_F(ZimbTest, QuitAsksFirstWhenABufferChanged) {
+  PtySession& s = start();
+  ASSERT_TRUE(ready(s));
+  s.send("4");
+  ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB *I main")) << report(s);
+  const std::string question = "quit-no-save [y/n]? ";
+  s.send(kCtlXCtlC);
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, question)) << report(s);
+  s.send(std::string("n") + kReturn);
+  s.send(kEscCtlV);
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, kVersion)) << report(s);
+  s.send(kCtlXCtlC);
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, question)) << report(s);
+  s.send(std::string("y") + kReturn);
+  auto status = s.wait_exit();
+  ASSERT_TRUE(status.has_value()) << report(s);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe_status(*status);
+  EXPECT_TRUE(modes_restored(s));
+}
+
+std::string signal_name(const ::testing::TestParamInfo<int>& param) {
+  return sigabbrev_np(param.param);
+}
+
+class SignalTest : public ZimbTest, public ::testing::WithParamInterface<int> {};
+
+// The editor puts the terminal back and then dies of the signal, so that its
+// parent sees why it ended.
+TEST_P(SignalTest, RestoresTheTerminalAndEndsByTheSignal) {
+  PtySession& s = start();
+  ASSERT_TRUE(ready(s));
+  ASSERT_FALSE(same_line_discipline(s.modes(), s.modes_before())) << "not in raw mode";
+  s.signal(GetParam());
+  auto status = s.wait_exit();
+  ASSERT_TRUE(status.has_value()) << report(s);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << describe_status(*status);
+  EXPECT_TRUE(modes_restored(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         signal_name);
+
+}  // namespace
+}  // namespace zimb_e2e

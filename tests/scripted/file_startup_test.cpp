@@ -1,0 +1,39 @@
+// Start-up with files named on the command line: the last is read into the
+// first buffer, the others visited from the next-to-last back to the first.
+#include <filesystem>
+
+#include "file_commands_fixture.h"
+
+namespace zimb::test {
+namespace {
+
+TEST(StartUpFiles, TheFirstFileIsShownAndTheListKeepsTheirOrder) {
+  TempDir dir;
+  for (const char* n : {"a.bin", "b.bin", "c.bin"}) write_file(dir.file(n), pattern_bytes(20, static_cast<uint8_t>(n[0])));
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("a.bin"), dir.file("b.bin"), dir.file("c.bin")});
+  s.run();
+  const Buffer* b = s.ed.store.buffer_list;
+  std::vector<std::string> names;
+  for (; b != nullptr; b = b->b_next) names.push_back(b->b_bname);
+  ASSERT_EQ(names, (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "save-buffer"}));
+  EXPECT_EQ(s.ed.store.current_buffer->b_bname, "a.bin");
+  EXPECT_EQ(contents(s.ed.store.current_buffer), pattern_bytes(20, 'a'));
+  EXPECT_EQ(s.ed.store.buffer_list->b_next->b_next->b_fname, dir.file("c.bin"));
+}
+
+TEST(StartUpFiles, SameBaseNamesAreNumbered) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("x"));
+  std::filesystem::create_directory(dir.file("y"));
+  write_file(dir.file("x/data.bin"), {1});
+  write_file(dir.file("y/data.bin"), {2});
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("x/data.bin"), dir.file("y/data.bin")});
+  s.run();
+  EXPECT_EQ(s.ed.store.current_buffer->b_bname, "#1");
+  EXPECT_EQ(s.ed.store.current_buffer->b_fname, dir.file("x/data.bin"));
+  ASSERT_NE(s.ed.store.buffer_list->b_next, nullptr);
+  EXPECT_EQ(s.ed.store.buffer_list->b_next->b_bname, "data.bin");
+}
+
+}  // namespace
+}  // namespace zimb::test

@@ -1,0 +1,100 @@
+// An editor on a scripted console for screen tests: the display opened, and
+// buffers of given bytes with windows placed by hand on the screen rows.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/row_format.h"
+#include "display/screen.h"
+#include "editor.h"
+#include "platform/scripted_machine.h"
+#include "store/buffer.h"
+#include "store/line.h"
+#include "store/position.h"
+
+namespace zimb::test {
+
+// The console flags machine detection sets for each kind.
+inline void set_console(Editor& ed, ConsoleKind kind) {
+  ed.term.is_ibm = kind == ConsoleKind::Ibm || kind == ConsoleKind::WangPc ? 1 : 0;
+  ed.term.is_wang = kind == ConsoleKind::Wang || kind == ConsoleKind::WangPc ? 1 : 0;
+  ed.term.direct_video = kind == ConsoleKind::Ansi ? 0 : 1;
+}
+
+class ScreenRig {
+ public:
+  explicit ScreenRig(ConsoleKind kind = ConsoleKind::Ansi) : machine(kind), ed(machine) {
+    set_console(ed, kind);
+    vt_init(ed);
+  }
+
+  ScriptedMachine machine;
+  Editor ed;
+
+  // A buffer in buffer_list holding the bytes, in chunks of `chunk` bytes.
+  Buffer* make_buffer(const std::string& name, const std::vector<uint8_t>& bytes, uint16_t chunk = 4096) {
+    Buffer* b = buffer_find(ed, name, true);
+    EXPECT_NE(b, nullptr);
+    for (size_t at = 0; at < bytes.size(); at += chunk) {
+      size_t used = bytes.size() - at < chunk ? bytes.size() - at : chunk;
+      Line* c = line_alloc(ed, chunk);
+      for (size_t i = 0; i < used; ++i) c->l_data[i] = bytes[at + i];
+      c->l_used = static_cast<uint16_t>(used);
+      save_chunk(b, c);
+    }
+    return b;
+  }
+
+  // n bytes counting up from 0.
+  static std::vector<uint8_t> counting(size_t n) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i);
+    return v;
+  }
+
+  // Appends a window on b, top and cursor on its first byte (the header when
+  // empty), asking for a full redraw; the first window made becomes current.
+  Window* add_window(Buffer* b, const RowFormat* fmt, int toprow, int rows) {
+    Window* w = window_create(ed);
+    EXPECT_NE(w, nullptr);
+    w->w_buffer = b;
+    ++b->b_windows;
+    Line* first = b->b_header->l_next;
+    w->w_topline = w->w_curline = first;
+    w->w_format = fmt;
+    w->w_toprow = static_cast<int8_t>(toprow);
+    w->w_rows = static_cast<int8_t>(rows);
+    w->w_flags = WF_HARD | WF_MODE;
+    Window** tail = &ed.store.window_list;
+    while (*tail != nullptr) tail = &(*tail)->w_next;
+    *tail = w;
+    if (ed.store.current_window == nullptr) {
+      ed.store.current_window = w;
+      ed.store.current_buffer = b;
+    }
+    return w;
+  }
+
+  // Puts a window's cursor on an address (no grid alignment).
+  static void put_cursor(Window* w, uint32_t addr) {
+    Line* c = w->w_buffer->b_header->l_next;
+    while (c->l_next->l_size != 0 && addr >= c->l_addr + c->l_used) c = c->l_next;
+    w->w_curline = c;
+    w->w_curoff = static_cast<uint16_t>(addr - c->l_addr);
+  }
+
+  std::string virtual_text(int row) const {
+    const auto& t = ed.screen.virtual_screen[static_cast<size_t>(row)].v_text;
+    return std::string(t.begin(), t.end());
+  }
+};
+
+// Text padded with blanks to the 80 columns of a row.
+inline std::string padded(std::string s) {
+  s.resize(SCREEN_COLS, ' ');
+  return s;
+}
+
+}  // namespace zimb::test

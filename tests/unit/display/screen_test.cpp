@@ -1,0 +1,446 @@
+// The screen update: mode line text, minimal row output, which rows the window
+// flags redraw, full redraws, cursor placement, and the direct-video consoles.
+#include "display/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "unit/display/screen_fixture.h"
+#include "term/echo.h"
+
+namespace zimb::test {
+namespace {
+
+constexpr const char* ESC_ROW3_COL17 = "\x1b[3;17H";
+
+// ---------------------------------------------------------------- mode line
+
+struct ModeCase {
+  const char* what;
+  std::function<Window*(ScreenRig&)> make;
+  std::string expected;
+};
+
+Window* hex_window(ScreenRig& rig, const std::string& name = "main", const RowFormat* fmt = format_hex_bytes()) {
+  Buffer* b = rig.make_buffer(name, ScreenRig::counting(256));
+  return rig.add_window(b, fmt, 0, 10);
+}
+
+const std::string kPlainTail = " [RW]    CURSOR=00000000, 1   HEX 8   0";
+
+std::vector<ModeCase> mode_cases() {
+  return {
+      {"hex bytes, short names", [](ScreenRig& rig) { return hex_window(rig); },
+       "ZIMB  O main         File:             " + kPlainTail},
+      {"binary bytes leave the size blank",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig, "bin", format_for(RT_BINARY, RS_BYTE));
+         w->w_buffer->b_fname = "x.bin";
+         ScreenRig::put_cursor(w, 5);
+         return w;
+       },
+       "ZIMB  O bin          File: x.bin        [RW]    CURSOR=00000005, 7   BIN     0"},
+      {"hex words swapped with shift 1",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig, "main", format_for(RT_HEX, RS_WORD));
+         w->w_swap = 1;
+         w->w_shift = 1;
+         ScreenRig::put_cursor(w, 3);
+         return w;
+       },
+       "ZIMB  O main         File:              [RW]    CURSOR=00000003, 3   HEX 16 S1"},
+      {"decimal words, second digit",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig, "main", format_for(RT_DECIMAL, RS_WORD));
+         ScreenRig::put_cursor(w, 16);
+         w->w_unitpos = 1;
+         return w;
+       },
+       "ZIMB  O main         File:              [RW]    CURSOR=00000016, 3   DEC 16  0"},
+      {"octal double words",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig, "main", format_for(RT_OCTAL, RS_DWORD));
+         ScreenRig::put_cursor(w, 8);
+         return w;
+       },
+       "ZIMB  O main         File:              [RW]    CURSOR=00000010,12 OCTAL 32  0"},
+      {"ebcdic", [](ScreenRig& rig) { return hex_window(rig, "main", format_for(RT_EBCDIC, RS_BYTE)); },
+       "ZIMB  O main         File:              [RW]    CURSOR=00000000,  EBCDIC     0"},
+      {"changed, truncated, read-only, insert mode: no auto-save on read-only",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig);
+         w->w_buffer->b_flags = BF_CHANGED | BF_TRUNCATED | BF_READONLY | BF_SIZELOCK;
+         rig.ed.edit.insert_mode = true;
+         rig.ed.cmd.auto_save_on = 1;
+         return w;
+       },
+       "ZIMB?*I main         File:              [RO]    CURSOR=00000000, 1   HEX 8   0"},
+      {"size-locked with auto-save",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig);
+         w->w_buffer->b_flags = BF_SIZELOCK;
+         rig.ed.cmd.auto_save_on = 1;
+         return w;
+       },
+       "ZIMB  O main         File:              [WL][AU]CURSOR=00000000, 1   HEX 8   0"},
+      {"auto-save needs a buffer name",
+       [](ScreenRig& rig) {
+         rig.ed.cmd.auto_save_on = 1;
+         return hex_window(rig, "");
+       },
+       "ZIMB  O              File:             " + kPlainTail},
+      {"a 13-character file name pushes the fields one column",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig);
+         w->w_buffer->b_fname = "abcdefghi.bin";
+         return w;
+       },
+       "ZIMB  O main         File: abcdefghi.bin" + kPlainTail},
+      {"a long file name runs off the screen: '$' in the last column",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig);
+         w->w_buffer->b_fname = std::string(40, 'f');
+         return w;
+       },
+       "ZIMB  O main         File: " + std::string(40, 'f') + " [RW]    CUR$"},
+      {"the list buffer",
+       [](ScreenRig& rig) {
+         Buffer* list = buffer_create(rig.ed, "");
+         rig.ed.store.list_buffer = list;
+         list->b_fname = "^";
+         return rig.add_window(list, format_text(), 0, 10);
+       },
+       "ZIMB  O Buffer List "},
+  };
+}
+
+TEST(ModeLine, FieldsForEachKindOfWindow) {
+  for (const ModeCase& c : mode_cases()) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig;
+    rig.ed.edit.insert_mode = false;
+    Window* w = c.make(rig);
+    mode_line(rig.ed, w);
+    EXPECT_EQ(rig.virtual_text(10), padded(c.expected));
+    const VideoRow& v = rig.ed.screen.virtual_screen[10];
+    EXPECT_EQ(v.v_color, 2);
+    EXPECT_TRUE(v.v_flags & VFCHG);
+  }
+}
+
+TEST(ModeLine, ShortNamesPutTheCursorFieldAtColumn48) {
+  ScreenRig rig;
+  Window* w = hex_window(rig);
+  mode_line(rig.ed, w);
+  EXPECT_EQ(rig.virtual_text(10).find("CURSOR="), 48u);
+}
+
+// ------------------------------------------------------------ virtual cursor
+
+TEST(VirtualCursor, ControlCharactersShowAsCaretPairsAndOverflowMarksDollar) {
+  ScreenRig rig;
+  vt_move(rig.ed, 5, 0);
+  vt_putc(rig.ed, 0x01);
+  vt_putc(rig.ed, 0x7F);
+  vt_putc(rig.ed, 'z');
+  EXPECT_EQ(rig.virtual_text(5).substr(0, 5), "^A^?z");
+  vt_move(rig.ed, 5, 78);
+  vt_putc(rig.ed, 'x');
+  vt_putc(rig.ed, 0x02);  // '^' takes column 79; 'B' has no room
+  EXPECT_EQ(rig.virtual_text(5).substr(77), " x$");
+  vt_move(rig.ed, 5, 2);
+  vt_eeol(rig.ed);
+  EXPECT_EQ(rig.virtual_text(5), padded("^A"));
+}
+
+// ---------------------------------------------------------------- row_out
+
+struct RowOutCase {
+  const char* what;
+  std::string before;  // what the terminal shows
+  std::string after;   // the new row
+  uint16_t after_color;
+  std::string output;
+};
+
+VideoRow make_row(const std::string& text, uint16_t color = 1) {
+  VideoRow r;
+  r.v_color = color;
+  std::string t = padded(text);
+  for (size_t i = 0; i < t.size(); ++i) r.v_text[i] = t[i];
+  return r;
+}
+
+TEST(RowOut, SendsOnlyTheDifferingSpan) {
+  const RowOutCase cases[] = {
+      {"equal rows send nothing", "abc", "abc", 1, ""},
+      {"one changed character", "abcdefg", "abXdefg", 1, "\x1b[3;3HX"},
+      {"10 trailing blanks become one erase", "abcdefghijklmnopqrst", "abcdefghij", 1, "\x1b[3;11H\x1b[K"},
+      {"3 trailing blanks are sent", "abcdefghijklm", "abcdefghij", 1, "\x1b[3;11H   "},
+      {"4 trailing blanks are erased", "abcdefghijklmn", "abcdefghij", 1, "\x1b[3;11H\x1b[K"},
+      {"blanks before an equal non-blank tail are sent", "0123456789Z", "0         Z", 1,
+       "\x1b[3;2H         "},
+      {"a new text and erased rest", "hello world, long line", "bye", 1, "\x1b[3;1Hbye\x1b[K"},
+  };
+  for (const RowOutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig;
+    rig.ed.term.tt_attrib = 1;
+    rig.machine.clear_output();
+    row_out(rig.ed, 2, make_row(c.after, c.after_color), make_row(c.before));
+    EXPECT_EQ(rig.machine.output(), c.output);
+  }
+}
+
+TEST(RowOut, ColourChangeResendsTheWholeRow) {
+  ScreenRig rig;
+  rig.ed.term.tt_attrib = 1;
+  rig.machine.clear_output();
+  row_out(rig.ed, 2, make_row("abc", 2), make_row("abc", 1));
+  EXPECT_EQ(rig.machine.output(), "\x1b[3;1H\x1b[7m" + padded("abc"));
+  // Inverse rows never erase with ESC [ K: the blanks carry the colour.
+  rig.machine.clear_output();
+  row_out(rig.ed, 2, make_row("ab", 2), make_row("abcdefghij", 2));
+  EXPECT_EQ(rig.machine.output(), "\x1b[3;3H        ");
+}
+
+// ------------------------------------------------------------ update_screen
+
+TEST(UpdateScreen, FirstUpdateClearsAndSendsEveryRow) {
+  ScreenRig rig;
+  Buffer* b = rig.make_buffer("main", ScreenRig::counting(64));
+  rig.add_window(b, format_hex_bytes(), 0, 23);
+  echo_message(rig.ed, "hello");
+  ASSERT_EQ(rig.ed.echo.echo_used, 1);
+  rig.machine.clear_output();
+  update_screen(rig.ed);
+
+  EXPECT_FALSE(rig.ed.screen.screen_garbage);
+  EXPECT_EQ(rig.ed.echo.echo_used, 0);
+  EXPECT_NE(rig.machine.output().find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(rig.machine.screen_row(0).substr(0, 21), "          0: 00 01 02");
+  EXPECT_EQ(rig.machine.screen_row(3).substr(0, 12), "         30:");
+  EXPECT_EQ(rig.machine.screen_row(4), padded(""));
+  EXPECT_EQ(rig.machine.screen_row(23).substr(0, 4), "ZIMB");
+  EXPECT_EQ(rig.machine.screen_color(23, 0), 2);
+  EXPECT_EQ(rig.machine.screen_color(22, 0), 1);
+  EXPECT_EQ(rig.machine.screen_row(24), padded("hello"));
+  for (int i = 0; i < SCREEN_ROWS; ++i) {
+    EXPECT_EQ(rig.machine.screen_row(i), rig.virtual_text(i)) << "row " << i;
+    EXPECT_FALSE(rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_flags & VFCHG);
+  }
+  EXPECT_EQ(rig.machine.screen_cursor_row(), 0);
+  EXPECT_EQ(rig.machine.screen_cursor_col(), 13);
+}
+
+// Which virtual rows an update rewrites for each set of window flags: the
+// window has rows 0-9 and its mode line on row 10; the cursor is on row 3.
+TEST(UpdateScreen, RedrawsOnlyTheRowsTheFlagsName) {
+  struct Case {
+    uint8_t flags;
+    std::set<int> rows;
+    bool mode;
+  };
+  const std::set<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const Case cases[] = {
+      {WF_ROW, {3}, false},
+      {WF_ROW | WF_MODE, {3}, true},
+      {WF_EDIT, {3, 4, 5, 6, 7, 8, 9}, true},
+      {WF_HARD, all, true},
+      {WF_MODE, {}, true},
+      {WF_FRAMED | WF_EDIT, {}, true},
+      {WF_FRAMED | WF_ROW, all, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << int(c.flags));
+    ScreenRig rig;
+    // Zero bytes: no '#' of the data can show in the side column.
+    Buffer* b = rig.make_buffer("main", std::vector<uint8_t>(256, 0));
+    Window* w = rig.add_window(b, format_hex_bytes(), 0, 10);
+    ScreenRig::put_cursor(w, 0x35);
+    update_screen(rig.ed);
+    for (int i = 0; i <= 10; ++i) rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_text.fill('#');
+    w->w_flags = c.flags;
+    update_screen(rig.ed);
+    for (int i = 0; i < 10; ++i) {
+      const bool redrawn = rig.virtual_text(i).find('#') == std::string::npos;
+      EXPECT_EQ(redrawn, c.rows.count(i) == 1) << "row " << i;
+    }
+    EXPECT_EQ(rig.virtual_text(10).find('#') == std::string::npos, c.mode);
+    EXPECT_EQ(w->w_flags, 0);
+  }
+}
+
+TEST(UpdateScreen, OneTypedDigitSendsOnlyTheSpanOfItsRow) {
+  ScreenRig rig;
+  std::vector<uint8_t> bytes(64);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>('A' + i % 26);
+  Buffer* b = rig.make_buffer("main", bytes);
+  Window* w = rig.add_window(b, format_hex_bytes(), 0, 23);
+  ScreenRig::put_cursor(w, 0x21);
+  update_screen(rig.ed);
+
+  // 'H' (48) becomes 'X' (58): the high digit and the side character change.
+  w->w_curline->l_data[0x21] = 'X';
+  w->w_flags = WF_ROW;
+  rig.machine.clear_output();
+  update_screen(rig.ed);
+  const std::string row = rig.virtual_text(2);
+  EXPECT_EQ(row.substr(16, 2), "58");
+  EXPECT_EQ(row[64], 'X');
+  EXPECT_EQ(rig.machine.output(),
+            std::string(ESC_ROW3_COL17) + "\x1b[0m" + row.substr(16, 49) + ESC_ROW3_COL17);
+  EXPECT_EQ(rig.machine.screen_row(2), row);
+}
+
+TEST(UpdateScreen, EmptyAsciiBufferShowsBlankRowsAndAddressZero) {
+  ScreenRig rig;
+  Buffer* b = rig.make_buffer("empty", {});
+  Window* w = rig.add_window(b, format_for(RT_ASCII, RS_BYTE), 0, 23);
+  for (int i = 0; i < 23; ++i) rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_text.fill('#');
+  update_screen(rig.ed);
+  for (int i = 0; i < 23; ++i) EXPECT_EQ(rig.machine.screen_row(i), padded("")) << "row " << i;
+  EXPECT_NE(rig.virtual_text(23).find("CURSOR=00000000,   ASCII"), std::string::npos);
+  EXPECT_EQ(cursor_row(rig.ed, w), 0);
+}
+
+TEST(UpdateScreen, LinkedWindowsFollowTheCurrentCursor) {
+  ScreenRig rig;
+  Buffer* b = rig.make_buffer("main", ScreenRig::counting(4096), 1024);
+  b->b_flags |= BF_LINKED;
+  Window* top = rig.add_window(b, format_hex_bytes(), 0, 11);
+  Window* bottom = rig.add_window(b, format_hex_bytes(), 12, 11);
+  update_screen(rig.ed);
+  ScreenRig::put_cursor(top, 0x800);
+  top->w_flags = WF_MODE;
+  update_screen(rig.ed);
+  EXPECT_EQ(cursor_addr(bottom), 0x800u);
+  const int r = cursor_row(rig.ed, bottom);
+  EXPECT_GE(r, 12);
+  EXPECT_LT(r, 23);
+  EXPECT_NE(rig.machine.screen_row(r).find("800:"), std::string::npos);
+}
+
+TEST(UpdateScreen, RefreshSendsTheEchoLineAgainAndForgetsTheMessage) {
+  ScreenRig rig;
+  Buffer* b = rig.make_buffer("main", ScreenRig::counting(32));
+  rig.add_window(b, format_hex_bytes(), 0, 23);
+  update_screen(rig.ed);
+  echo_message(rig.ed, "still here");
+  rig.ed.screen.screen_garbage = true;
+  rig.machine.clear_output();
+  update_screen(rig.ed);
+  EXPECT_EQ(rig.ed.echo.echo_used, 0);
+  const std::string& out = rig.machine.output();
+  EXPECT_EQ(out.find("\x1b[0m\x1b[2J"), out.find("\x1b[1;1H") + 6);
+  EXPECT_NE(out.find("still here"), std::string::npos);
+  EXPECT_EQ(rig.machine.screen_row(24), padded("still here"));
+  EXPECT_EQ(rig.machine.screen_row(0), rig.virtual_text(0));
+}
+
+// ------------------------------------------------------------ cursor place
+
+TEST(CursorPlace, RowAndColumnOfTheCursorDigit) {
+  struct Case {
+    const char* what;
+    const RowFormat* fmt;
+    int8_t shift;
+    int8_t toprow;
+    uint32_t top;
+    uint32_t cursor;
+    int8_t unitpos;
+    int row;
+    int col;
+  };
+  const Case cases[] = {
+      {"hex byte 3, first digit", format_hex_bytes(), 0, 0, 0, 0x23, 0, 2, 22},
+      {"hex byte 3, second digit", format_hex_bytes(), 0, 0, 0, 0x23, 1, 2, 23},
+      {"hex byte 8, past the middle gap", format_hex_bytes(), 0, 0, 0, 0x08, 0, 0, 38},
+      {"hex words shifted by one", format_for(RT_HEX, RS_WORD), 1, 0, 1, 0x05, 0, 0, 23},
+      {"hex words shifted, next row", format_for(RT_HEX, RS_WORD), 1, 0, 1, 0x11, 0, 1, 13},
+      {"window lower on the screen", format_hex_bytes(), 0, 5, 0x10, 0x35, 0, 7, 28},
+      {"binary double word, last bit", format_for(RT_BINARY, RS_DWORD), 0, 0, 0, 0x04, 31, 0, 77},
+      {"text row beyond its 80th byte", format_text(), 0, 0, 0, 100, 0, 0, 79},
+      {"text second row", format_text(), 0, 0, 0, 0x85, 0, 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig;
+    Buffer* b = rig.make_buffer("main", ScreenRig::counting(512));
+    Window* w = rig.add_window(b, c.fmt, c.toprow, 10);
+    w->w_shift = c.shift;
+    w->w_topoff = static_cast<uint16_t>(c.top);
+    ScreenRig::put_cursor(w, c.cursor);
+    w->w_unitpos = c.unitpos;
+    EXPECT_EQ(cursor_row(rig.ed, w), c.row);
+    EXPECT_EQ(cursor_col(rig.ed, w), c.col);
+  }
+}
+
+TEST(CursorPlace, RowsOutsideTheWindowAreReportedOnStandardOutput) {
+  ScreenRig rig;
+  Buffer* b = rig.make_buffer("main", ScreenRig::counting(512));
+  Window* w = rig.add_window(b, format_hex_bytes(), 2, 4);
+  w->w_topoff = 0x40;
+
+  ScreenRig::put_cursor(w, 0x80);  // the row just below the last text row
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cursor_row(rig.ed, w), 6);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  ScreenRig::put_cursor(w, 0x90);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cursor_row(rig.ed, w), 7);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: row greater then window size\n");
+
+  ScreenRig::put_cursor(w, 0x3F);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cursor_row(rig.ed, w), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: row less than zero\n");
+}
+
+// ------------------------------------------------------------ open and close
+
+TEST(Display, InitBlanksBothScreensAndTidyLeavesTheBottomRow) {
+  ScreenRig rig;
+  EXPECT_FALSE(rig.machine.break_check_on());
+  EXPECT_TRUE(rig.ed.screen.screen_garbage);
+  for (int i = 0; i < SCREEN_ROWS; ++i) {
+    EXPECT_EQ(rig.virtual_text(i), padded(""));
+    EXPECT_EQ(rig.ed.screen.physical_screen[static_cast<size_t>(i)].v_color, 1);
+  }
+  EXPECT_EQ(rig.ed.screen.blank_row.v_color, 1);
+  rig.machine.clear_output();
+  vt_tidy(rig.ed);
+  EXPECT_EQ(rig.machine.output(), "\x1b[0m\x1b[25;1H\x1b[K");
+  EXPECT_TRUE(rig.machine.break_check_on());
+}
+
+// ------------------------------------------------------- direct-video consoles
+
+TEST(DirectVideo, PcRowsGoWholeThroughTheBios) {
+  ScreenRig rig(ConsoleKind::Ibm);
+  Buffer* b = rig.make_buffer("main", ScreenRig::counting(64));
+  rig.add_window(b, format_hex_bytes(), 0, 23);
+  update_screen(rig.ed);
+  for (int i = 0; i < SCREEN_ROWS; ++i) EXPECT_EQ(rig.machine.screen_row(i), rig.virtual_text(i)) << i;
+  EXPECT_EQ(rig.machine.screen_row(0).substr(0, 21), "          0: 00 01 02");
+  EXPECT_EQ(rig.machine.screen_color(23, 40), 2);
+  EXPECT_EQ(rig.machine.screen_color(0, 40), 1);
+  EXPECT_EQ(rig.machine.screen_cursor_row(), 0);
+  EXPECT_EQ(rig.machine.screen_cursor_col(), 13);
+}
+
+TEST(DirectVideo, WangEchoRowGoesToScreenMemory) {
+  ScreenRig rig(ConsoleKind::Wang);
+  echo_message(rig.ed, "on the wang");
+  EXPECT_EQ(rig.machine.screen_row(24), padded("on the wang"));
+  EXPECT_EQ(rig.machine.screen_cell(24, 0), ('o' << 8) | 0);
+  EXPECT_FALSE(rig.ed.screen.virtual_screen[24].v_flags & VFCHG);
+}
+
+}  // namespace
+}  // namespace zimb::test

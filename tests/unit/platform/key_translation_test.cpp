@@ -1,0 +1,123 @@
+// Terminal key sequences and the console bytes they become on the PC and the
+// Wang, including a lone Esc, sequences cut short, and unknown sequences.
+#include "platform/key_translation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zimb {
+namespace {
+
+// Translates a whole input the way the host does once no more bytes come.
+std::string translate_all(KeyStyle style, std::string input) {
+  std::string out;
+  while (!input.empty()) {
+    TranslatedKey k = translate_key(style, input, true);
+    EXPECT_GT(k.used, 0u);
+    if (k.used == 0) break;
+    out += k.bytes;
+    input.erase(0, k.used);
+  }
+  return out;
+}
+
+std::string pc(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string wang(uint8_t b) { return std::string{'\x1f', static_cast<char>(b)}; }
+
+struct Case {
+  const char* terminal;
+  std::string ibm;
+  std::string wang;
+};
+
+TEST(KeyTranslation, TerminalKeysBecomeConsoleKeys) {
+  const Case cases[] = {
+      {"\x1bOP", pc(0x3B), wang(0xE1)},          // F1: Help
+      {"\x1b[11~", pc(0x3B), wang(0xE1)},
+      {"\x1b[1;2P", pc(0x54), wang(0xF1)},       // Shift-F1: Sh-Help
+      {"\x1bO2P", pc(0x54), wang(0xF1)},
+      {"\x1b[1;5P", pc(0x5E), "\x1b[1;5P"},      // Ctrl-F1: no Wang key
+      {"\x1b[15~", pc(0x3F), wang(0x8A)},        // F5: Copy
+      {"\x1b[15;2~", pc(0x58), wang(0x9A)},
+      {"\x1b[21~", pc(0x44), wang(0xE0)},        // F10: Cancel
+      {"\x1b[21;5~", pc(0x67), "\x1b[21;5~"},
+      {"\x1b[20~", pc(0x43), wang(0xE3)},        // F9: Print
+      {"\x1b[A", pc(0x48), wang(0xC0)},
+      {"\x1bOB", pc(0x50), wang(0xC2)},
+      {"\x1b[C", pc(0x4D), wang(0xC1)},
+      {"\x1b[D", pc(0x4B), wang(0xC3)},
+      {"\x1b[1;5C", pc(0x74), wang(0xD1)},       // Ctrl-Right
+      {"\x1b[1;5D", pc(0x73), wang(0xD3)},
+      {"\x1b[1;2C", pc(0x4D), wang(0xD1)},       // Shift-Right
+      {"\x1b[H", pc(0x47), wang(0xC4)},
+      {"\x1b[1~", pc(0x47), wang(0xC4)},
+      {"\x1bOF", pc(0x4F), wang(0xC5)},
+      {"\x1b[5~", pc(0x49), wang(0xC8)},
+      {"\x1b[6~", pc(0x51), wang(0xC9)},
+      {"\x1b[5;2~", pc(0x49), wang(0xD8)},
+      {"\x1b[6;2~", pc(0x51), wang(0xD9)},
+      {"\x1b[5;5~", pc(0x84), "\x1b[5;5~"},      // Ctrl-PageUp
+      {"\x1b[6;5~", pc(0x76), wang(0x8D)},       // Ctrl-PageDown: UpDown
+      {"\x1b[2~", pc(0x52), wang(0xC6)},
+      {"\x1b[3~", pc(0x53), wang(0xC7)},
+      {"\x1b[3;2~", pc(0x53), wang(0xD7)},
+      {"\x1b[Z", pc(0x0F), "\x1b[Z"},            // Shift-Tab
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(translate_all(KeyStyle::Ibm, c.terminal), c.ibm) << c.terminal + 1;
+    EXPECT_EQ(translate_all(KeyStyle::Wang, c.terminal), c.wang) << c.terminal + 1;
+    EXPECT_EQ(translate_all(KeyStyle::Pass, c.terminal), c.terminal) << c.terminal + 1;
+  }
+}
+
+TEST(KeyTranslation, UnknownSequencesPassByteForByte) {
+  for (const char* s : {"\x1b[99~", "\x1b[1;9A", "\x1b[?1;2c", "\x1b[E", "\x1bOx", "\x1b[1;5Z", "\x1b[2;3;4~"}) {
+    EXPECT_EQ(translate_all(KeyStyle::Ibm, s), s) << s + 1;
+    EXPECT_EQ(translate_all(KeyStyle::Wang, s), s) << s + 1;
+  }
+}
+
+TEST(KeyTranslation, LoneEscAndEscAsPrefix) {
+  // Esc alone waits for more while more may come, then stands as Esc.
+  EXPECT_EQ(translate_key(KeyStyle::Ibm, "\x1b", false).used, 0u);
+  TranslatedKey esc = translate_key(KeyStyle::Ibm, "\x1b", true);
+  EXPECT_EQ(esc.used, 1u);
+  EXPECT_EQ(esc.bytes, "\x1b");
+  // Esc then a letter is the Esc prefix and the letter.
+  TranslatedKey prefix = translate_key(KeyStyle::Wang, "\x1bs", false);
+  EXPECT_EQ(prefix.used, 1u);
+  EXPECT_EQ(prefix.bytes, "\x1b");
+  EXPECT_EQ(translate_all(KeyStyle::Ibm, "\x1bx\x1b[A"), "\x1bx" + pc(0x48));
+  // Esc then an arrow: the prefix, then the arrow.
+  EXPECT_EQ(translate_all(KeyStyle::Ibm, "\x1b\x1b[B"), "\x1b" + pc(0x50));
+}
+
+TEST(KeyTranslation, SequenceCutShort) {
+  for (const char* s : {"\x1b[", "\x1b[1;", "\x1b[15", "\x1bO"}) {
+    EXPECT_EQ(translate_key(KeyStyle::Ibm, s, false).used, 0u) << s + 1;
+    TranslatedKey k = translate_key(KeyStyle::Ibm, s, true);  // nothing more came
+    EXPECT_EQ(k.bytes, s);
+  }
+  // A control byte inside a sequence breaks it off; both arrive unchanged.
+  EXPECT_EQ(translate_all(KeyStyle::Ibm, "\x1b[1\x07"), "\x1b[1\x07");
+}
+
+TEST(KeyTranslation, PlainBytes) {
+  EXPECT_EQ(translate_all(KeyStyle::Ibm, "ab\x7f\r\x03"), "ab\x7f\r\x03");
+  EXPECT_EQ(translate_all(KeyStyle::Wang, "\xe9\x1f"), "\xe9\x1f");
+  // Ctrl-Space sends 00h, which the PC gives as 00h 03h (a bare 00h would
+  // swallow the next key as its scan code).
+  EXPECT_EQ(translate_all(KeyStyle::Ibm, std::string("\0a", 2)), pc(0x03) + "a");
+  EXPECT_EQ(translate_all(KeyStyle::Pass, std::string("\0a", 2)), std::string("\0a", 2));
+}
+
+TEST(KeyTranslation, StyleOfEachConsole) {
+  EXPECT_EQ(key_style(ConsoleKind::Ansi), KeyStyle::Pass);
+  EXPECT_EQ(key_style(ConsoleKind::Ibm), KeyStyle::Ibm);
+  EXPECT_EQ(key_style(ConsoleKind::WangPc), KeyStyle::Ibm);
+  EXPECT_EQ(key_style(ConsoleKind::Wang), KeyStyle::Wang);
+}
+
+}  // namespace
+}  // namespace zimb

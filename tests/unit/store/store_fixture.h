@@ -1,0 +1,91 @@
+// A small editor for store tests: buffers built from tiny chunks so that every
+// walk crosses chunk boundaries, and windows set up by hand on the screen rows.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "platform/scripted_machine.h"
+#include "store/buffer.h"
+#include "store/invariants.h"
+#include "store/line.h"
+
+namespace zimb::test {
+
+// The index-th chunk of b's ring (0 is the first after the header).
+inline Line* chunk_at(const Buffer* b, int index) {
+  Line* p = b->b_header->l_next;
+  while (index-- > 0) p = p->l_next;
+  return p;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  ScriptedMachine machine;
+  Editor ed{machine};
+
+  // The store is tested alone: no screen update and no display commands run
+  // from it unless a test hooks in its own.
+  StoreTest() {
+    ed.hooks.update_screen = nullptr;
+    ed.hooks.display_bytes = nullptr;
+    ed.hooks.display_hex = nullptr;
+  }
+
+  // The echo line's text, without its trailing blanks.
+  std::string echo_line() const {
+    const auto& text = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;
+    std::string s(text.begin(), text.end());
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+
+  // A buffer at the head of buffer_list holding size bytes (byte i is i & 0xFF)
+  // in full chunks of `chunk` bytes (the last may be short), the first at base
+  // (kept in the header's l_addr as well, where edits renumber from).
+  Buffer* make_buffer(const std::string& name, uint32_t size, uint16_t chunk,
+                      uint32_t base = 0) {
+    Buffer* b = buffer_find(ed, name, true);
+    EXPECT_NE(b, nullptr);
+    for (uint32_t at = 0; at < size; at += chunk) {
+      uint16_t used = static_cast<uint16_t>(size - at < chunk ? size - at : chunk);
+      Line* c = line_alloc(ed, chunk);
+      for (uint16_t i = 0; i < used; ++i) c->l_data[i] = static_cast<uint8_t>(at + i);
+      c->l_used = used;
+      save_chunk(b, c);
+    }
+    b->b_header->l_addr = base;
+    renumber(b->b_header);
+    b->b_curline = b->b_header->l_next;
+    return b;
+  }
+
+  // Appends a window on b to window_list, top and cursor on the first byte;
+  // the first window made becomes current.
+  Window* add_window(Buffer* b, const RowFormat* fmt, int toprow, int rows) {
+    Window* w = window_create(ed);
+    EXPECT_NE(w, nullptr);
+    w->w_buffer = b;
+    ++b->b_windows;
+    w->w_topline = w->w_curline = b->b_header->l_next;
+    w->w_format = fmt;
+    w->w_toprow = static_cast<int8_t>(toprow);
+    w->w_rows = static_cast<int8_t>(rows);
+    Window** tail = &ed.store.window_list;
+    while (*tail != nullptr) tail = &(*tail)->w_next;
+    *tail = w;
+    if (ed.store.current_window == nullptr) {
+      ed.store.current_window = w;
+      ed.store.current_buffer = b;
+    }
+    return w;
+  }
+
+  // One window over all the rows above the echo line.
+  Window* only_window(Buffer* b, const RowFormat* fmt = format_hex_bytes()) {
+    return add_window(b, fmt, 0, ed.term.screen_rows - 2);
+  }
+};
+
+}  // namespace zimb::test
