@@ -35,8 +35,15 @@ struct Hooks {
   CommandFn buffers_display = nullptr;
   // mark-set in the list buffer: acts on the row under the cursor.
   CommandFn buffer_list_select = nullptr;
+  // buffer-size-lock turns insert mode off through insert-toggle.
+  CommandFn insert_toggle = nullptr;
+  // The buffer list's S(ave) saves the chosen buffer with file-save.
+  CommandFn file_save = nullptr;
   // Beeps and names a key that cannot be used (data entry refuses keys).
   void (*bad_key)(Editor& ed, KeyCode key) = nullptr;
+  // yank: inserts the save buffer at the cursor (save-mark-to-cursor fills
+  // its target buffer with it).
+  CommandFn yank = nullptr;
 };
 
 // Thrown by the quit commands (and by a fatal set-up error) to end the program;

@@ -12,6 +12,11 @@
 #include "edit/movement.h"
 #include "editor.h"
 #include "files/file_cmds.h"
+#include "files/file_insert.h"
+#include "store/buffer_cmds.h"
+#include "store/buffer_list.h"
+#include "store/kill_buffer.h"
+#include "store/region_cmds.h"
 #include "store/window_cmds.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
@@ -38,39 +43,64 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x151, insert_literally, "insert-literally", 0x00},
     {0x154, unit_twiddle, "unit-twiddle", CF_CHANGE | CF_MOVE},
     {0x156, move_forw_page, "move-forw-page", CF_REPLACE},
+    {0x157, delete_mark_to_cursor, "delete-mark-to-cursor", CF_CHANGE | CF_RESIZE},
     {0x159, yank, "yank", CF_CHANGE | CF_RESIZE},
+    {0x15A, move_window_down, "move-window-down", 0x00},
     {0x541, insert_toggle, "insert-toggle", CF_MOVE},
+    {0x542, buffers_display, "buffers-display", 0x00},
     {0x543, quit_no_save, "quit-no-save", 0x00},
     {0x545, quit_save_all, "quit-save-all", 0x00},
     {0x546, buffer_set_file_name, "buffer-set-file-name", CF_CHANGE},
+    {0x549, insert_file, "insert-file", CF_CHANGE | CF_RESIZE},
+    {0x54C, buffer_size_lock, "buffer-size-lock", 0x00},
     {0x54D, save_all_buffers, "save-all-buffers", 0x00},
+    {0x54E, move_window_down, "move-window-down", 0x00},
+    {0x550, move_window_up, "move-window-up", 0x00},
     {0x552, file_read, "file-read", 0x00},
     {0x553, file_save, "file-save", 0x00},
     {0x556, file_visit, "file-visit", 0x00},
     {0x557, file_write, "file-write", 0x00},
     {0x558, swap_cursor_and_mark, "swap-cursor-and-mark", 0x00},
+    {0x55A, window_shrink, "window-shrink", 0x00},
     {0x43D, show_position, "show-position", 0x00},
+    {0x430, window_delete, "window-delete", 0x00},
+    {0x431, window_single, "window-single", 0x00},
+    {0x432, window_split, "window-split", 0x00},
+    {0x442, change_buffer, "change-buffer", 0x00},
     {0x447, move_to_byte, "move-to-byte", 0x00},
     {0x449, insert_unit, "insert-unit", CF_CHANGE | CF_RESIZE | CF_MOVE},
+    {0x44B, kill_buffer, "kill-buffer", 0x00},
     {0x44E, change_window_forw, "change-window-forw", 0x00},
     {0x450, change_window_back, "change-window-back", 0x00},
     {0x456, file_view, "file-view", 0x00},
+    {0x45A, window_enlarge, "window-enlarge", 0x00},
     {0x341, display_ascii, "display-ascii", CF_MOVE},
     {0x342, display_binary, "display-binary", CF_MOVE},
+    {0x34E, buffer_set_name, "buffer-set-name", 0x00},
     {0x344, display_decimal, "display-decimal", CF_MOVE},
     {0x345, display_ebcdic, "display-ebcdic", CF_MOVE},
     {0x348, display_hex, "display-hex", CF_MOVE},
     {0x34F, display_octal, "display-octal", CF_MOVE},
     {0x356, show_version, "show-version", 0x00},
+    {0x357, show_save_buf, "show-save-buf", 0x00},
     {0x231, display_bytes, "display-bytes", CF_MOVE},
     {0x232, display_words, "display-words", CF_MOVE},
     {0x234, display_double_words, "display-double-words", CF_MOVE},
+    {0x221, window_reposition, "window-reposition", 0x00},
     {0x22E, mark_set, "mark-set", 0x00},
     {0x23E, move_to_end, "move-to-end", CF_MOVE},
     {0x23C, move_to_begining, "move-to-begining", CF_MOVE},
+    {0x22B, change_to_next_buffer, "change-to-next-buffer", 0x00},
+    {0x22D, change_to_prev_buffer, "change-to-prev-buffer", 0x00},
     {0x241, auto_save, "auto-save", 0x00},
+    {0x247, move_to_buffer_split, "move-to-buffer-split", 0x00},
     {0x24C, window_link, "window-link", 0x00},
+    {0x24F, save_mark_to_cursor, "save-mark-to-cursor", 0x00},
+    {0x255, file_visit_split, "file-visit-split", 0x00},
     {0x256, move_back_page, "move-back-page", CF_REPLACE},
+    {0x257, copy_mark_to_cursor, "copy-mark-to-cursor", 0x00},
+    {0x259, yank_buffer, "yank-buffer", CF_CHANGE | CF_RESIZE},
+    {0x25A, move_window_up, "move-window-up", 0x00},
 };
 
 // Keys bound to a second name after the table is built.

@@ -8,7 +8,10 @@
 #include "core/keys.h"
 #include "display/display_cmds.h"
 #include "display/screen.h"
+#include "edit/data_entry.h"
+#include "files/file_cmds.h"
 #include "store/buffer.h"
+#include "store/buffer_list.h"
 
 namespace zimb {
 
@@ -21,6 +24,11 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.display_bytes = display_bytes;
   hooks.display_hex = display_hex;
   hooks.bad_key = bad_key;
+  hooks.buffers_display = buffers_display;
+  hooks.buffer_list_select = buffer_list_select;
+  hooks.insert_toggle = insert_toggle;
+  hooks.file_save = file_save;
+  hooks.yank = yank;
 }
 
 Editor::~Editor() { store_free_all(*this); }

@@ -347,9 +347,10 @@ void row_copy(Editor& ed, VideoRow& v, VideoRow& p) {
   v.v_flags &= static_cast<uint16_t>(~VFCHG);
 }
 
-// Sends the echo row now. The second pass against a blank row resends the
-// message's text, which may have been overwritten behind the physical
-// screen's back.
+// Sends the echo row now. The pass against a blank row resends the message's
+// text, which may have been overwritten behind the physical screen's back.
+// When the reply editor has written the row, what the terminal shows is
+// unknown: the row is erased whole first, so nothing of a prompt stays.
 void echo_row_out(Editor& ed) {
   const int row = ed.term.screen_rows - 1;
   VideoRow* v = virtual_row(ed, row);
@@ -358,7 +359,13 @@ void echo_row_out(Editor& ed) {
     putline_row(ed, row, *v);
   } else {
     VideoRow& p = ed.screen.physical_screen[static_cast<size_t>(row)];
-    row_out(ed, row, *v, p);
+    if (p.v_color == ECHO_ROW_UNKNOWN) {
+      tt_move(ed, row, 0);
+      tt_attr(ed, 1);
+      tt_eeol(ed);
+    } else {
+      row_out(ed, row, *v, p);
+    }
     row_out(ed, row, *v, ed.screen.blank_row);
     row_copy(ed, *v, p);
   }

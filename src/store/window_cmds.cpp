@@ -1,17 +1,135 @@
-// Window commands: moving the cursor to the next or previous window and asking
-// the screen update for a full redraw.
+// Window commands: switching between windows, splitting, deleting and resizing
+// them (the windows always tile the rows above the echo line), scrolling a
+// window over its buffer, asking for a full redraw, and window_popup.
 #include "store/window_cmds.h"
 
+#include <cstdint>
+#include <string>
+
+#include "display/row_format.h"
 #include "editor.h"
+#include "store/buffer.h"
+#include "store/position.h"
+#include "term/echo.h"
 
 namespace zimb {
 
 namespace {
 
+constexpr uint8_t WF_REDRAW = WF_HARD | WF_MODE;
+
 // Makes a window current, and its buffer the current buffer.
 void make_current(Editor& ed, Window* w) {
   ed.store.current_window = w;
   ed.store.current_buffer = w->w_buffer;
+}
+
+// The window before w in window_list, or null for the first.
+Window* window_before(Editor& ed, const Window* w) {
+  Window* p = ed.store.window_list;
+  if (p == w) return nullptr;
+  while (p != nullptr && p->w_next != w) p = p->w_next;
+  return p;
+}
+
+// Frees a window that has been unlinked. When it was the last window on its
+// buffer, the buffer keeps its cursor and mark for the next visit.
+void release_window(Window* w) {
+  Buffer* b = w->w_buffer;
+  if (b != nullptr && --b->b_windows == 0) {
+    b->b_curline = w->w_curline;
+    b->b_curoff = w->w_curoff;
+    b->b_markline = w->w_markline;
+    b->b_markoff = w->w_markoff;
+  }
+  delete w;
+}
+
+// Moves a window's top chunk by count chunks (back when negative), never past
+// the first or the last chunk, keeping its offset. The top is then settled on
+// the byte that chunk and offset name and on the row grid, which is what the
+// screen update would do with it, so that it never rests out of bounds.
+void shift_top_chunks(Editor& ed, Window* w, int count) {
+  const Line* header = w->w_buffer->b_header;
+  Line* top = w->w_topline;
+  for (; count < 0 && top != header && top->l_prev != header; ++count) top = top->l_prev;
+  for (; count > 0 && top->l_next != header; --count) top = top->l_next;
+  if (top == w->w_topline) return;
+  const uint32_t addr = top->l_addr + w->w_topoff;
+  w->w_topline = top;
+  w->w_topoff = 0;
+  movepos(ed, w, static_cast<int32_t>(addr), POS_TOP, true, false);
+}
+
+// The window that window-enlarge and window-shrink trade rows with: the one
+// below, or the one above when the current window is the last.
+Window* resize_partner(Editor& ed, Window* w) {
+  return w->w_next != nullptr ? w->w_next : window_before(ed, w);
+}
+
+bool only_one_window(Editor& ed) {
+  if (ed.store.window_list->w_next != nullptr) return false;
+  echo_message(ed, "ERROR: Only one window");
+  return true;
+}
+
+// Gives `rows` rows of the current window's neighbour to the current window
+// (takes them back when shrinking). The caller has checked that both keep at
+// least one row.
+void trade_rows(Editor& ed, Window* w, Window* adj, int rows, bool enlarge) {
+  const bool below = adj == w->w_next;
+  const int step = enlarge ? rows : -rows;
+  if (below) {
+    shift_top_chunks(ed, adj, step);
+    adj->w_toprow = static_cast<int8_t>(adj->w_toprow + step);
+  } else {
+    shift_top_chunks(ed, w, -step);
+    w->w_toprow = static_cast<int8_t>(w->w_toprow - step);
+  }
+  w->w_rows = static_cast<int8_t>(w->w_rows + step);
+  adj->w_rows = static_cast<int8_t>(adj->w_rows - step);
+  w->w_flags |= WF_REDRAW;
+  adj->w_flags |= WF_REDRAW;
+}
+
+// Grows the current window by n rows (shrinks it for a negative n), trading
+// them with its neighbour. FALSE after a message when there is no neighbour
+// or when either window would be left without rows.
+Result resize_window(Editor& ed, int32_t n) {
+  if (only_one_window(ed)) return FALSE;
+  Window* w = ed.store.current_window;
+  Window* adj = resize_partner(ed, w);
+  const bool enlarge = n >= 0;
+  const int32_t rows = enlarge ? n : -n;
+  if ((enlarge ? adj->w_rows : w->w_rows) <= rows) {
+    echo_message(ed, "ERROR: Impossible change");
+    return FALSE;
+  }
+  trade_rows(ed, w, adj, static_cast<int>(rows), enlarge);
+  return TRUE;
+}
+
+// Moves the current window's top n rows on (back for a negative n), then
+// steps the cursor a row at a time until it is inside the window again.
+Result scroll_window(Editor& ed, int32_t n) {
+  Window* w = ed.store.current_window;
+  const int32_t row = w->w_format->r_bytes;
+  movepos(ed, w, n * row, POS_TOP, true, true);
+  // Each step is checked for progress: a cursor held by the buffer's end
+  // cannot go on for ever.
+  while (cursor_addr(w) < top_addr(w)) {
+    const uint32_t before = cursor_addr(w);
+    movepos(ed, w, row, POS_CURSOR, true, true);
+    if (cursor_addr(w) == before) break;
+  }
+  const uint32_t span = static_cast<uint32_t>(w->w_rows) * static_cast<uint32_t>(row);
+  while (cursor_addr(w) >= top_addr(w) + span) {
+    const uint32_t before = cursor_addr(w);
+    movepos(ed, w, -row, POS_CURSOR, true, true);
+    if (cursor_addr(w) == before) break;
+  }
+  w->w_flags |= WF_HARD;
+  return TRUE;
 }
 
 }  // namespace
@@ -28,11 +146,10 @@ Result change_window_forw(Editor& ed, int16_t, int16_t, KeyCode) {
 Result change_window_back(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* current = ed.store.current_window;
   if (current == nullptr) return FALSE;
-  Window* w = ed.store.window_list;
-  if (w == current) {
+  Window* w = window_before(ed, current);
+  if (w == nullptr) {
+    w = ed.store.window_list;
     while (w->w_next != nullptr) w = w->w_next;
-  } else {
-    while (w->w_next != current) w = w->w_next;
   }
   make_current(ed, w);
   return TRUE;
@@ -42,6 +159,132 @@ Result change_window_back(Editor& ed, int16_t, int16_t, KeyCode) {
 Result refresh_screen(Editor& ed, int16_t, int16_t, KeyCode) {
   ed.screen.screen_garbage = true;
   return TRUE;
+}
+
+// Splits the current window in two on the same buffer, the upper half (which
+// stays current) one row smaller when the rows do not divide evenly. FALSE
+// when the window has fewer than 3 rows or no record can be had.
+Result window_split(Editor& ed, int16_t, int16_t, KeyCode) {
+  StoreState& st = ed.store;
+  Window* w = st.current_window;
+  if (w->w_rows < 3) {
+    const std::string text = radix_message("ERROR: Cannot split a %s line window",
+                                           w->w_format->r_shortfmt, static_cast<uint32_t>(w->w_rows));
+    echo_message(ed, text.c_str());
+    return FALSE;
+  }
+  Window* fresh = window_create(ed);
+  if (fresh == nullptr) return FALSE;
+
+  fresh->w_buffer = st.current_buffer;
+  ++st.current_buffer->b_windows;
+  fresh->w_curline = w->w_curline;
+  fresh->w_curoff = w->w_curoff;
+  fresh->w_unitpos = w->w_unitpos;
+  fresh->w_markline = w->w_markline;
+  fresh->w_markoff = w->w_markoff;
+  fresh->w_shift = w->w_shift;
+  fresh->w_swap = w->w_swap;
+  fresh->w_format = w->w_format;
+  fresh->w_flags = 0;
+
+  const int n = w->w_rows;
+  const int upper = (n - 1) / 2;
+  w->w_rows = static_cast<int8_t>(upper);
+  fresh->w_rows = static_cast<int8_t>(n - upper - 1);
+  fresh->w_toprow = static_cast<int8_t>(w->w_toprow + upper + 1);
+  fresh->w_next = w->w_next;
+  w->w_next = fresh;
+
+  reframe(ed, w);
+  fresh->w_topline = w->w_topline;
+  fresh->w_topoff = w->w_topoff;
+  w->w_flags |= WF_REDRAW;
+  fresh->w_flags |= WF_REDRAW;
+  return TRUE;
+}
+
+// Deletes the current window. The top window's rows go to the window below
+// it, any other window's to the window above; that window becomes current.
+// FALSE, silently, for the only window or when no neighbour is found.
+Result window_delete(Editor& ed, int16_t, int16_t, KeyCode) {
+  StoreState& st = ed.store;
+  Window* w = st.current_window;
+  if (st.window_list->w_next == nullptr) return FALSE;
+  Window* receiver = nullptr;
+  for (Window* p = st.window_list; p != nullptr && receiver == nullptr; p = p->w_next) {
+    if (w->w_toprow == 0 ? p->w_toprow == w->w_rows + 1 : p->w_toprow + p->w_rows == w->w_toprow - 1) {
+      receiver = p;
+    }
+  }
+  if (receiver == nullptr) return FALSE;
+  if (w->w_toprow == 0) receiver->w_toprow = 0;
+  receiver->w_rows = static_cast<int8_t>(receiver->w_rows + w->w_rows + 1);
+
+  Window* before = window_before(ed, w);
+  if (before == nullptr) {
+    st.window_list = w->w_next;
+  } else {
+    before->w_next = w->w_next;
+  }
+  release_window(w);
+  make_current(ed, receiver);
+  receiver->w_flags |= WF_REDRAW;
+  return TRUE;
+}
+
+// Keeps only the current window, which then takes every row above the echo
+// line; its top goes back one chunk for each row that was above it.
+Result window_single(Editor& ed, int16_t, int16_t, KeyCode) {
+  StoreState& st = ed.store;
+  Window* keep = st.current_window;
+  for (Window* w = st.window_list; w != nullptr;) {
+    Window* next = w->w_next;
+    if (w != keep) release_window(w);
+    w = next;
+  }
+  st.window_list = keep;
+  keep->w_next = nullptr;
+  shift_top_chunks(ed, keep, -keep->w_toprow);
+  keep->w_toprow = 0;
+  keep->w_rows = static_cast<int8_t>(ed.term.screen_rows - 2);
+  keep->w_flags |= WF_REDRAW;
+  return TRUE;
+}
+
+// n rows more for the current window, taken from the window below (or above,
+// for the last window); a negative n shrinks it.
+Result window_enlarge(Editor& ed, int16_t, int16_t n, KeyCode) { return resize_window(ed, n); }
+
+// n rows fewer for the current window, given to the window below (or above,
+// for the last window); a negative n enlarges it.
+Result window_shrink(Editor& ed, int16_t, int16_t n, KeyCode) { return resize_window(ed, -int32_t{n}); }
+
+// Scrolls the current window so that the cursor stands in its middle (or as
+// near as the start of the buffer allows); the cursor does not move.
+Result window_reposition(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = ed.store.current_window;
+  const int64_t half = int64_t{w->w_format->r_bytes} * w->w_rows / 2;
+  int64_t target = int64_t{cursor_addr(w)} - half;
+  if (target < INT32_MIN) target = INT32_MIN;
+  movepos(ed, w, static_cast<int32_t>(target), POS_TOP, true, false);
+  w->w_flags |= WF_HARD;
+  return TRUE;
+}
+
+// Scrolls the current window n rows towards the end of the buffer (back for
+// a negative n), dragging the cursor along when it would leave the window.
+Result move_window_up(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll_window(ed, n); }
+
+Result move_window_down(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll_window(ed, -int32_t{n}); }
+
+Window* window_popup(Editor& ed) {
+  StoreState& st = ed.store;
+  if (st.window_list->w_next == nullptr && window_split(ed, 0, 1, KEY_NONE) != TRUE) return nullptr;
+  for (Window* w = st.window_list; w != nullptr; w = w->w_next) {
+    if (w != st.current_window) return w;
+  }
+  return nullptr;
 }
 
 }  // namespace zimb

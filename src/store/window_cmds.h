@@ -13,5 +13,17 @@ struct Window;
 Result change_window_forw(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result change_window_back(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result refresh_screen(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result window_split(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result window_delete(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result window_single(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result window_enlarge(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result window_shrink(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result window_reposition(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result move_window_up(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result move_window_down(Editor& ed, int16_t f, int16_t n, KeyCode key);
+
+// A window other than the current one, splitting the current window when it
+// is the only one; null when the split fails (it has said why).
+Window* window_popup(Editor& ed);
 
 }  // namespace zimb

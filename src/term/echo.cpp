@@ -167,7 +167,7 @@ void echo_clear(Editor& ed) {
 // what it shows is unknown: a colour no row has makes the next send of the
 // echo row rewrite all of it, leaving nothing of a longer prompt behind.
 void echo_row_unknown(Editor& ed) {
-  ed.screen.physical_screen[static_cast<size_t>(echo_row(ed))].v_color = 0;
+  ed.screen.physical_screen[static_cast<size_t>(echo_row(ed))].v_color = ECHO_ROW_UNKNOWN;
 }
 
 void echo_putc(Editor& ed, uint8_t c) {

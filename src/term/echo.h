@@ -22,6 +22,9 @@ Result echo_yesno(Editor& ed, const char* question);
 void echo_pause(Editor& ed, const char* text);
 void echo_putc(Editor& ed, uint8_t c);
 void echo_format(Editor& ed, const char* prompt, EchoArg arg);
+// The colour of the physical echo row while the terminal's row is unknown: no
+// row is ever drawn in it, so the next send of the echo row rewrites it all.
+constexpr uint16_t ECHO_ROW_UNKNOWN = 0;
 // Marks the terminal's echo row as unknown after it was written directly (as
 // the reply editor does), so that the next message rewrites the whole row.
 void echo_row_unknown(Editor& ed);

@@ -377,6 +377,12 @@ TEST(EchoAfterReply, AShorterMessageLeavesNoTraceOfTheAnsweredPrompt) {
   EXPECT_EQ(rig.echo_row(), padded("Write file: out.bin"));
   echo_message(rig.ed, "ok");
   EXPECT_EQ(rig.echo_row(), padded("ok"));
+  // The cursor is left after the message, where a continued prompt goes.
+  rig.type({'z', KEY_RETURN});
+  echo_read(rig.ed, "then:", rig.buf, 80, 0);
+  EXPECT_EQ(rig.echo_row(), padded("ok then:z"));
+  echo_message(rig.ed, "ok");
+  EXPECT_EQ(rig.echo_row(), padded("ok"));
 
   rig.type({'x', KEY_RETURN});
   echo_reply(rig.ed, "Buffer: ", rig.buf, 80);

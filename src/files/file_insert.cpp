@@ -1,0 +1,84 @@
+// insert-file reads the file into the scratch buffer "#tempbuf#", copies that
+// buffer in at the cursor as yank-buffer does, and kills the scratch buffer
+// on every way out. file-visit-split visits a file in the upper half of a
+// split, so the lower window keeps the buffer it showed.
+#include "files/file_insert.h"
+
+#include <string>
+
+#include "editor.h"
+#include "files/file_range.h"
+#include "files/file_visit.h"
+#include "store/buffer.h"
+#include "store/buffer_cmds.h"
+#include "store/kill_buffer.h"
+#include "store/position.h"
+#include "store/window_cmds.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr int REPLY_FIELD = 80;
+const char* const TEMP_BUFFER = "#tempbuf#";
+
+// Back to the buffer the command started from, then the scratch buffer goes.
+Result give_up(Editor& ed, const std::string& home, Result result) {
+  use_buffer(ed, home);
+  buffer_kill(ed, TEMP_BUFFER);
+  return result;
+}
+
+}  // namespace
+
+// The result is the scratch buffer's kill once the bytes are in; FALSE when
+// the file cannot be read or the insertion fails, the prompt's result when it
+// is not answered. Inserting into the scratch buffer itself is refused: it
+// would be emptied by the read.
+Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
+  const std::string home = ed.store.current_buffer->b_bname;
+  if (home == TEMP_BUFFER) {
+    echo_message(ed, "ERROR: can't yank to self!");
+    return FALSE;
+  }
+  const Result switched = use_buffer(ed, TEMP_BUFFER);
+  if (switched != TRUE) return switched;
+  const Buffer* temp = ed.store.current_buffer;
+
+  char reply[REPLY_FIELD];
+  const Result asked = echo_reply(ed, "Insert file: ", reply, REPLY_FIELD);
+  if (asked != TRUE) return give_up(ed, home, asked);
+  std::string name = reply;
+  uint32_t start = 0, end = 0;
+  if (parserange(ed, name, start, end) != TRUE) return give_up(ed, home, FALSE);
+  const Result read = readrange(ed, name, start, end);
+  if (read != TRUE) {
+    if (read == FALSE) echo_message(ed, "Not found");
+    return give_up(ed, home, read);
+  }
+
+  if (use_buffer(ed, home) != TRUE || ed.store.current_buffer == temp || buffer_yank(ed, temp) != TRUE) {
+    buffer_kill(ed, TEMP_BUFFER);
+    return FALSE;
+  }
+  echo_message(ed, "ok");
+  const Result killed = buffer_kill(ed, TEMP_BUFFER);
+  reframe(ed, ed.store.current_window);
+  return killed;
+}
+
+// Visits the file in the upper window of a split (a split that cannot be made
+// leaves the visit in the one window).
+Result file_visit_split(Editor& ed, int16_t, int16_t, KeyCode) {
+  char reply[REPLY_FIELD];
+  const Result asked = echo_reply(ed, "Visit file: ", reply, REPLY_FIELD);
+  if (asked != TRUE) return asked;
+  std::string name = reply;
+  uint32_t start = 0, end = 0;
+  if (parserange(ed, name, start, end) != TRUE) return FALSE;
+  window_split(ed, 0, 1, KEY_NONE);
+  return visitrange(ed, name, start, end);
+}
+
+}  // namespace zimb
