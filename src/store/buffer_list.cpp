@@ -36,7 +36,7 @@ Result list_build(Editor& ed) {
   if (cleared != TRUE) return cleared;
   list->b_flags |= BF_READONLY;
   list->b_type = BT_LIST;
-  list->b_fname = "^";
+  list->b_fname.assign(1, '^');  // (assigning the literal trips a false -Wrestrict in GCC 12)
   if (list_addrow(ed, LIST_HEADING) != TRUE || list_addrow(ed, LIST_RULE) != TRUE) return FALSE;
   for (const Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
     if (list_addrow(ed, list_row(b)) != TRUE) return FALSE;

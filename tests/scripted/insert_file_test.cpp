@@ -24,8 +24,8 @@ void ten_bytes(ScriptedEditor& s) {
 // The ten bytes with the given ones inserted at address 4.
 Bytes with(const Bytes& inserted) {
   Bytes out(4, 0xAA);
-  out.insert(out.end(), inserted.begin(), inserted.end());
-  out.insert(out.end(), 6, 0xAA);
+  for (uint8_t b : inserted) out.push_back(b);
+  out.resize(out.size() + 6, 0xAA);
   return out;
 }
 
