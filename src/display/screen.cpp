@@ -10,6 +10,7 @@
 #include "display/row_format.h"
 #include "display/row_text.h"
 #include "editor.h"
+#include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
 #include "term/screen_output.h"
@@ -192,6 +193,7 @@ void vt_eeol(Editor& ed) {
 // the changed rows (all rows, after clearing the terminal, when the screen is
 // garbage) and leaves the terminal cursor on the current window's cursor.
 void update_screen(Editor& ed) {
+  renumber_flush(ed);
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {

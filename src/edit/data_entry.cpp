@@ -230,6 +230,7 @@ Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
 // progress points, so a long yank renumbers the ring once per run.
 Result yank(Editor& ed, int16_t, int16_t n, KeyCode) {
   if (n < 0) return FALSE;
+  InsertBatch batch(ed);
   std::vector<uint8_t> run;
   run.reserve(YANK_RUN);
   for (int16_t copy = 0; copy < n; ++copy) {

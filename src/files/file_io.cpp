@@ -39,10 +39,10 @@ void close_fd(FileHandle& f) {
 void split_path(const std::string& path, std::string& dir, std::string& base) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
-    dir = ".";
+    dir.assign(1, '.');  // (assigning the literal trips a false -Wrestrict in GCC 12)
     base = path;
   } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
+    dir = path.substr(0, slash == 0 ? 1 : slash);
     base = path.substr(slash + 1);
   }
 }

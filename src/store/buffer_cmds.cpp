@@ -111,6 +111,7 @@ Result change_to_prev_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
 
 Result buffer_yank(Editor& ed, const Buffer* source) {
   const Line* header = source->b_header;
+  InsertBatch batch(ed);
   uint32_t count = 0;
   for (const Line* c = header->l_next; c != header; c = c->l_next) {
     count += c->l_used;

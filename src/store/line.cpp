@@ -73,6 +73,7 @@ Line* line_alloc(Editor& ed, uint16_t n) {
   echo_pause(ed, text.c_str());
   if (ed.store.current_buffer != nullptr) ed.store.current_buffer->b_flags |= BF_TRUNCATED;
   if (w != nullptr) w->w_flags |= WF_MODE;
+  renumber_flush(ed);  // the redraw reads addresses
   if (ed.hooks.update_screen != nullptr) ed.hooks.update_screen(ed);
   return nullptr;
 }
@@ -140,6 +141,12 @@ Line* line_split(Editor& ed, Line* chunk, uint16_t off, uint16_t extra) {
 }
 
 // Recomputes l_addr of every chunk after the given one, up to the header.
+void renumber_flush(Editor& ed) {
+  if (ed.store.renumber_pending == nullptr) return;
+  renumber(ed.store.renumber_pending);
+  ed.store.renumber_pending = nullptr;
+}
+
 void renumber(Line* chunk) {
   uint32_t a = chunk->l_addr;
   for (Line* p = chunk; p->l_next->l_size != 0; p = p->l_next) {

@@ -21,6 +21,9 @@ Result save_byte(Editor& ed, Buffer* buffer, uint8_t byte);
 void save_rewind(Editor& ed);
 int save_next(Editor& ed);
 
+// Brings l_addr up to date after batched inserts (nothing when none is pending).
+void renumber_flush(Editor& ed);
+
 // Frees a chunk record without touching any position (ring teardown).
 void line_release(Line* chunk);
 // A chunk of capacity n with no checks, budget or message (null when the heap

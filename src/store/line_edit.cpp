@@ -90,6 +90,16 @@ void link_after(Line* anchor, Line* chunk) {
   anchor->l_next = chunk;
 }
 
+// Renumbers from the chunk an insert changed, or, while inserts are batched,
+// notes the first such chunk: later inserts of the batch lie after it.
+void renumber_after_insert(Editor& ed, Line* from) {
+  if (ed.store.insert_batch == 0) {
+    renumber(from);
+  } else if (ed.store.renumber_pending == nullptr) {
+    ed.store.renumber_pending = from;
+  }
+}
+
 // The bytes fit in the cursor chunk: open a gap at k and fill it.
 void insert_in_place(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& src) {
   std::memmove(L->l_data + k + n, L->l_data + k, size_t{L->l_used} - k);
@@ -99,7 +109,7 @@ void insert_in_place(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& 
   Window* w = ed.store.current_window;
   w->w_curline = L;
   w->w_curoff = static_cast<uint16_t>(k + n);
-  renumber(L);
+  renumber_after_insert(ed, L);
 }
 
 // Into an empty buffer: one chunk with n bytes and the insert slack, numbered
@@ -133,7 +143,7 @@ Result insert_split(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& s
   Window* w = ed.store.current_window;
   w->w_curline = S;
   w->w_curoff = static_cast<uint16_t>(n - 1);
-  renumber(L);
+  renumber_after_insert(ed, L);
   return TRUE;
 }
 
@@ -231,7 +241,7 @@ Result insert_bulk(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& sr
   Window* w = ed.store.current_window;
   w->w_curline = cur_line;
   w->w_curoff = cur_off;
-  renumber(anchor);
+  renumber_after_insert(ed, anchor);
   if (!failed) return TRUE;
   // The failed allocation redrew the screen as it was; show the change too.
   mark_changed(ed, WF_EDIT);
@@ -380,6 +390,12 @@ Result line_insert(Editor& ed, uint16_t n, uint8_t byte) {
   return insert_at_cursor(ed, n, Source{nullptr, byte}, true);
 }
 
+InsertBatch::InsertBatch(Editor& ed) : ed_(ed) { ++ed_.store.insert_batch; }
+
+InsertBatch::~InsertBatch() {
+  if (--ed_.store.insert_batch == 0) renumber_flush(ed_);
+}
+
 Result line_insert_bytes(Editor& ed, const uint8_t* data, uint32_t n) {
   if (size_locked(ed, "ERROR: This is size locked, cannot insert.")) return FALSE;
   mark_changed(ed, WF_EDIT);
@@ -394,6 +410,7 @@ Result line_insert_bytes(Editor& ed, const uint8_t* data, uint32_t n) {
 // chunk cannot be split. A shown buffer list is rebuilt afterwards.
 Result line_delete(Editor& ed, uint32_t n, bool save) {
   if (size_locked(ed, "ERROR: This is size locked, cannot delete.")) return FALSE;
+  renumber_flush(ed);
   mark_changed(ed, WF_EDIT);
   Buffer* b = ed.store.current_buffer;
   Line* header = b->b_header;

@@ -19,7 +19,8 @@ uint32_t top_addr(const Window* w) { return w->w_topline->l_addr + w->w_topoff; 
 // asked for; false when the target was clamped or the walk stopped at the
 // first byte or at the end position (so reaching the end is always false).
 // Address arithmetic is signed and 64-bit wide so that nothing wraps.
-bool movepos(Editor&, Window* w, int32_t n, WhichPos which, bool fix, bool relative) {
+bool movepos(Editor& ed, Window* w, int32_t n, WhichPos which, bool fix, bool relative) {
+  renumber_flush(ed);
   const bool cursor = which == POS_CURSOR;
   Line*& line = cursor ? w->w_curline : w->w_topline;
   uint16_t& off = cursor ? w->w_curoff : w->w_topoff;
@@ -77,6 +78,7 @@ bool movepos(Editor&, Window* w, int32_t n, WhichPos which, bool fix, bool relat
 // a third above the bottom. Sets WF_HARD and returns true when the top moved;
 // false (nothing changed) when the cursor was in view and the top on the grid.
 bool reframe(Editor& ed, Window* w) {
+  renumber_flush(ed);
   const RowFormat* fmt = w->w_format;
   const int64_t top = top_addr(w);
   const int64_t cur = cursor_addr(w);

@@ -69,6 +69,12 @@ struct StoreState {
 
   uint16_t read_chunk_size = 4096;   // capacity of chunks made by file reads
   uint16_t insert_slack = 4096;      // spare capacity of chunks made by insert splits
+  // While inserts are batched (a yank), the ring is renumbered once at the end
+  // instead of after every insert: l_addr of the chunks after this one is
+  // stale until renumber_flush.
+  int insert_batch = 0;
+  Line* renumber_pending = nullptr;
+
   // Allocations left before line_alloc and the record constructors fail;
   // negative means no limit. Tests set it to reach the "cannot allocate" paths.
   long alloc_budget = -1;

@@ -492,7 +492,7 @@ struct BulkCase {
 
 class InsertBytesTest : public LineEditTest, public ::testing::WithParamInterface<BulkCase> {};
 
-TEST_P(InsertBytesTest, MatchesSingleByteInserts) {
+TEST_P(InsertBytesTest, BatchedRunsMatchSingleByteInserts) {
   const BulkCase c = GetParam();
   ed.store.read_chunk_size = 4;
   Buffer* x = make_buffer("x", c.size, c.chunk);
@@ -511,7 +511,14 @@ TEST_P(InsertBytesTest, MatchesSingleByteInserts) {
   std::vector<uint8_t> data(c.n);
   std::iota(data.begin(), data.end(), uint8_t{0xA0});
 
-  ASSERT_EQ(line_insert_bytes(ed, data.data(), c.n), TRUE);
+  {
+    // In runs of three within one batch: the ring is renumbered once, at the end.
+    InsertBatch batch(ed);
+    for (uint32_t i = 0; i < c.n; i += 3) {
+      ASSERT_EQ(line_insert_bytes(ed, data.data() + i, std::min<uint32_t>(3, c.n - i)), TRUE);
+    }
+  }
+  EXPECT_EQ(ed.store.renumber_pending, nullptr);
   EXPECT_EQ(check_invariants(ed), "");
   ed.store.current_window = wy;
   ed.store.current_buffer = y;
@@ -625,6 +632,26 @@ TEST_F(LineEditTest, DeleteOutOfMemoryRemovesNothing) {
   EXPECT_EQ(cursor_addr(w2), 8u);
   EXPECT_EQ(mark_addr(w2), 6u);
   EXPECT_EQ(check_invariants(ed), "");
+}
+
+}  // namespace
+}  // namespace zimb::test
+
+namespace zimb::test {
+namespace {
+
+TEST_F(LineEditTest, AReaderOfAddressesInsideABatchSeesThemUpToDate) {
+  Buffer* b = make_buffer("a", 24, 8);
+  Window* w = only_window(b);
+  put_cursor(w, 4);
+  const uint8_t data[5] = {1, 2, 3, 4, 5};
+  InsertBatch batch(ed);
+  ASSERT_EQ(line_insert_bytes(ed, data, 5), TRUE);
+  EXPECT_NE(ed.store.renumber_pending, nullptr);
+  EXPECT_TRUE(movepos(ed, w, 0, POS_CURSOR, false, true));  // reading positions renumbers first
+  EXPECT_EQ(ed.store.renumber_pending, nullptr);
+  EXPECT_EQ(check_invariants(ed), "");
+  EXPECT_EQ(cursor_addr(w), 9u);
 }
 
 }  // namespace
