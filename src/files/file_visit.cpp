@@ -38,28 +38,10 @@ void leave_buffer(Editor& ed, Window* w) {
 // those of the first other window that shows it. The top is the cursor's
 // chunk; the screen update aligns and frames it.
 void enter_buffer(Editor& ed, Window* w, Buffer* b) {
-  const Window* other = nullptr;
-  if (b->b_windows != 0) {
-    for (const Window* o = ed.store.window_list; o != nullptr && other == nullptr; o = o->w_next) {
-      if (o != w && o->w_buffer == b) other = o;
-    }
-  }
+  window_take_position(ed, w, b, true);
   ed.store.current_buffer = b;
   w->w_buffer = b;
   ++b->b_windows;
-  if (other != nullptr) {
-    w->w_curline = other->w_curline;
-    w->w_curoff = other->w_curoff;
-    w->w_unitpos = other->w_unitpos;
-    w->w_markline = other->w_markline;
-    w->w_markoff = other->w_markoff;
-  } else {
-    w->w_curline = b->b_curline;
-    w->w_curoff = b->b_curoff;
-    w->w_unitpos = static_cast<int8_t>(b->b_unitpos);
-    w->w_markline = b->b_markline;
-    w->w_markoff = b->b_markoff;
-  }
   w->w_topline = w->w_curline;
   w->w_topoff = 0;
   w->w_flags |= WF_MODE | WF_HARD;

@@ -164,13 +164,19 @@ Result use_buffer(Editor& ed, const std::string& name) {
   w->w_topoff = 0;
   w->w_flags |= WF_FRAMED | WF_HARD | WF_MODE;
 
+  window_take_position(ed, w, target, false);
+  ++target->b_windows;
+
+  reframe(ed, w);
+  if (shows_text(w)) run_display(ed, ed.hooks.display_hex);
+  return TRUE;
+}
+
+void window_take_position(Editor& ed, Window* w, const Buffer* target, bool keep_unitpos) {
   const Window* other = nullptr;
   if (target->b_windows != 0) {
-    for (const Window* o = st.window_list; o != nullptr; o = o->w_next) {
-      if (o != w && o->w_buffer == target) {
-        other = o;
-        break;
-      }
+    for (const Window* o = ed.store.window_list; o != nullptr && other == nullptr; o = o->w_next) {
+      if (o != w && o->w_buffer == target) other = o;
     }
   }
   if (other != nullptr) {
@@ -182,15 +188,10 @@ Result use_buffer(Editor& ed, const std::string& name) {
   } else {
     w->w_curline = target->b_curline;
     w->w_curoff = target->b_curoff;
-    w->w_unitpos = 0;
+    w->w_unitpos = keep_unitpos ? static_cast<int8_t>(target->b_unitpos) : int8_t{0};
     w->w_markline = target->b_markline;
     w->w_markoff = target->b_markoff;
   }
-  ++target->b_windows;
-
-  reframe(ed, w);
-  if (shows_text(w)) run_display(ed, ed.hooks.display_hex);
-  return TRUE;
 }
 
 Result any_changed(Editor& ed) {

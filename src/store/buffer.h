@@ -20,6 +20,12 @@ Result list_addrow(Editor& ed, const std::string& text);
 void save_init(Editor& ed);
 std::string numbered_name(int n);
 
+// Gives a window that is about to show `target` its cursor, unit position and
+// mark: those of the first other window on it, else the buffer's saved ones
+// (with unit position 0 unless keep_unitpos). Call before counting the window
+// in target's b_windows.
+void window_take_position(Editor& ed, Window* w, const Buffer* target, bool keep_unitpos);
+
 // A new, unlinked window record (null, after echo_pause, when none can be had).
 Window* window_create(Editor& ed);
 // Frees every buffer and window (the editor's destructor).
