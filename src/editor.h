@@ -10,6 +10,7 @@
 #include "display/screen_state.h"
 #include "edit/edit_state.h"
 #include "files/file_state.h"
+#include "search/search_state.h"
 #include "store/store_state.h"
 #include "term/term_state.h"
 
@@ -44,6 +45,8 @@ struct Hooks {
   // yank: inserts the save buffer at the cursor (save-mark-to-cursor fills
   // its target buffer with it).
   CommandFn yank = nullptr;
+  // Pattern entry runs every typed key through the command loop's gate.
+  Result (*execute)(Editor& ed, KeyCode key, int16_t f, int16_t n) = nullptr;
 };
 
 // Thrown by the quit commands (and by a fatal set-up error) to end the program;
@@ -70,6 +73,7 @@ struct Editor {
   MacroState macro;
   EditState edit;
   FileState files;
+  PatternState pattern;
 };
 
 }  // namespace zimb

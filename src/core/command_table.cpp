@@ -10,9 +10,14 @@
 #include "display/display_cmds.h"
 #include "edit/data_entry.h"
 #include "edit/movement.h"
+#include "edit/split_combine.h"
+#include "edit/units.h"
 #include "editor.h"
 #include "files/file_cmds.h"
 #include "files/file_insert.h"
+#include "search/compare.h"
+#include "search/pattern_entry.h"
+#include "search/search.h"
 #include "store/buffer_cmds.h"
 #include "store/buffer_list.h"
 #include "store/kill_buffer.h"
@@ -41,6 +46,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x14E, move_forw_line, "move-forw-line", CF_MOVE},
     {0x150, move_back_line, "move-back-line", CF_MOVE},
     {0x151, insert_literally, "insert-literally", 0x00},
+    {0x152, recall_srch_string, "recall-srch-string", CF_MOVE},
     {0x154, unit_twiddle, "unit-twiddle", CF_CHANGE | CF_MOVE},
     {0x156, move_forw_page, "move-forw-page", CF_REPLACE},
     {0x157, delete_mark_to_cursor, "delete-mark-to-cursor", CF_CHANGE | CF_RESIZE},
@@ -76,11 +82,14 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x45A, window_enlarge, "window-enlarge", 0x00},
     {0x341, display_ascii, "display-ascii", CF_MOVE},
     {0x342, display_binary, "display-binary", CF_MOVE},
+    {0x346, n_way_combine, "n-way-combine", CF_CHANGE | CF_RESIZE},
     {0x34E, buffer_set_name, "buffer-set-name", 0x00},
     {0x344, display_decimal, "display-decimal", CF_MOVE},
     {0x345, display_ebcdic, "display-ebcdic", CF_MOVE},
     {0x348, display_hex, "display-hex", CF_MOVE},
+    {0x34B, delete_back_unit, "delete-back-unit", CF_CHANGE | CF_RESIZE | CF_MOVE},
     {0x34F, display_octal, "display-octal", CF_MOVE},
+    {0x353, n_way_split, "n-way-split", 0x00},
     {0x356, show_version, "show-version", 0x00},
     {0x357, show_save_buf, "show-save-buf", 0x00},
     {0x231, display_bytes, "display-bytes", CF_MOVE},
@@ -92,10 +101,18 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x23C, move_to_begining, "move-to-begining", CF_MOVE},
     {0x22B, change_to_next_buffer, "change-to-next-buffer", 0x00},
     {0x22D, change_to_prev_buffer, "change-to-prev-buffer", 0x00},
+    {0x225, replace, "replace", CF_CHANGE},
     {0x241, auto_save, "auto-save", 0x00},
+    {0x242, move_back_unit, "move-back-unit", CF_MOVE},
+    {0x243, compare, "compare", 0x00},
+    {0x244, delete_forw_unit, "delete-forw-unit", CF_CHANGE | CF_RESIZE | CF_MOVE},
+    {0x246, move_forw_unit, "move-forw-unit", CF_MOVE},
     {0x247, move_to_buffer_split, "move-to-buffer-split", 0x00},
     {0x24C, window_link, "window-link", 0x00},
     {0x24F, save_mark_to_cursor, "save-mark-to-cursor", 0x00},
+    {0x252, search_back, "search-back", 0x00},
+    {0x253, search_forw, "search-forw", 0x00},
+    {0x254, search_again, "search-again", 0x00},
     {0x255, file_visit_split, "file-visit-split", 0x00},
     {0x256, move_back_page, "move-back-page", CF_REPLACE},
     {0x257, copy_mark_to_cursor, "copy-mark-to-cursor", 0x00},
@@ -113,6 +130,7 @@ const ExtraBinding EXTRA_BINDINGS[] = {
     {0x347, "abort-cmd"},
     {0x7F, "delete-back-char"},
     {0x251, "insert-literally"},
+    {0x27F, "delete-back-unit"},
 };
 
 }  // namespace

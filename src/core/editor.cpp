@@ -29,6 +29,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.insert_toggle = insert_toggle;
   hooks.file_save = file_save;
   hooks.yank = yank;
+  hooks.execute = execute;
 }
 
 Editor::~Editor() { store_free_all(*this); }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 
@@ -129,6 +130,19 @@ uint8_t HostMachine::dos_input_no_echo() {
   uint8_t byte = impl_->keys.front();
   impl_->keys.pop_front();
   return byte;
+}
+
+bool HostMachine::dos_input_status() {
+  if (impl_->keys.empty()) {
+    impl_->take_input(0);
+    impl_->translate_input();
+  }
+  return !impl_->keys.empty();
+}
+
+uint64_t HostMachine::clock_ms() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // In raw mode Ctrl-C and Ctrl-Break arrive as ordinary bytes; there is no

@@ -24,6 +24,7 @@ class HostMachine : public Machine {
   void dos_direct_output(uint8_t byte) override;
   uint8_t dos_direct_input() override;
   uint8_t dos_input_no_echo() override;
+  bool dos_input_status() override;
   void dos_set_break_check(bool on) override;
   bool dos_ioctl_receive(uint8_t& byte) override;
   void bios_set_cursor(uint8_t row, uint8_t col) override;
@@ -35,6 +36,7 @@ class HostMachine : public Machine {
   void screen_memory_write(uint16_t offset, uint16_t cell) override;
   void port_write(uint16_t port, uint8_t value) override;
   void flush() override;
+  uint64_t clock_ms() override;
   int run_program(const char* path) override;
 
  private:

@@ -20,6 +20,9 @@ class Machine {
   virtual void dos_direct_output(uint8_t byte) = 0;  // 06h, DL = byte (never 0FFh)
   virtual uint8_t dos_direct_input() = 0;            // 06h, DL = 0FFh: waiting byte or 0
   virtual uint8_t dos_input_no_echo() = 0;           // 07h: waits for a byte
+  // 0Bh: true when a byte is waiting, the 00h lead of a PC key included (which
+  // 06h cannot tell from "nothing waiting").
+  virtual bool dos_input_status() = 0;
   virtual void dos_set_break_check(bool on) = 0;     // 33h/01h
   // 44h/02h on handle 0, one byte: false when the call fails (byte untouched).
   virtual bool dos_ioctl_receive(uint8_t& byte) = 0;
@@ -41,6 +44,10 @@ class Machine {
 
   // Host service with no DOS counterpart: send buffered output to the screen.
   virtual void flush() = 0;
+
+  // Host service: a monotonic clock in milliseconds, for throttling progress
+  // messages to what the eye can read.
+  virtual uint64_t clock_ms() = 0;
 
   // Synchronous process spawn: runs the program (the command interpreter) with
   // the terminal handed over to it and waits for it to end. Returns its exit

@@ -23,6 +23,8 @@ struct ScriptedMachine::Impl {
   std::vector<std::string> programs;
   bool break_check = false;
   int bells = 0;
+  uint64_t clock = 0;
+  uint64_t clock_step = 1000;
 };
 
 ScriptedMachine::ScriptedMachine(ConsoleKind kind) : impl_(std::make_unique<Impl>(kind)) {}
@@ -82,6 +84,11 @@ uint8_t ScriptedMachine::dos_input_no_echo() {
   impl_->keys.pop_front();
   return byte;
 }
+
+bool ScriptedMachine::dos_input_status() { return !impl_->keys.empty(); }
+
+uint64_t ScriptedMachine::clock_ms() { return impl_->clock += impl_->clock_step; }
+void ScriptedMachine::set_clock_step(uint64_t ms) { impl_->clock_step = ms; }
 
 void ScriptedMachine::dos_set_break_check(bool on) { impl_->break_check = on; }
 

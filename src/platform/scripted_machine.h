@@ -61,12 +61,16 @@ class ScriptedMachine : public Machine {
   // Replaces the device entries of the Wang configuration block (by default a
   // disk controller, the video board in slot 3 and a communications board).
   void set_config_entries(std::vector<uint8_t> entries);
+  // The clock advances by this many milliseconds at every reading (1000 by
+  // default, so every throttled progress message is sent).
+  void set_clock_step(uint64_t ms);
   // Programs run through run_program, in order (none is really started).
   const std::vector<std::string>& programs_run() const;
 
   void dos_direct_output(uint8_t byte) override;
   uint8_t dos_direct_input() override;
   uint8_t dos_input_no_echo() override;
+  bool dos_input_status() override;
   void dos_set_break_check(bool on) override;
   bool dos_ioctl_receive(uint8_t& byte) override;
   void bios_set_cursor(uint8_t row, uint8_t col) override;
@@ -78,6 +82,7 @@ class ScriptedMachine : public Machine {
   void screen_memory_write(uint16_t offset, uint16_t cell) override;
   void port_write(uint16_t port, uint8_t value) override;
   void flush() override;
+  uint64_t clock_ms() override;
   int run_program(const char* path) override;
 
  private:

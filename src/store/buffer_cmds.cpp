@@ -166,6 +166,9 @@ Result buffer_set_name(Editor& ed, int16_t, int16_t, KeyCode) {
 // first: a size-locked buffer is edited by overwriting.
 Result buffer_size_lock(Editor& ed, int16_t, int16_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
+  // Every mode line on the buffer shows the lock, so both ways redraw them.
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next)
+    if (w->w_buffer == b) w->w_flags |= WF_MODE;
   if ((b->b_flags & BF_SIZELOCK) != 0) {
     b->b_flags &= static_cast<uint8_t>(~BF_SIZELOCK);
     echo_message(ed, "Current buffer size may be changed");

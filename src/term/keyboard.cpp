@@ -189,4 +189,43 @@ bool poll_abort(Editor& ed) {
   return tt_getc(ed) == CTL_G;
 }
 
+bool key_waiting(Editor& ed) { return ed.term.typeahead_key != 0 || ed.machine->dos_input_status(); }
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t CTL_X = 0x18;
+constexpr uint8_t CTL_BACKSLASH = 0x1C;
+constexpr uint8_t CTL_CARET = 0x1E;
+
+// Drops the bytes of the key that follows a prefix, as far as they have
+// arrived: a terminal sequence (Esc [ or Esc O, parameters, one final byte),
+// a lead byte with its second byte, or one more key after another prefix.
+void drop_rest(Editor& ed, uint8_t first) {
+  if (first == IBM_LEAD || first == WANG_LEAD) {
+    if (key_waiting(ed)) tt_getc(ed);
+    return;
+  }
+  if (first != ESC && first != CTL_X && first != CTL_BACKSLASH && first != CTL_CARET) return;
+  if (!key_waiting(ed)) return;
+  const uint8_t next = tt_getc(ed);
+  if (first == ESC && (next == '[' || next == 'O')) {
+    while (key_waiting(ed)) {
+      const uint8_t b = tt_getc(ed);
+      if (b < 0x20 || b > 0x3F) return;  // the final byte ends the sequence
+    }
+    return;
+  }
+  drop_rest(ed, next);
+}
+
+}  // namespace
+
+bool take_key_is_abort(Editor& ed) {
+  const uint8_t c = tt_getc(ed);
+  if (c == CTL_G) return true;
+  drop_rest(ed, c);
+  return false;
+}
+
 }  // namespace zimb

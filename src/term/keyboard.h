@@ -25,5 +25,12 @@ const char* special_name(const Editor& ed, KeyCode code);
 // Polls for Ctl-G between the steps of a long operation: true when Ctl-G was
 // typed; any other key typed meanwhile is consumed and dropped.
 bool poll_abort(Editor& ed);
+// True when a key waits (a PC key's 00h lead included). Asks the console.
+bool key_waiting(Editor& ed);
+// Reads the waiting key whole: true when it is Ctl-G. Any other key is
+// dropped with the bytes that belong to it (the rest of a terminal sequence
+// such as Esc [ A, a PC or Wang key's second byte, the key after a prefix),
+// so none of them reaches the command loop afterwards as typed data.
+bool take_key_is_abort(Editor& ed);
 
 }  // namespace zimb

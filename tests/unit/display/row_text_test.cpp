@@ -24,6 +24,7 @@ class QuietMachine : public Machine {
   void dos_direct_output(uint8_t) override {}
   uint8_t dos_direct_input() override { return 0; }
   uint8_t dos_input_no_echo() override { return 0; }
+  bool dos_input_status() override { return false; }
   void dos_set_break_check(bool) override {}
   bool dos_ioctl_receive(uint8_t&) override { return false; }
   void bios_set_cursor(uint8_t, uint8_t) override {}
@@ -35,6 +36,7 @@ class QuietMachine : public Machine {
   void screen_memory_write(uint16_t, uint16_t) override {}
   void port_write(uint16_t, uint8_t) override {}
   void flush() override {}
+  uint64_t clock_ms() override { return 0; }
 };
 
 // A buffer's ring built by hand over a byte array: chunks of the given sizes

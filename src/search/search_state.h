@@ -1,0 +1,55 @@
+// Search and compare's share of the editor state: the four pattern records
+// (search and replace bytes with their don't-care masks), the pair being typed,
+// what a recall brings back, and the direction of the last search.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "store/store_state.h"
+
+namespace zimb {
+
+struct RowFormat;
+
+constexpr uint16_t PATTERN_SIZE = 266;  // room of each pattern record
+constexpr uint16_t PATTERN_MAX = 255;   // longest pattern kept
+
+// A pattern record: a chunk whose bytes live beside it. It is never split,
+// freed or linked into any ring but the entry's scratch ring.
+struct PatternRecord {
+  PatternRecord() {
+    line.l_size = PATTERN_SIZE;
+    line.l_data = bytes.data();
+  }
+  PatternRecord(const PatternRecord&) = delete;
+  PatternRecord& operator=(const PatternRecord&) = delete;
+
+  Line line;
+  std::array<uint8_t, PATTERN_SIZE + 1> bytes{};
+};
+
+enum class SearchDirection : uint8_t { NONE, FORWARD, BACKWARD };
+
+struct PatternState {
+  PatternRecord search_pattern_rec;
+  PatternRecord search_mask_rec;
+  PatternRecord replace_pattern_rec;
+  PatternRecord replace_mask_rec;
+  Line* search_pattern = &search_pattern_rec.line;
+  Line* search_mask = &search_mask_rec.line;    // 1 bits match anything
+  Line* replace_pattern = &replace_pattern_rec.line;
+  Line* replace_mask = &replace_mask_rec.line;  // 1 bits keep the buffer's bit
+
+  Line* current_pattern = nullptr;   // the pair being typed
+  Line* current_mask = nullptr;
+  const char* pattern_label = " Search String";
+  uint8_t recall_requested = 0;      // recall-srch-string was the first key
+  uint8_t pattern_switched = 0;      // the key switched pairs: leave the mask alone
+  uint16_t saved_search_length = 0;  // lengths and format when the last entry ended
+  uint16_t saved_replace_length = 0;
+  const RowFormat* saved_pattern_format = nullptr;  // null: HEX bytes' entry format
+
+  SearchDirection last_search = SearchDirection::NONE;
+};
+
+}  // namespace zimb

@@ -1,0 +1,50 @@
+// One long operation's progress message and Ctl-G poll, shared by reads,
+// writes, yanks, copies, searches, compares, splits and combines: messages
+// are held back when they come faster than the eye can read, and the keyboard
+// is asked only every so much work, so neither slows the operation down.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zimb {
+
+struct Editor;
+
+// Work (bytes) between two questions to the keyboard.
+constexpr uint64_t PROGRESS_POLL_WORK = 64 * 1024;
+// Least time between two progress messages sent to the terminal.
+constexpr uint64_t PROGRESS_SEND_MS = 100;
+
+class Progress {
+ public:
+  explicit Progress(Editor& ed);
+  // A message held back is sent, so the last value shown is the last one set.
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  // Puts the text on the echo line; it reaches the terminal now, or with the
+  // next message sent, or when the operation ends.
+  void show(const char* text);
+  // The same for a message template holding one number in a radix ("%s" and
+  // the print format, as radix_message takes them).
+  void show(const char* tmpl, const char* number_format, uint32_t value);
+  // Counts work done; the keyboard is asked at the first call and then
+  // whenever PROGRESS_POLL_WORK more has been done. True when Ctl-G was typed.
+  bool poll(uint64_t work);
+  // Asks the keyboard now: when a key waits, every window is reframed and the
+  // key read; true for Ctl-G, any other key is dropped whole.
+  bool poll_now();
+  // Sends a message held back now.
+  void finish();
+
+ private:
+  Editor& ed_;
+  bool held_ = false;
+  bool sent_ = false;
+  bool polled_ = false;
+  uint64_t last_send_ = 0;
+  uint64_t work_since_poll_ = 0;
+};
+
+}  // namespace zimb
