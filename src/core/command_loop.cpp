@@ -50,7 +50,13 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n) {
     return TRUE;
   }
   const Result result = e->c_func(ed, f, n, key);
-  if (e->c_flags & CF_CHANGE) ++ed.cmd.mod_count;
+  // Keys typed into a search pattern change no buffer: they neither count
+  // toward auto-save nor start one in the middle of the entry.
+  if (ed.store.reading_pattern) {
+    ed.cmd.last_flag = ed.cmd.this_flag;
+    return result;
+  }
+  if ((e->c_flags & CF_CHANGE) && ed.cmd.mod_count < INT16_MAX) ++ed.cmd.mod_count;
   if (ed.cmd.mod_count >= ed.cmd.mod_limit && ed.cmd.auto_save_on != 0 && ed.macro.macro_record == MACRO_NONE &&
       ed.macro.macro_play == MACRO_NONE) {
     tt_beep(ed);

@@ -18,6 +18,7 @@
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
+#include "store/progress.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
 #include "term/screen_output.h"
@@ -58,14 +59,6 @@ Result enter_characters(Editor& ed, int16_t n, uint8_t c) {
   return TRUE;
 }
 
-// A deleting command with an argument: the first of a run empties the save
-// buffer, the others append to it.
-void start_kill(Editor& ed) {
-  if ((ed.cmd.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr)
-    buffer_clear(ed, ed.store.save_buffer);
-  ed.cmd.this_flag |= TF_KILL;
-}
-
 Result delete_back(Editor& ed, int16_t f, int32_t n);
 
 // Counts are 32-bit so that negating an argument of -32768 cannot wrap.
@@ -73,7 +66,7 @@ Result delete_forw(Editor& ed, int16_t f, int32_t n) {
   if (n < 0) return delete_back(ed, f, -n);
   Window* w = cur(ed);
   if (w->w_format->r_size != RS_BYTE) return FALSE;
-  if (f) start_kill(ed);
+  if (f) kill_start(ed);
   const Result result = line_delete(ed, static_cast<uint32_t>(n), f != 0);
   cur(ed)->w_unitpos = 0;
   return result;
@@ -89,7 +82,7 @@ Result delete_back(Editor& ed, int16_t f, int32_t n) {
   w->w_unitpos = 0;
   Result result = back_chars(ed, n * int32_t{w->w_format->r_chars});
   if (result == TRUE) {
-    if (f) start_kill(ed);
+    if (f) kill_start(ed);
     result = line_delete(ed, static_cast<uint32_t>(n), f != 0);
   }
   cur(ed)->w_unitpos = unitpos;
@@ -150,6 +143,8 @@ Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
 // overwrite mode.
 Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
   if (ed.store.current_buffer->b_flags & BF_SIZELOCK) return TRUE;
+  // Typed in a pattern, the key is not run a second time on the mask.
+  if (ed.store.reading_pattern) ed.pattern.pattern_switched = 1;
   ed.edit.insert_mode = !ed.edit.insert_mode;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) w->w_flags |= WF_MODE;
   return TRUE;
@@ -227,27 +222,29 @@ Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
 // Inserts the save buffer n times at the cursor, which ends after the last
 // copy. Progress is shown at fixed counts, and a Ctl-G typed meanwhile stops
 // the yank (the bytes inserted so far stay). Bytes go in by runs between the
-// progress points, so a long yank renumbers the ring once per run.
+// progress points, so a long yank renumbers the ring once per run; the
+// keyboard is asked only every so many bytes (Progress counts them).
 Result yank(Editor& ed, int16_t, int16_t n, KeyCode) {
   if (n < 0) return FALSE;
   InsertBatch batch(ed);
+  Progress progress(ed);
   std::vector<uint8_t> run;
   run.reserve(YANK_RUN);
+  uint64_t unpolled = 0;  // bytes inserted since the last poll
   for (int16_t copy = 0; copy < n; ++copy) {
     save_rewind(ed);
     uint32_t count = 0;
     for (int b = save_next(ed); b >= 0; b = save_next(ed), ++count) {
       run.push_back(static_cast<uint8_t>(b));
       if ((count & PROGRESS_MASK) != 0) continue;
+      unpolled += run.size();
       if (!flush_run(ed, run)) return FALSE;
-      const std::string text =
-          radix_message("Processing at %s, Hit Ctl-G to quit.", cur(ed)->w_format->r_longfmt, count);
-      echo_message(ed, text.c_str());
-      if (tt_typeahead(ed)) {
-        reframe_all(ed);
-        if (poll_abort(ed)) return FALSE;
-      }
+      const char* number_format = cur(ed)->w_format->r_longfmt;
+      progress.show("Processing at %s, Hit Ctl-G to quit.", number_format, count);
+      if (progress.poll(unpolled)) return FALSE;
+      unpolled = 0;
     }
+    unpolled += run.size();
     if (!flush_run(ed, run)) return FALSE;
   }
   const Buffer* list = ed.store.list_buffer;

@@ -7,6 +7,7 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "search/pattern_entry.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -34,6 +35,13 @@ Result move_rows(Editor& ed, int32_t rows) {
 int32_t page_bytes(const Window* w) {
   const int32_t rows = w->w_rows > 2 ? w->w_rows - 2 : 2;
   return rows * int32_t{w->w_format->r_bytes};
+}
+
+// While a replace reads its patterns, the row and page keys move between the
+// search string and the replacement.
+Result switch_pattern(Editor& ed) {
+  togglepattern(ed);
+  return TRUE;
 }
 
 int digit_value(char c) {
@@ -91,14 +99,21 @@ Result move_back_char(Editor& ed, int16_t, int16_t n, KeyCode) { return back_cha
 Result move_forw_char(Editor& ed, int16_t, int16_t n, KeyCode) { return forw_chars(ed, n); }
 
 // The row commands. While a replace reads its two patterns these keys switch
-// between them; that joins with pattern entry.
-Result move_forw_line(Editor& ed, int16_t, int16_t n, KeyCode) { return move_rows(ed, n); }
+// between them.
+Result move_forw_line(Editor& ed, int16_t, int16_t n, KeyCode) {
+  if (ed.cmd.replace_mode) return switch_pattern(ed);
+  return move_rows(ed, n);
+}
 
-Result move_back_line(Editor& ed, int16_t, int16_t n, KeyCode) { return move_rows(ed, -int32_t{n}); }
+Result move_back_line(Editor& ed, int16_t, int16_t n, KeyCode) {
+  if (ed.cmd.replace_mode) return switch_pattern(ed);
+  return move_rows(ed, -int32_t{n});
+}
 
 // Pages forward: the top moves only while the buffer end is below the window,
 // so near the end the cursor moves and the last rows stay in view.
 Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
+  if (ed.cmd.replace_mode) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   const uint32_t below = top_addr(w) + static_cast<uint32_t>(w->w_rows) * w->w_format->r_bytes;
@@ -109,6 +124,7 @@ Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
+  if (ed.cmd.replace_mode) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   movepos(ed, w, -distance, POS_TOP, true, true);

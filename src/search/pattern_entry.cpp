@@ -1,8 +1,309 @@
-// (being written) pattern entry
+// Typing a search or replace pattern. The pattern record is the only chunk of
+// a scratch ring shown by a one-row window on the echo line, so every key runs
+// its own command on it; a key that succeeds runs again on the mask record at
+// the same place (with a mask key: '?' digits set all their mask bits), so the
+// mask keeps the pattern's length and positions.
 #include "search/pattern_entry.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/row_format.h"
+#include "display/row_text.h"
+#include "editor.h"
+#include "store/line.h"
+#include "store/position.h"
+#include "term/echo.h"
+#include "term/screen_output.h"
+
 namespace zimb {
-Result readpattern(Editor&) { return FALSE; }
-void togglepattern(Editor&) {}
-Result recall_srch_string(Editor&, int16_t, int16_t, KeyCode) { return TRUE; }
+
+namespace {
+
+constexpr int PROMPT_MAX = 48;                  // longest prompt text
+constexpr int TEXT_AREA = PROMPT_MAX + 80 + 40;  // prompt, units, side characters
+
+bool is_printable(KeyCode key) { return key >= 0x20 && key <= 0x7E; }
+
+// Sets a record's length, giving the places it gains the byte `fill`.
+void set_length(Line* record, uint16_t len, uint8_t fill) {
+  if (len > record->l_used) std::fill(record->l_data + record->l_used, record->l_data + len, fill);
+  record->l_used = len;
+}
+
+// Points the entry window and the scratch ring at a record.
+void show_record(Window* w, Line* record) {
+  Line* header = w->w_buffer->b_header;
+  header->l_next = header->l_prev = record;
+  record->l_next = record->l_prev = header;
+  w->w_curline = w->w_topline = record;
+}
+
+// The key that runs on the mask for a typed key, and the key that runs on the
+// pattern (a '?' digit is typed as '0').
+struct KeyPair {
+  KeyCode pattern;
+  KeyCode mask;
+};
+
+KeyPair mask_key(const Window* w, KeyCode key) {
+  if (!is_printable(key)) return {key, key};
+  const RowFormat* r = w->w_format;
+  const bool wild = key == '?';
+  switch (r->r_type) {
+    case RT_ASCII:
+    case RT_EBCDIC:
+      return {key, '9'};
+    case RT_DECIMAL:
+      return {key, '0'};
+    case RT_HEX:
+      return wild ? KeyPair{'0', 'F'} : KeyPair{key, '0'};
+    case RT_BINARY:
+      return wild ? KeyPair{'0', '1'} : KeyPair{key, '0'};
+    case RT_OCTAL:
+      if (!wild) return {key, '0'};
+      // The leading octal digit holds what is left above the others: two bits
+      // of a byte or double word, one of a word.
+      if (w->w_unitpos != 0) return {'0', '7'};
+      return {'0', r->r_size == RS_WORD ? KeyCode{'1'} : KeyCode{'3'}};
+    default:
+      if (wild) std::fputs("ERROR: bad r_type in readpattern\n", stdout);
+      return {key, key};
+  }
+}
+
+int unit_shift(const RowFormat* r) { return r->r_size == RS_WORD ? 1 : r->r_size == RS_DWORD ? 2 : 0; }
+
+// Shows the prompt line: the label with cursor, digit and length, then the
+// shown part of the pattern with '?' wherever the mask has don't-care bits.
+// Returns the prompt's length (the column where the pattern starts).
+int show_prompt(Editor& ed, const Window* w) {
+  const PatternState& ps = ed.pattern;
+  const RowFormat* r = w->w_format;
+  const std::string tmpl = std::string(ps.pattern_label) + "; Curs = %s, %s Len = %s => ";
+  const std::string prompt =
+      radix_message(tmpl.c_str(), r->r_shortfmt,
+                    {w->w_curoff, static_cast<uint32_t>(r->r_chars - w->w_unitpos - 1), ps.current_pattern->l_used});
+  const int plen = std::min(static_cast<int>(prompt.size()), PROMPT_MAX);
+
+  char text[TEXT_AREA + 1];
+  char mask_text[TEXT_AREA + 1];
+  std::memset(text, ' ', sizeof text);
+  std::memset(mask_text, ' ', sizeof mask_text);
+  std::memcpy(text, prompt.data(), static_cast<size_t>(plen));
+  const int shown = std::min<int>(r->r_bytes, ps.current_pattern->l_used - w->w_topoff);
+  const uint8_t* bytes = ps.current_pattern->l_data + w->w_topoff;
+  const uint8_t* mask = ps.current_mask->l_data + w->w_topoff;
+  if (shown > 0) {
+    format_units(ed, bytes, text + plen, shown, r, w->w_swap);
+    if (r->r_type == RT_ASCII || r->r_type == RT_EBCDIC) {
+      for (int i = 0; i < shown; ++i)
+        if (mask[i] != 0) text[plen + r->r_columns[0] + i] = '?';
+    } else {
+      format_units(ed, mask, mask_text + plen, shown, r, w->w_swap);
+      for (int c = plen; c < SCREEN_COLS; ++c)
+        if (mask_text[c] != '0' && mask_text[c] != ' ') text[c] = '?';
+    }
+  }
+  text[SCREEN_COLS] = '\0';
+  echo_message(ed, text);
+  return plen;
+}
+
+// The terminal cursor on the digit being typed.
+void place_cursor(Editor& ed, const Window* w, int prompt_len) {
+  const RowFormat* r = w->w_format;
+  const int unit = std::max(0, (w->w_curoff - w->w_topoff) >> unit_shift(r));
+  const int col = prompt_len + r->r_columns[std::min(unit, format_column_count(r) - 1)] + w->w_unitpos;
+  tt_move(ed, ed.term.screen_rows - 1, std::min(col, SCREEN_COLS - 1));
+  tt_flush(ed);
+}
+
+// Everything readpattern changes outside its own records is put back when it
+// ends, whatever way it ends.
+class EntryScope {
+ public:
+  explicit EntryScope(Editor& ed)
+      : ed_(ed),
+        window_(ed.store.current_window),
+        buffer_(ed.store.current_buffer),
+        last_flag_(ed.cmd.last_flag),
+        this_flag_(ed.cmd.this_flag) {}
+  ~EntryScope() {
+    ed_.store.current_window = window_;
+    ed_.store.current_buffer = buffer_;
+    ed_.store.reading_pattern = false;
+    // The search is no kill of its own: the command after it sees the kill
+    // flag of the command before it, whatever the pattern's keys did.
+    ed_.cmd.last_flag = last_flag_;
+    ed_.cmd.this_flag = static_cast<uint16_t>(this_flag_ | (last_flag_ & TF_KILL));
+    PatternState& ps = ed_.pattern;
+    for (Line* record : {ps.search_pattern, ps.search_mask, ps.replace_pattern, ps.replace_mask})
+      record->l_next = record->l_prev = nullptr;
+  }
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
+
+  Window* window() const { return window_; }
+  Buffer* buffer() const { return buffer_; }
+
+ private:
+  Editor& ed_;
+  Window* window_;
+  Buffer* buffer_;
+  uint16_t last_flag_;
+  uint16_t this_flag_;
+};
+
+// Lengths and format for the next entry's recall.
+void remember_entry(Editor& ed, const Window* w) {
+  PatternState& ps = ed.pattern;
+  ps.saved_search_length = ps.search_pattern->l_used;
+  if (ed.cmd.replace_mode) ps.saved_replace_length = ps.replace_pattern->l_used;
+  ps.saved_pattern_format = w->w_format;
+}
+
+// After each key: the length limit, the replacement's length in a size-locked
+// buffer, and the always-significant characters of ASCII and EBCDIC.
+void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint16_t old_curoff) {
+  PatternState& ps = ed.pattern;
+  if (ps.current_pattern->l_used != ps.current_mask->l_used) {
+    std::printf("ERROR: size of mask pattern, pat=%d, mask=%d\n", ps.current_pattern->l_used,
+                ps.current_mask->l_used);
+    set_length(ps.current_mask, ps.current_pattern->l_used, 0);
+  }
+  if (ps.current_pattern->l_used > PATTERN_MAX) {
+    ps.current_pattern->l_used = ps.current_mask->l_used = PATTERN_MAX;
+    if (w->w_curoff > PATTERN_MAX) movepos(ed, w, PATTERN_MAX, POS_CURSOR, true, false);
+  }
+  if (ed.cmd.replace_mode && (searched->b_flags & BF_SIZELOCK)) {
+    // A size-locked buffer takes only replacements of the searched length;
+    // places the replacement gains keep the buffer's bytes (mask FF).
+    const uint16_t len = ps.search_pattern->l_used;
+    set_length(ps.replace_pattern, len, 0x00);
+    set_length(ps.replace_mask, len, 0xFF);
+    if (w->w_curoff > len) movepos(ed, w, len, POS_CURSOR, true, false);
+  }
+  const uint8_t type = w->w_format->r_type;
+  if ((type == RT_ASCII || type == RT_EBCDIC) && is_printable(key) && old_curoff < ps.current_mask->l_used)
+    ps.current_mask->l_data[old_curoff] = 0;
+}
+
+}  // namespace
+
+// The entry loop. Return accepts (in a replace, Return on the search string
+// moves on to the replacement first); a command that returns ABORT cancels.
+// Both record the lengths and the format so the next entry can recall them.
+Result readpattern(Editor& ed) {
+  PatternState& ps = ed.pattern;
+  EntryScope scope(ed);
+  const Window* outer = scope.window();
+
+  Line header{};
+  Buffer scratch{};
+  scratch.b_header = &header;
+  scratch.b_windows = 1;
+  Window entry{};
+  entry.w_buffer = &scratch;
+  entry.w_toprow = static_cast<int8_t>(ed.term.screen_rows - 1);
+  entry.w_rows = 1;
+  entry.w_swap = outer->w_swap;
+  const RowFormat* shown = outer->w_format;
+  if (shown->r_type == RT_TEXT) shown = format_for(RT_ASCII, RS_BYTE);
+  entry.w_format = shown->r_partner;
+
+  ps.current_pattern = ps.search_pattern;
+  ps.current_mask = ps.search_mask;
+  ps.recall_requested = 0;
+  ps.pattern_switched = 0;
+  for (Line* record : {ps.search_pattern, ps.search_mask, ps.replace_pattern, ps.replace_mask}) {
+    record->l_size = PATTERN_SIZE;
+    record->l_used = 0;
+    record->l_addr = 0;
+  }
+  show_record(&entry, ps.current_pattern);
+  ed.store.current_window = &entry;
+  ed.store.current_buffer = &scratch;
+  ed.store.reading_pattern = true;
+
+  bool first = true;
+  int prompt_len = show_prompt(ed, &entry);
+  for (;;) {
+    place_cursor(ed, &entry, prompt_len);
+    const KeyCode key = ed.hooks.get_key(ed);
+    if (key == KEY_RETURN) {
+      if (!(ed.cmd.replace_mode && std::strcmp(ps.pattern_label, SEARCH_LABEL) == 0)) {
+        remember_entry(ed, &entry);
+        return TRUE;
+      }
+      togglepattern(ed);
+      ps.pattern_switched = 0;
+    } else {
+      const KeyPair keys = mask_key(&entry, key);
+      const uint16_t curoff = entry.w_curoff;
+      const uint16_t topoff = entry.w_topoff;
+      const int8_t unitpos = entry.w_unitpos;
+      const Result result = ed.hooks.execute(ed, keys.pattern, 0, 1);
+      if (result == ABORT) {
+        remember_entry(ed, &entry);
+        return FALSE;
+      }
+      if (first) {
+        first = false;
+        if (ps.recall_requested) {
+          ps.search_pattern->l_used = ps.search_mask->l_used = ps.saved_search_length;
+          ps.replace_pattern->l_used = ps.replace_mask->l_used = ps.saved_replace_length;
+          entry.w_format = ps.saved_pattern_format ? ps.saved_pattern_format : format_hex_bytes()->r_partner;
+          ps.recall_requested = 0;
+        }
+      }
+      if (ps.pattern_switched) {
+        ps.pattern_switched = 0;
+      } else if (result == TRUE) {
+        show_record(&entry, ps.current_mask);
+        entry.w_topoff = topoff;
+        entry.w_curoff = curoff;
+        entry.w_unitpos = unitpos;
+        ed.hooks.execute(ed, keys.mask, 0, 1);
+        show_record(&entry, ps.current_pattern);
+      }
+      after_key(ed, &entry, scope.buffer(), key, curoff);
+    }
+    reframe(ed, &entry);
+    prompt_len = show_prompt(ed, &entry);
+  }
+}
+
+// Moves the entry between the search pair and the replace pair, keeping the
+// cursor inside the pattern it moves to.
+void togglepattern(Editor& ed) {
+  if (!ed.store.reading_pattern) return;
+  PatternState& ps = ed.pattern;
+  if (ps.current_pattern == ps.search_pattern) {
+    ps.pattern_label = REPLACE_LABEL;
+    ps.current_pattern = ps.replace_pattern;
+    ps.current_mask = ps.replace_mask;
+  } else {
+    ps.pattern_label = SEARCH_LABEL;
+    ps.current_pattern = ps.search_pattern;
+    ps.current_mask = ps.search_mask;
+  }
+  Window* w = ed.store.current_window;
+  show_record(w, ps.current_pattern);
+  const uint16_t len = ps.current_pattern->l_used;
+  if (w->w_curoff > len) {
+    w->w_curoff = len;
+    w->w_unitpos = 0;
+  }
+  if (w->w_topoff > len) w->w_topoff = len;
+  ps.pattern_switched = 1;
+}
+
+Result recall_srch_string(Editor& ed, int16_t, int16_t, KeyCode) {
+  ed.pattern.recall_requested = 1;
+  return TRUE;
+}
+
 }  // namespace zimb

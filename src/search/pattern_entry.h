@@ -10,6 +10,11 @@ namespace zimb {
 
 struct Editor;
 
+// The labels at the head of the entry line.
+inline constexpr const char* SEARCH_LABEL = " Search String";
+inline constexpr const char* BACK_SEARCH_LABEL = "Back Search String";
+inline constexpr const char* REPLACE_LABEL = "Replace String";
+
 // Reads the pattern(s) of the running search or replace (the caller sets
 // pattern_label and search_mode or replace_mode). TRUE when Return accepts
 // the entry, FALSE when a key's command returns ABORT.

@@ -50,6 +50,10 @@ struct PatternState {
   const RowFormat* saved_pattern_format = nullptr;  // null: HEX bytes' entry format
 
   SearchDirection last_search = SearchDirection::NONE;
+  // Where the last search found its match, so that search-again moves on from
+  // the match itself after the screen snapped the cursor to its unit.
+  const Buffer* last_match_buffer = nullptr;
+  uint32_t last_match = 0;
 };
 
 }  // namespace zimb

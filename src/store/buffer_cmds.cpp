@@ -10,10 +10,9 @@
 #include "store/buffer.h"
 #include "store/buffer_list.h"
 #include "store/line_edit.h"
-#include "store/position.h"
+#include "store/progress.h"
 #include "store/window_cmds.h"
 #include "term/echo.h"
-#include "term/keyboard.h"
 
 namespace zimb {
 
@@ -109,22 +108,27 @@ Result change_to_prev_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
   return use_buffer(ed, prev->b_bname);
 }
 
+// Inserts the source's bytes at the cursor a chunk at a time, with progress
+// after every chunk that ends at a multiple of YANK_PROGRESS bytes (but the
+// last); the keyboard is asked at the first of them and then every so many
+// bytes. FALSE when an insert failed or Ctl-G was typed (what went in stays).
 Result buffer_yank(Editor& ed, const Buffer* source) {
   const Line* header = source->b_header;
   InsertBatch batch(ed);
+  Progress progress(ed);
   uint32_t count = 0;
+  uint64_t unpolled = 0;  // bytes inserted since the last poll
   for (const Line* c = header->l_next; c != header; c = c->l_next) {
     count += c->l_used;
+    unpolled += c->l_used;
     if (c->l_used != 0 && line_insert_bytes(ed, c->l_data, c->l_used) != TRUE) return FALSE;
     if (c->l_next == header || count % YANK_PROGRESS != 0) continue;
-    const std::string text = radix_message("Insert %s bytes, Hit Ctl-G to quit.",
-                                           ed.store.current_window->w_format->r_longfmt, count);
-    echo_message(ed, text.c_str());
-    if (tt_typeahead(ed) != 0) {
-      for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) reframe(ed, w);
-      if (poll_abort(ed)) return FALSE;
-    }
+    const char* number_format = ed.store.current_window->w_format->r_longfmt;
+    progress.show("Insert %s bytes, Hit Ctl-G to quit.", number_format, count);
+    if (progress.poll(unpolled)) return FALSE;
+    unpolled = 0;
   }
+  progress.finish();
   echo_message(ed, "ok");
   return TRUE;
 }

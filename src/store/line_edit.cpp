@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "editor.h"
+#include "store/buffer.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -390,6 +391,12 @@ Result line_insert(Editor& ed, uint16_t n, uint8_t byte) {
   return insert_at_cursor(ed, n, Source{nullptr, byte}, true);
 }
 
+void kill_start(Editor& ed) {
+  if (ed.store.reading_pattern) return;
+  if ((ed.cmd.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr) buffer_clear(ed, ed.store.save_buffer);
+  ed.cmd.this_flag |= TF_KILL;
+}
+
 InsertBatch::InsertBatch(Editor& ed) : ed_(ed) { ++ed_.store.insert_batch; }
 
 InsertBatch::~InsertBatch() {
@@ -423,7 +430,8 @@ Result line_delete(Editor& ed, uint32_t n, bool save) {
   const uint32_t E = buffer_end(b);
   if (E <= D) return TRUE;
   n = std::min(n, E - D);
-  if (ed.store.save_buffer == nullptr) save = false;
+  // A pattern being typed never reaches the save buffer.
+  if (ed.store.save_buffer == nullptr || ed.store.reading_pattern) save = false;
 
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     w->w_curaddr = cursor_addr(w);
@@ -431,7 +439,9 @@ Result line_delete(Editor& ed, uint32_t n, bool save) {
     w->w_topaddr = top_addr(w);
   }
 
-  const bool within = k + n < L->l_used;
+  // A pattern record is the scratch ring's only chunk and is never freed or
+  // split: its deletes, up to its last byte, are made in place.
+  const bool within = k + n < L->l_used || (ed.store.reading_pattern && k + n <= L->l_used);
   if (within) {
     if (save) {
       for (uint32_t i = 0; i < n; ++i) {
@@ -456,7 +466,7 @@ Result line_delete(Editor& ed, uint32_t n, bool save) {
   fix_windows_after_delete(ed, D, n, L, within, pl, po);
 
   Buffer* list = ed.store.list_buffer;
-  if (list != nullptr && list->b_windows > 0 && list->b_type == BT_LIST &&
+  if (!ed.store.reading_pattern && list != nullptr && list->b_windows > 0 && list->b_type == BT_LIST &&
       ed.hooks.buffers_display != nullptr) {
     ed.hooks.buffers_display(ed, 0, 1, KEY_NONE);
   }
@@ -477,19 +487,26 @@ void line_overwrite(Editor& ed, uint16_t n, uint8_t byte) {
   }
 }
 
-// Replaces the len bytes at the cursor by the replacement's bytes: the buffer
-// first grows (by spaces) or shrinks to the replacement's length, then each
-// byte takes the replacement's bits where the mask has 0 bits and keeps its
-// own where the mask has 1 bits. The cursor stays on the first byte. FALSE
-// when the size cannot change (size lock, or no memory).
+// Replaces the len bytes at the cursor by the replacement's bytes: each byte
+// takes the replacement's bits where the mask has 0 bits and keeps the bits of
+// the byte at the same place where it has 1 bits. When the lengths differ the
+// buffer grows (by spaces) or shrinks after the shorter of the two, so every
+// matched byte meets the replacement byte at its own place. The cursor stays on
+// the first byte. FALSE, with the cursor back on it, when the size cannot
+// change (size lock, or no memory).
 Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Line* mask) {
   Window* w = ed.store.current_window;
   const uint32_t start = cursor_addr(w);
   const uint16_t r = replacement->l_used;
-  if (r < len) {
-    if (line_delete(ed, len - r, false) != TRUE) return FALSE;
-  } else if (r > len) {
-    if (line_insert(ed, static_cast<uint16_t>(r - len), ' ') != TRUE) return FALSE;
+  if (r != len) {
+    const uint16_t common = std::min(r, len);
+    movepos(ed, w, static_cast<int32_t>(start + common), POS_CURSOR, false, false);
+    const Result resized = r < len ? line_delete(ed, len - r, false)
+                                   : line_insert(ed, static_cast<uint16_t>(r - len), ' ');
+    if (resized != TRUE) {
+      movepos(ed, w, static_cast<int32_t>(start), POS_CURSOR, false, false);
+      return FALSE;
+    }
   }
   movepos(ed, w, static_cast<int32_t>(start), POS_CURSOR, false, false);
   Line* const start_line = w->w_curline;

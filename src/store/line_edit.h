@@ -14,6 +14,11 @@ struct Line;
 
 Result line_insert(Editor& ed, uint16_t n, uint8_t byte);
 
+// Starts or continues a kill: the first deleting command of a run empties the
+// save buffer, and every one sets TF_KILL so the next appends. While a pattern
+// is typed nothing touches the save buffer, so this does nothing then.
+void kill_start(Editor& ed);
+
 // While one of these lives, inserts leave the renumbering of the ring to its
 // end (or to the first reader of addresses: movepos, reframe, the screen
 // update), so a yank of k bytes walks the ring once, not once per run.

@@ -15,21 +15,37 @@ Progress::Progress(Editor& ed) : ed_(ed) {}
 
 Progress::~Progress() { finish(); }
 
-void Progress::show(const char* text) {
-  echo_message_held(ed_, text);
+// True when a message may go to the terminal now: the first one always, then
+// one every PROGRESS_SEND_MS.
+bool Progress::due() {
   const uint64_t now = ed_.machine->clock_ms();
-  if (sent_ && now - last_send_ < PROGRESS_SEND_MS) {
-    held_ = true;
-    return;
-  }
+  if (sent_ && now - last_send_ < PROGRESS_SEND_MS) return false;
   sent_ = true;
   last_send_ = now;
+  return true;
+}
+
+void Progress::show(const char* text) {
+  if (!due()) {
+    held_ = true;
+    held_tmpl_ = nullptr;
+    held_text_ = text;
+    return;
+  }
   held_ = false;
-  if (ed_.hooks.echo_row_out) ed_.hooks.echo_row_out(ed_);
+  echo_message(ed_, text);
 }
 
 void Progress::show(const char* tmpl, const char* number_format, uint32_t value) {
-  show(radix_message(tmpl, number_format, value).c_str());
+  if (!due()) {
+    held_ = true;
+    held_tmpl_ = tmpl;
+    held_format_ = number_format;
+    held_value_ = value;
+    return;
+  }
+  held_ = false;
+  echo_message(ed_, radix_message(tmpl, number_format, value).c_str());
 }
 
 bool Progress::poll(uint64_t work) {
@@ -49,7 +65,11 @@ bool Progress::poll_now() {
 void Progress::finish() {
   if (!held_) return;
   held_ = false;
-  if (ed_.hooks.echo_row_out) ed_.hooks.echo_row_out(ed_);
+  if (held_tmpl_ != nullptr) {
+    echo_message(ed_, radix_message(held_tmpl_, held_format_, held_value_).c_str());
+  } else {
+    echo_message(ed_, held_text_.c_str());
+  }
 }
 
 }  // namespace zimb

@@ -23,11 +23,13 @@ class Progress {
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  // Puts the text on the echo line; it reaches the terminal now, or with the
-  // next message sent, or when the operation ends.
+  // Puts the text on the echo line now, or, when the last message went out
+  // less than PROGRESS_SEND_MS ago, keeps it until the next one goes out or
+  // the operation ends (finish).
   void show(const char* text);
   // The same for a message template holding one number in a radix ("%s" and
-  // the print format, as radix_message takes them).
+  // the print format, as radix_message takes them); a message held back is
+  // not even formatted, so showing one per chunk costs nothing.
   void show(const char* tmpl, const char* number_format, uint32_t value);
   // Counts work done; the keyboard is asked at the first call and then
   // whenever PROGRESS_POLL_WORK more has been done. True when Ctl-G was typed.
@@ -35,12 +37,19 @@ class Progress {
   // Asks the keyboard now: when a key waits, every window is reframed and the
   // key read; true for Ctl-G, any other key is dropped whole.
   bool poll_now();
-  // Sends a message held back now.
+  // Sends a message held back now. An operation that ends with a message of
+  // its own calls this first, so the last progress value is not lost.
   void finish();
 
  private:
+  bool due();
+
   Editor& ed_;
   bool held_ = false;
+  std::string held_text_;        // the message held back, when given as text
+  const char* held_tmpl_ = nullptr;  // or its template, format and number
+  const char* held_format_ = nullptr;
+  uint32_t held_value_ = 0;
   bool sent_ = false;
   bool polled_ = false;
   uint64_t last_send_ = 0;

@@ -15,21 +15,15 @@
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
+#include "store/progress.h"
 #include "store/region.h"
 #include "term/echo.h"
-#include "term/keyboard.h"
 
 namespace zimb {
 
 namespace {
 
 constexpr uint32_t PROGRESS_MASK = 0x2FF;  // progress after bytes 1, 257, 1025, 1281 ...
-
-// The first kill of a run empties the save buffer; every kill marks the run.
-void start_kill(Editor& ed) {
-  if ((ed.cmd.last_flag & TF_KILL) == 0) buffer_clear(ed, ed.store.save_buffer);
-  ed.cmd.this_flag |= TF_KILL;
-}
 
 // Redraws the save buffer's window after the save buffer changed under it.
 void refresh_save_window(Editor& ed) {
@@ -69,20 +63,20 @@ bool snapshot(Editor& ed, const Region& region, std::vector<uint8_t>& out) {
 }
 
 // Appends the region to the save buffer with a progress message after the
-// bytes 1, 257, 1025 and so on. FALSE when a chunk could not be had or Ctl-G
-// was typed; the bytes appended so far stay.
+// bytes 1, 257, 1025 and so on; the keyboard is asked at the first of them and
+// then every so many bytes. FALSE when a chunk could not be had or Ctl-G was
+// typed; the bytes appended so far stay.
 Result append_region(Editor& ed, RegionReader& reader, uint32_t size, uint32_t cursor) {
   Buffer* save = ed.store.save_buffer;
+  Progress progress(ed);
+  uint32_t polled = 0;  // bytes appended up to the last poll
   for (uint32_t i = 0; i < size; ++i) {
     if (save_byte(ed, save, reader.get()) != TRUE) return FALSE;
     if ((i & PROGRESS_MASK) != 0) continue;
-    const std::string text = radix_message("Processing at %s, Hit Ctl-G to quit.",
-                                           ed.store.current_window->w_format->r_longfmt, cursor);
-    echo_message(ed, text.c_str());
-    if (tt_typeahead(ed)) {
-      reframe_all(ed);
-      if (poll_abort(ed)) return FALSE;
-    }
+    const char* number_format = ed.store.current_window->w_format->r_longfmt;
+    progress.show("Processing at %s, Hit Ctl-G to quit.", number_format, cursor);
+    if (progress.poll(i + 1 - polled)) return FALSE;
+    polled = i + 1;
   }
   return TRUE;
 }
@@ -95,7 +89,7 @@ Result delete_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
   Region region;
   const Result got = region_get(ed, region);
   if (got != TRUE) return got;
-  start_kill(ed);
+  kill_start(ed);
   Window* w = ed.store.current_window;
   w->w_curline = region.rg_line;
   w->w_curoff = region.rg_offset;
@@ -118,7 +112,7 @@ Result copy_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
   std::vector<uint8_t> copy;
   const bool own = ed.store.current_buffer == ed.store.save_buffer && (ed.cmd.last_flag & TF_KILL) == 0;
   if (own && !snapshot(ed, region, copy)) return FALSE;
-  start_kill(ed);
+  kill_start(ed);
   RegionReader reader{region.rg_line, region.rg_offset, own ? &copy : nullptr};
   if (append_region(ed, reader, region.rg_size, cursor) != TRUE) return FALSE;
   refresh_save_window(ed);

@@ -404,7 +404,8 @@ TEST_F(LineEditTest, OverwriteStoresAcrossChunksAndStopsAtTheEnd) {
 }
 
 // Replacing len bytes at address 2 of a 16-byte buffer (4-byte chunks) by
-// three bytes under a mask: 1 bits keep the buffer's bit.
+// three bytes under a mask: 1 bits keep the bit of the byte at the same place,
+// and the size changes after the shorter of match and replacement.
 TEST_F(LineEditTest, ReplaceResizesThenMergesUnderTheMask) {
   Line* R = line_alloc(ed, 3);
   Line* M = line_alloc(ed, 3);
@@ -418,7 +419,7 @@ TEST_F(LineEditTest, ReplaceResizesThenMergesUnderTheMask) {
     std::vector<uint8_t> old;  // the three bytes under the replacement after resizing
     uint8_t rest;              // first byte after it
   };
-  const Case cases[] = {{3, {2, 3, 4}, 5}, {5, {4, 5, 6}, 7}, {1, {0x20, 0x20, 2}, 3}};
+  const Case cases[] = {{3, {2, 3, 4}, 5}, {5, {2, 3, 4}, 7}, {1, {2, 0x20, 0x20}, 3}};
   Window* w = nullptr;
   int round = 0;
   for (const Case& c : cases) {

@@ -1,0 +1,240 @@
+// The two matchers: the first place at or after (or at or before) the cursor
+// where the buffer's bytes equal the search pattern outside its don't-care
+// bits. They scan chunk by chunk for one fully specified byte of the pattern
+// (memchr) and check the whole pattern only there, so a search runs at memory
+// speed; the result is the one a byte-by-byte walk from the cursor gives.
+#include "search/matcher.h"
+
+#include <cstring>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/line.h"
+#include "store/position.h"
+#include "store/progress.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr const char* MSG_SEARCHING = "Searching at %s, Hit Ctl-G to quit.";
+
+bool is_header(const Line* line) { return line->l_size == 0; }
+
+// A byte of a buffer: a chunk and an offset below its l_used.
+struct Pos {
+  Line* line;
+  uint16_t off;
+};
+
+// The pattern as compiled for the scan: the bits that count and their values,
+// and the byte the scan looks for first.
+struct Compiled {
+  uint16_t len = 0;
+  uint8_t care[PATTERN_SIZE];
+  uint8_t want[PATTERN_SIZE];
+  uint16_t anchor = 0;     // index of the byte the scan looks for
+  bool exact = false;      // that byte has no don't-care bits: memchr finds it
+
+  explicit Compiled(const PatternState& ps) : len(ps.search_pattern->l_used) {
+    for (uint16_t i = 0; i < len; ++i) {
+      care[i] = static_cast<uint8_t>(~ps.search_mask->l_data[i]);
+      want[i] = static_cast<uint8_t>(ps.search_pattern->l_data[i] & care[i]);
+    }
+    // A fully specified byte that is not a common filler makes the rarest
+    // anchor; failing that any fully specified byte; failing that byte 0.
+    int best = -1;
+    for (uint16_t i = 0; i < len; ++i) {
+      if (care[i] != 0xFF) continue;
+      if (best < 0) best = i;
+      if (want[i] != 0x00 && want[i] != 0xFF && want[i] != 0x20) {
+        best = i;
+        break;
+      }
+    }
+    anchor = best < 0 ? 0 : static_cast<uint16_t>(best);
+    exact = best >= 0;
+  }
+
+  bool byte_matches(uint16_t i, uint8_t b) const { return (b & care[i]) == want[i]; }
+};
+
+// The first byte at or after (line, off), skipping chunk ends; null line at
+// the end of the buffer.
+bool settle_forward(Pos& p) {
+  while (!is_header(p.line) && p.off >= p.line->l_used) {
+    p.line = p.line->l_next;
+    p.off = 0;
+  }
+  return !is_header(p.line);
+}
+
+// Moves a byte position k bytes on (false when the buffer ends first).
+bool forward_by(Pos& p, uint32_t k) {
+  if (!settle_forward(p)) return false;
+  while (k >= uint32_t{p.line->l_used} - p.off) {
+    k -= uint32_t{p.line->l_used} - p.off;
+    p.line = p.line->l_next;
+    p.off = 0;
+    if (is_header(p.line)) return false;
+  }
+  p.off = static_cast<uint16_t>(p.off + k);
+  return true;
+}
+
+// Moves a byte position k bytes back (false when the buffer starts first).
+bool back_by(Pos& p, uint32_t k) {
+  while (k > p.off) {
+    k -= uint32_t{p.off} + 1;
+    do {
+      p.line = p.line->l_prev;
+      if (is_header(p.line)) return false;
+    } while (p.line->l_used == 0);
+    p.off = static_cast<uint16_t>(p.line->l_used - 1);
+  }
+  p.off = static_cast<uint16_t>(p.off - k);
+  return true;
+}
+
+// Whether the whole pattern matches from p on.
+bool matches_at(const Compiled& pat, Pos p) {
+  if (uint32_t{p.off} + pat.len <= p.line->l_used) {
+    const uint8_t* d = p.line->l_data + p.off;
+    for (uint16_t i = 0; i < pat.len; ++i)
+      if (!pat.byte_matches(i, d[i])) return false;
+    return true;
+  }
+  for (uint16_t i = 0; i < pat.len; ++i) {
+    if (!settle_forward(p) || !pat.byte_matches(i, p.line->l_data[p.off])) return false;
+    ++p.off;
+  }
+  return true;
+}
+
+// Offset of the first (or last) anchor byte within data[from, to), or -1.
+long find_anchor(const Compiled& pat, const uint8_t* data, uint32_t from, uint32_t to, bool backward) {
+  if (from >= to) return -1;
+  const uint8_t target = pat.want[pat.anchor];
+  if (pat.exact) {
+    const void* hit = backward ? memrchr(data + from, target, to - from) : std::memchr(data + from, target, to - from);
+    return hit == nullptr ? -1 : static_cast<const uint8_t*>(hit) - data;
+  }
+  if (backward) {
+    for (uint32_t i = to; i-- > from;)
+      if (pat.byte_matches(pat.anchor, data[i])) return static_cast<long>(i);
+  } else {
+    for (uint32_t i = from; i < to; ++i)
+      if (pat.byte_matches(pat.anchor, data[i])) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+// The last address in [lo, hi) whose bits 0 to 7 and 9 are clear (the points
+// where a byte-by-byte scan shows its progress, twice in every 1024), if any.
+bool progress_point(uint32_t lo, uint32_t hi, uint32_t& point) {
+  if (hi <= lo) return false;
+  uint32_t a = hi - 1;
+  // Clear bits 0 to 7; then if bit 9 is set, step down to the point below.
+  a &= ~uint32_t{0xFF};
+  if (a & 0x200) a = (a & ~uint32_t{0x3FF}) | 0x100;
+  if (a < lo) return false;
+  point = a;
+  return true;
+}
+
+// One chunk's share of the scan: progress for the addresses it covers and a
+// poll for Ctl-G. True when the user stopped the search.
+bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
+  uint32_t point = 0;
+  if (progress_point(chunk->l_addr + from, chunk->l_addr + to, point))
+    progress.show(MSG_SEARCHING, ed.store.current_window->w_format->r_longfmt, point);
+  return progress.poll(to - from);
+}
+
+// Leaves the cursor on a match and brings it into view.
+Result found_at(Editor& ed, Window* w, Pos p) {
+  w->w_curline = p.line;
+  w->w_curoff = p.off;
+  reframe(ed, w);
+  return TRUE;
+}
+
+}  // namespace
+
+// Scans forward for the anchor byte from the place it would have in a match
+// that starts at the cursor; each hit names one candidate start, in rising
+// order, so the first candidate that matches whole is the first match.
+Result matchforward(Editor& ed) {
+  renumber_flush(ed);
+  Window* w = ed.store.current_window;
+  const Compiled pat(ed.pattern);
+  if (pat.len == 0) return FALSE;
+  const uint32_t end = buffer_end(w->w_buffer);
+  Progress progress(ed);
+  Pos p{w->w_curline, w->w_curoff};
+  if (!forward_by(p, pat.anchor)) return FALSE;
+  for (; !is_header(p.line); p.line = p.line->l_next, p.off = 0) {
+    Line* chunk = p.line;
+    uint32_t from = p.off;
+    const uint32_t to = chunk->l_used;
+    while (from < to) {
+      const long hit = find_anchor(pat, chunk->l_data, from, to, false);
+      const uint32_t stop = hit < 0 ? to : static_cast<uint32_t>(hit);
+      const uint64_t start = uint64_t{chunk->l_addr} + stop - pat.anchor;
+      if (hit >= 0 && start + pat.len > end) break;  // every later candidate runs past the end
+      if (chunk_progress(ed, progress, chunk, from, stop)) return FALSE;
+      if (hit < 0) break;
+      Pos candidate{chunk, static_cast<uint16_t>(stop)};
+      if (back_by(candidate, pat.anchor) && matches_at(pat, candidate)) return found_at(ed, w, candidate);
+      from = stop + 1;
+    }
+    if (from < to) return FALSE;
+  }
+  return FALSE;
+}
+
+// The same scan towards the start: the last candidate start is the cursor (or
+// the last address from which the pattern still fits before the end).
+Result matchbackward(Editor& ed) {
+  renumber_flush(ed);
+  Window* w = ed.store.current_window;
+  const Compiled pat(ed.pattern);
+  if (pat.len == 0) return FALSE;
+  const uint64_t end = buffer_end(w->w_buffer);
+  const uint64_t cur = cursor_addr(w);
+  if (end < pat.len) return FALSE;
+  const uint64_t last_start = cur < end - pat.len ? cur : end - pat.len;
+  Pos p{w->w_curline, w->w_curoff};
+  if (last_start + pat.anchor >= cur) {
+    if (!forward_by(p, static_cast<uint32_t>(last_start + pat.anchor - cur))) return FALSE;
+  } else {
+    if (!settle_forward(p)) {
+      // At the end position: the last byte is one back from the last chunk.
+      p.line = w->w_buffer->b_header;
+      p.off = 0;
+    }
+    if (!back_by(p, static_cast<uint32_t>(cur - (last_start + pat.anchor)))) return FALSE;
+  }
+  Progress progress(ed);
+  for (;;) {
+    Line* chunk = p.line;
+    uint32_t to = uint32_t{p.off} + 1;  // scan [0, to) of this chunk, downwards
+    while (to > 0) {
+      const long hit = find_anchor(pat, chunk->l_data, 0, to, true);
+      const uint32_t stop = hit < 0 ? 0 : static_cast<uint32_t>(hit);
+      if (chunk_progress(ed, progress, chunk, stop, to)) return FALSE;
+      if (hit < 0) break;
+      Pos candidate{chunk, static_cast<uint16_t>(stop)};
+      if (!back_by(candidate, pat.anchor)) return FALSE;  // candidates now start before the buffer
+      if (matches_at(pat, candidate)) return found_at(ed, w, candidate);
+      to = stop;
+    }
+    do {
+      p.line = p.line->l_prev;
+      if (is_header(p.line)) return FALSE;
+    } while (p.line->l_used == 0);
+    p.off = static_cast<uint16_t>(p.line->l_used - 1);
+  }
+}
+
+}  // namespace zimb

@@ -1,0 +1,166 @@
+// Query replace: read a search string and its replacement, then walk forward
+// from the cursor asking at each match whether to replace it, skip it, replace
+// all the rest, replace it alone, or stop; the cursor and mark end where they
+// were, and the count of replacements is reported in the display radix.
+#include <algorithm>
+#include <cstdint>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "search/pattern_entry.h"
+#include "search/search.h"
+#include "store/line_edit.h"
+#include "store/position.h"
+#include "term/echo.h"
+#include "term/screen_output.h"
+
+namespace zimb {
+
+namespace {
+
+enum class Answer { REPLACE, SKIP, ALL, ONE, QUIT };
+
+// Reads an answer to the question; any key that is not a plain answer key (a
+// cursor or function key included) beeps and asks again.
+Answer read_answer(Editor& ed) {
+  for (;;) {
+    const KeyCode key = ed.hooks.get_key(ed);
+    switch (key) {
+      case 'R': case 'r': case ' ': case ',':
+        return Answer::REPLACE;
+      case 'S': case 's': case 'n':
+        return Answer::SKIP;
+      case 'A': case 'a': case '!':
+        return Answer::ALL;
+      case 'O': case 'o': case '.':
+        return Answer::ONE;
+      case 'Q': case 'q': case KEY_CTL_G:
+        return Answer::QUIT;
+      default:
+        tt_beep(ed);
+        tt_flush(ed);
+        break;
+    }
+  }
+}
+
+// The loop's state: the lengths, where it started, the mark to put back, and
+// the count of replacements made.
+struct Query {
+  uint16_t s = 0;            // search pattern length
+  uint16_t r = 0;            // replacement length
+  uint32_t origin = 0;       // cursor address when the replace started
+  bool has_mark = false;
+  uint32_t mark = 0;         // the mark's address, moved along with its byte
+  uint32_t count = 0;
+};
+
+// Replaces the match at `at` (the cursor stands on it) and moves past the
+// replacement. A mark after the match moves with its byte; one inside it
+// stays inside the replacement. False when the replacement was refused.
+bool replace_here(Editor& ed, Query& q, uint32_t at) {
+  Window* w = ed.store.current_window;
+  movepos(ed, w, static_cast<int32_t>(at), POS_CURSOR, false, false);
+  if (line_replace(ed, q.s, ed.pattern.replace_pattern, ed.pattern.replace_mask) != TRUE) return false;
+  if (q.has_mark && q.mark > at) {
+    if (q.mark >= at + q.s) {
+      q.mark = q.mark + q.r - q.s;
+    } else {
+      q.mark = at + std::min<uint32_t>(q.mark - at, q.r);
+    }
+  }
+  ++q.count;
+  movepos(ed, w, static_cast<int32_t>(at + q.r), POS_CURSOR, false, false);
+  return true;
+}
+
+// Puts the cursor and the mark back, and reports and counts the replacements.
+void finish(Editor& ed, Query& q, bool move_back) {
+  Window* w = ed.store.current_window;
+  if (move_back) movepos(ed, w, static_cast<int32_t>(q.origin), POS_CURSOR, true, false);
+  if (q.has_mark) {
+    Line* line = w->w_curline;
+    const uint16_t off = w->w_curoff;
+    movepos(ed, w, static_cast<int32_t>(q.mark), POS_CURSOR, false, false);
+    w->w_markline = w->w_curline;
+    w->w_markoff = w->w_curoff;
+    w->w_curline = line;
+    w->w_curoff = off;
+  }
+  w->w_flags |= WF_HARD;
+  if (ed.hooks.update_screen) ed.hooks.update_screen(ed);
+  if (q.count == 0) {
+    echo_message(ed, "No replacements done");
+  } else if (q.count == 1) {
+    echo_message(ed, "1 replacement done");
+  } else {
+    echo_message(ed, radix_message("%s replacements done", w->w_format->r_longfmt, q.count).c_str());
+  }
+  // The change counter stops at its top instead of wrapping negative.
+  const int32_t total = int32_t{ed.cmd.mod_count} + static_cast<int32_t>(std::min<uint32_t>(q.count, INT16_MAX));
+  ed.cmd.mod_count = static_cast<int16_t>(std::min<int32_t>(total, INT16_MAX));
+}
+
+// The query loop. TRUE when it ran to its end; FALSE when a replacement was
+// refused (the cursor stays on that match, the count so far is reported).
+Result query_loop(Editor& ed) {
+  Window* w = ed.store.current_window;
+  Query q;
+  q.s = ed.pattern.search_pattern->l_used;
+  q.r = ed.pattern.replace_pattern->l_used;
+  q.origin = cursor_addr(w);
+  q.has_mark = w->w_markline != nullptr;
+  if (q.has_mark) q.mark = w->w_markline->l_addr + w->w_markoff;
+  bool all = false;
+  while (matchforward(ed) == TRUE) {
+    const uint32_t at = cursor_addr(w);
+    Answer answer = Answer::ALL;
+    if (!all) {
+      echo_message(ed, radix_message("Found at %s, (R)eplace, (S)kip, (A)ll, (O)ne, (Q)uit.",
+                                     w->w_format->r_longfmt, at)
+                           .c_str());
+      w->w_flags |= WF_MODE;
+      if (ed.hooks.update_screen) ed.hooks.update_screen(ed);
+      answer = read_answer(ed);
+    }
+    if (answer == Answer::QUIT) {
+      if (ed.hooks.abort_cmd) ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      break;
+    }
+    if (answer == Answer::SKIP) {
+      // The screen snapped the cursor to its unit: step from the match itself.
+      movepos(ed, w, static_cast<int32_t>(at + 1), POS_CURSOR, false, false);
+      continue;
+    }
+    if (!replace_here(ed, q, at)) {
+      finish(ed, q, false);
+      return FALSE;
+    }
+    if (answer == Answer::ALL) all = true;
+    if (answer == Answer::ONE) break;
+  }
+  finish(ed, q, true);
+  return TRUE;
+}
+
+}  // namespace
+
+// Reads the search string and, after Return, the replacement; then asks at
+// each match. The command's result is that of the entry, except that a
+// refused replacement gives FALSE.
+Result replace(Editor& ed, int16_t, int16_t, KeyCode) {
+  ed.cmd.search_mode = 0;
+  ed.cmd.replace_mode = 1;
+  ed.pattern.pattern_label = SEARCH_LABEL;
+  Result result = readpattern(ed);
+  if (result == TRUE) {
+    if (query_loop(ed) != TRUE) result = FALSE;
+  } else {
+    echo_clear(ed);
+  }
+  ed.cmd.search_mode = 0;
+  ed.cmd.replace_mode = 0;
+  return result;
+}
+
+}  // namespace zimb
