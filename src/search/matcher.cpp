@@ -142,8 +142,8 @@ bool progress_point(uint32_t lo, uint32_t hi, uint32_t& point) {
   return true;
 }
 
-// One chunk's share of the scan: progress for the addresses it covers and a
-// poll for Ctl-G. True when the user stopped the search.
+// One stretch of the scan: progress for the last point it passed and a poll
+// for Ctl-G. True when the user stopped the search.
 bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
   uint32_t point = 0;
   if (progress_point(chunk->l_addr + from, chunk->l_addr + to, point))
@@ -170,7 +170,7 @@ Result matchforward(Editor& ed) {
   const Compiled pat(ed.pattern);
   if (pat.len == 0) return FALSE;
   const uint32_t end = buffer_end(w->w_buffer);
-  Progress progress(ed);
+  Progress progress(ed, false);
   Pos p{w->w_curline, w->w_curoff};
   if (!forward_by(p, pat.anchor)) return FALSE;
   for (; !is_header(p.line); p.line = p.line->l_next, p.off = 0) {
@@ -180,15 +180,14 @@ Result matchforward(Editor& ed) {
     while (from < to) {
       const long hit = find_anchor(pat, chunk->l_data, from, to, false);
       const uint32_t stop = hit < 0 ? to : static_cast<uint32_t>(hit);
-      const uint64_t start = uint64_t{chunk->l_addr} + stop - pat.anchor;
-      if (hit >= 0 && start + pat.len > end) break;  // every later candidate runs past the end
       if (chunk_progress(ed, progress, chunk, from, stop)) return FALSE;
       if (hit < 0) break;
+      // Candidates only grow: once one runs past the end, all later ones do.
+      if (uint64_t{chunk->l_addr} + stop - pat.anchor + pat.len > end) return FALSE;
       Pos candidate{chunk, static_cast<uint16_t>(stop)};
       if (back_by(candidate, pat.anchor) && matches_at(pat, candidate)) return found_at(ed, w, candidate);
       from = stop + 1;
     }
-    if (from < to) return FALSE;
   }
   return FALSE;
 }
@@ -215,7 +214,7 @@ Result matchbackward(Editor& ed) {
     }
     if (!back_by(p, static_cast<uint32_t>(cur - (last_start + pat.anchor)))) return FALSE;
   }
-  Progress progress(ed);
+  Progress progress(ed, false);
   for (;;) {
     Line* chunk = p.line;
     uint32_t to = uint32_t{p.off} + 1;  // scan [0, to) of this chunk, downwards

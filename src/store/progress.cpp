@@ -11,7 +11,7 @@
 
 namespace zimb {
 
-Progress::Progress(Editor& ed) : ed_(ed) {}
+Progress::Progress(Editor& ed, bool poll_at_first) : ed_(ed), polled_(!poll_at_first) {}
 
 Progress::~Progress() { finish(); }
 

@@ -17,7 +17,10 @@ constexpr uint64_t PROGRESS_SEND_MS = 100;
 
 class Progress {
  public:
-  explicit Progress(Editor& ed);
+  // poll_at_first: whether the first poll asks the keyboard at once. A search
+  // says no: it is often quick and followed by a question (the query of a
+  // replace), whose answer typed ahead must not be taken for an interruption.
+  explicit Progress(Editor& ed, bool poll_at_first = true);
   // A message held back is sent, so the last value shown is the last one set.
   ~Progress();
   Progress(const Progress&) = delete;
@@ -31,8 +34,9 @@ class Progress {
   // the print format, as radix_message takes them); a message held back is
   // not even formatted, so showing one per chunk costs nothing.
   void show(const char* tmpl, const char* number_format, uint32_t value);
-  // Counts work done; the keyboard is asked at the first call and then
-  // whenever PROGRESS_POLL_WORK more has been done. True when Ctl-G was typed.
+  // Counts work done; the keyboard is asked at the first call (unless the
+  // operation said otherwise) and then each time PROGRESS_POLL_WORK more has
+  // been done. True when Ctl-G was typed.
   bool poll(uint64_t work);
   // Asks the keyboard now: when a key waits, every window is reframed and the
   // key read; true for Ctl-G, any other key is dropped whole.

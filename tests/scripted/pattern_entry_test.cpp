@@ -1,0 +1,188 @@
+// Typing search and replace patterns: the bytes and don't-care masks each
+// radix leaves, the prompt line, editing with the editor's own keys, recall,
+// the length limit, and what pattern typing must leave alone (the save
+// buffer, auto-save, the kill chain, the records themselves).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "search_fixture.h"
+#include "store/buffer.h"
+
+namespace zimb {
+namespace {
+
+using namespace test;
+
+struct EntryCase {
+  const char* what;
+  uint8_t type, size, swap;
+  const char* keys;  // typed after Esc,S
+  Bytes pattern;
+  Bytes mask;
+};
+
+const EntryCase kEntries[] = {
+    {"hex bytes with a ? digit", RT_HEX, RS_BYTE, 0, "4 1 ? 3", {0x41, 0x03}, {0x00, 0xF0}},
+    {"hex bytes, whole ? byte", RT_HEX, RS_BYTE, 0, "? ? 7 f", {0x00, 0x7F}, {0xFF, 0x00}},
+    {"binary bytes", RT_BINARY, RS_BYTE, 0, "1 0 ? ? 0 0 0 1", {0x81}, {0x30}},
+    {"octal bytes: a leading ? covers two bits", RT_OCTAL, RS_BYTE, 0, "? 7 7", {0x3F}, {0xC0}},
+    {"octal words: a leading ? covers one bit", RT_OCTAL, RS_WORD, 0, "? 7 7 7 7 7", {0x7F, 0xFF}, {0x80, 0x00}},
+    {"octal bytes: ? inside", RT_OCTAL, RS_BYTE, 0, "1 ? 2", {0x42}, {0x38}},
+    {"ascii: ? is a plain character", RT_ASCII, RS_BYTE, 0, "a ? b", {'a', '?', 'b'}, {0, 0, 0}},
+    {"ebcdic letters", RT_EBCDIC, RS_BYTE, 0, "A 1", {0xC1, 0xF1}, {0, 0}},
+    {"decimal bytes", RT_DECIMAL, RS_BYTE, 0, "2 5 5 0 0 7", {255, 7}, {0, 0}},
+    {"hex words", RT_HEX, RS_WORD, 0, "1 2 ? 4", {0x12, 0x04}, {0x00, 0xF0}},
+    {"hex words, other byte order", RT_HEX, RS_WORD, 1, "1 2 ? 4", {0x04, 0x12}, {0xF0, 0x00}},
+    {"hex double words", RT_HEX, RS_DWORD, 0, "? ? 0 0 0 0 0 1", {0x00, 0x00, 0x00, 0x01},
+     {0xFF, 0x00, 0x00, 0x00}},
+    {"binary words", RT_BINARY, RS_WORD, 0, "? 1", {0x40, 0x00}, {0x80, 0x00}},
+    {"a bad digit changes nothing", RT_HEX, RS_BYTE, 0, "4 G 1", {0x41}, {0x00}},
+    {"backspace over the whole pattern", RT_HEX, RS_BYTE, 0, "4 1 ? 3 Backspace Backspace Backspace", {}, {}},
+    {"delete in the middle", RT_HEX, RS_BYTE, 0, "4 1 ? 3 5 5 Ctl-B Ctl-B Ctl-B Ctl-B Ctl-D", {0x41, 0x55},
+     {0x00, 0x00}},
+};
+
+TEST(PatternEntry, EachRadixLeavesItsBytesAndMask) {
+  for (const EntryCase& c : kEntries) {
+    SCOPED_TRACE(c.what);
+    ScriptedEditor s;
+    use_format(s, c.type, c.size, c.swap);
+    const std::string out = stdout_of(s, std::string("Esc,S ") + c.keys + " Return");
+    EXPECT_EQ(search_bytes(s), c.pattern);
+    EXPECT_EQ(search_mask(s), c.mask);
+    EXPECT_EQ(out, "") << "a consistency report";
+    EXPECT_EQ(s.echo(), "Not found");
+    EXPECT_FALSE(s.ed.store.reading_pattern);
+  }
+}
+
+TEST(PatternEntry, PromptLineShowsLabelCursorLengthAndDontCares) {
+  ScriptedEditor s;
+  EXPECT_EQ(stop_in_entry(s, "Esc,S"), " Search String; Curs = 0, 1 Len = 0 =>");
+  ScriptedEditor t;
+  EXPECT_EQ(stop_in_entry(t, "Esc,S 4 1 ? 3"), " Search String; Curs = 2, 1 Len = 2 => 41 ?3");
+  EXPECT_EQ(t.machine.screen_cursor_row(), 24);
+  EXPECT_EQ(t.machine.screen_cursor_col(), 45);  // the first digit of the third byte
+  ScriptedEditor back;
+  EXPECT_EQ(stop_in_entry(back, "Esc,R 4"), "Back Search String; Curs = 0, 0 Len = 1 => 40");
+  ScriptedEditor bin;
+  use_format(bin, RT_BINARY, RS_BYTE);
+  EXPECT_EQ(stop_in_entry(bin, "Esc,S 1 ? 0"), " Search String; Curs = 0, 4 Len = 1 => 1?000000");
+  ScriptedEditor text;
+  use_format(text, RT_ASCII, RS_BYTE);
+  EXPECT_EQ(stop_in_entry(text, "Esc,S a ?"), " Search String; Curs = 2, 0 Len = 2 => a?");
+  // The cancelled entries left the editor as it was.
+  EXPECT_EQ(text.ed.store.current_window, text.ed.store.window_list);
+  EXPECT_FALSE(text.ed.store.reading_pattern);
+}
+
+TEST(PatternEntry, DisplayCommandsSwitchThePatternsRadix) {
+  ScriptedEditor s;
+  EXPECT_EQ(stop_in_entry(s, "Esc,S 4 1 4 2 Esc,Ctl-A"), " Search String; Curs = 2, 0 Len = 2 => AB");
+  ScriptedEditor t;  // (an entry stopped halfway leaves its search running)
+  t.keys("Esc,S 4 1 4 2 Esc,Ctl-A C Return").run();
+  EXPECT_EQ(search_bytes(t), (Bytes{0x41, 0x42, 'C'}));
+  EXPECT_EQ(window(t)->w_format, format_for(RT_HEX, RS_BYTE));  // the window keeps its own format
+}
+
+TEST(PatternEntry, RecallBringsBackTheLastPatternsOnlyAsFirstKey) {
+  ScriptedEditor s;
+  fill(s, {0x41, 0x03, 0x41, 0x13});
+  s.keys("Esc,S 4 1 ? 3 Return").run();
+  EXPECT_EQ(s.echo(), "Pattern found at 0");
+  s.keys("Esc,S Ctl-R Return").run();
+  EXPECT_EQ(search_bytes(s), (Bytes{0x41, 0x03}));
+  EXPECT_EQ(search_mask(s), (Bytes{0x00, 0xF0}));
+  // Later in an entry Ctl-R does nothing.
+  s.keys("Esc,S 7 Ctl-R Return").run();
+  EXPECT_EQ(search_bytes(s), Bytes{0x70});
+  // A cancelled entry is recalled too, in the format it was typed in.
+  s.keys("Esc,S Esc,Ctl-A x y Ctl-G").run();
+  EXPECT_EQ(s.echo(), "");
+  s.keys("Esc,S Ctl-R Return").run();
+  EXPECT_EQ(search_bytes(s), (Bytes{'x', 'y'}));
+}
+
+TEST(PatternEntry, CtlGCancelsWithFalseAndAnUnboundKeyToo) {
+  ScriptedEditor s;
+  fill(s, {0x41});
+  place(s, 1);
+  s.keys("Esc,S 4 1 Ctl-G").run();
+  EXPECT_EQ(s.echo(), "");
+  EXPECT_EQ(cursor(s), 1u);
+  EXPECT_EQ(s.ed.cmd.search_mode, 0);
+  s.keys("Esc,S 4 1 Ctl-X,Ctl-Y").run();  // bound to nothing: the entry ends
+  EXPECT_EQ(cursor(s), 1u);
+  EXPECT_EQ(s.ed.cmd.search_mode, 0);
+}
+
+TEST(PatternEntry, CommandsNotAllowedInAPatternBeep) {
+  ScriptedEditor s;
+  fill(s, {0x41, 0x42});
+  const int bells = s.machine.bell_count();
+  s.keys("Esc,S 4 2 Ctl-V Ctl-X,2 Return").run();  // page and window-split are refused
+  EXPECT_GT(s.machine.bell_count(), bells);
+  EXPECT_EQ(s.echo(), "Pattern found at 1");
+  EXPECT_EQ(s.ed.store.window_list->w_next, nullptr);
+}
+
+TEST(PatternEntry, TypingPast255BytesKeepsTheFirst255) {
+  ScriptedEditor s;
+  use_format(s, RT_ASCII, RS_BYTE);
+  std::string keys = "Esc,S";
+  for (int i = 0; i < 300; ++i) keys += " z";
+  const std::string out = stdout_of(s, keys + " Return");
+  EXPECT_EQ(search_bytes(s), Bytes(255, 'z'));
+  EXPECT_EQ(search_mask(s), Bytes(255, 0));
+  EXPECT_EQ(out, "");
+}
+
+TEST(PatternEntry, LeavesTheSaveBufferAutoSaveAndKillChainAlone) {
+  ScriptedEditor s;
+  fill(s, counting(8));
+  // A cut of three bytes, then a pattern edited with unit deletes.
+  s.keys("Ctl-U 3 Ctl-D").run();
+  ASSERT_EQ(contents(s.ed.store.save_buffer), (Bytes{0, 1, 2}));
+  s.keys("Esc,A 1 Return").run();  // auto-save after every change
+  s.keys("Ctl-U 2 Ctl-D").run();
+  ASSERT_EQ(contents(s.ed.store.save_buffer), (Bytes{3, 4}));
+  s.machine.clear_output();
+  s.keys("Esc,S 4 1 4 2 Esc,Ctl-K Esc,Ctl-K 0 5 Return").run();
+  EXPECT_EQ(search_bytes(s), Bytes{0x05});
+  EXPECT_EQ(s.echo(), "Pattern found at 0");
+  EXPECT_EQ(s.machine.output().find("Doing auto buffer flush"), std::string::npos)
+      << "the pattern's keys started an auto-save";
+  EXPECT_EQ(contents(s.ed.store.save_buffer), (Bytes{3, 4}));
+  // The kills before and after the search collect in one run.
+  s.keys("Ctl-U 2 Ctl-D").run();
+  EXPECT_EQ(contents(s.ed.store.save_buffer), (Bytes{3, 4, 5, 6}));
+}
+
+TEST(PatternEntry, ReplacementInASizeLockedBufferTakesTheSearchLength) {
+  ScriptedEditor s;
+  fill(s, {0x11, 0x22, 0x33, 0x11});
+  s.ed.store.current_buffer->b_flags |= BF_SIZELOCK;
+  // An earlier replacement leaves bytes in the record beyond what is typed now.
+  s.keys("Esc,% 1 1 Return 7 7 8 8 9 9 Return q").run();
+  s.keys("Esc,% 1 1 2 2 3 3 Return Esc,< a a Return Q").run();
+  EXPECT_EQ(search_bytes(s), (Bytes{0x11, 0x22, 0x33}));
+  EXPECT_EQ(replace_bytes(s), (Bytes{0xAA, 0x00, 0x00}));
+  EXPECT_EQ(replace_mask(s), (Bytes{0x00, 0xFF, 0xFF}));
+  EXPECT_EQ(stop_in_entry(s, "Esc,% 1 1 2 2 Return"), "Replace String; Curs = 2, 1 Len = 2 => ?? ??");
+}
+
+TEST(PatternEntry, RowAndPageKeysSwitchBetweenThePairsOfAReplace) {
+  ScriptedEditor s;
+  EXPECT_EQ(stop_in_entry(s, "Esc,% 4 1 Ctl-N 4 2 4 3 Ctl-P"), " Search String; Curs = 1, 1 Len = 1 => 41");
+  ScriptedEditor t;
+  EXPECT_EQ(stop_in_entry(t, "Esc,% 4 1 Ctl-V 4 2 4 3"), "Replace String; Curs = 2, 1 Len = 2 => 42 43");
+  // Insert-toggle in a pattern is not run a second time on the mask.
+  ScriptedEditor u;
+  u.keys("Esc,S 4 1 Ctl-X,Ctl-A Return").run();
+  EXPECT_FALSE(u.ed.edit.insert_mode);
+  EXPECT_EQ(search_mask(u), Bytes{0x00});
+}
+
+}  // namespace
+}  // namespace zimb

@@ -1,0 +1,41 @@
+// Helpers for the search tests: read back the pattern records, stop in the
+// middle of a pattern entry to look at its prompt line, and capture what the
+// editor writes to standard output (its consistency reports).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "edit_fixture.h"
+#include "search/search_state.h"
+
+namespace zimb::test {
+
+inline Bytes record(const Line* l) { return Bytes(l->l_data, l->l_data + l->l_used); }
+inline Bytes search_bytes(ScriptedEditor& s) { return record(s.ed.pattern.search_pattern); }
+inline Bytes search_mask(ScriptedEditor& s) { return record(s.ed.pattern.search_mask); }
+inline Bytes replace_bytes(ScriptedEditor& s) { return record(s.ed.pattern.replace_pattern); }
+inline Bytes replace_mask(ScriptedEditor& s) { return record(s.ed.pattern.replace_mask); }
+
+// Types the keys and stops while the pattern entry still waits for a key: the
+// script runs dry inside the entry, which then tidies itself away. Returns the
+// echo line as the entry last drew it.
+inline std::string stop_in_entry(ScriptedEditor& s, const std::string& keys) {
+  s.keys(keys);
+  try {
+    while (s.machine.keys_left() > 0) command_loop_step(s.ed);
+    ADD_FAILURE() << "the entry ended before the keys ran out";
+  } catch (const ScriptExhausted&) {
+  }
+  return s.echo();
+}
+
+// Runs the keys and returns what the editor wrote to standard output meanwhile.
+inline std::string stdout_of(ScriptedEditor& s, const std::string& keys) {
+  testing::internal::CaptureStdout();
+  s.keys(keys).run();
+  return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace zimb::test

@@ -1,0 +1,151 @@
+// Searching forwards, backwards and again: across chunk boundaries, at both
+// ends of the buffer, with don't-care digits, in words, and stopped by Ctl-G.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "search_fixture.h"
+
+namespace zimb {
+namespace {
+
+using namespace test;
+
+// Fills the buffer in chunks of three bytes, so patterns straddle chunks.
+void fill_in_small_chunks(ScriptedEditor& s, const Bytes& bytes) {
+  s.ed.store.read_chunk_size = 3;
+  s.ed.store.insert_slack = 1;
+  fill(s, bytes);
+}
+
+struct SearchCase {
+  const char* what;
+  uint32_t start;
+  const char* keys;
+  const char* echo;
+  uint32_t cursor;
+};
+
+const Bytes kEight = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
+
+const SearchCase kSearches[] = {
+    {"forward across a chunk boundary", 0, "Esc,S 2 2 3 3 Return", "Pattern found at 2", 2},
+    {"backward across a chunk boundary", 8, "Esc,R 5 5 6 6 Return", "Pattern found at 5", 5},
+    {"the buffer's last bytes", 0, "Esc,S 6 6 7 7 Return", "Pattern found at 6", 6},
+    {"a pattern running past the end", 0, "Esc,S 7 7 0 0 Return", "Not found", 0},
+    {"forward from the end position", 8, "Esc,S 7 7 Return", "Not found", 8},
+    {"backward from the end position", 8, "Esc,R 7 7 Return", "Pattern found at 7", 7},
+    {"the byte under the cursor", 4, "Esc,S 4 4 Return", "Pattern found at 4", 4},
+    {"backward: a match at the cursor running past it", 4, "Esc,R 4 4 5 5 6 6 Return", "Pattern found at 4", 4},
+    {"backward: nothing before the cursor", 3, "Esc,R 5 5 Return", "Not found", 3},
+    {"backward from the first byte", 0, "Esc,R 0 0 Return", "Pattern found at 0", 0},
+    {"an empty pattern matches nothing", 0, "Esc,S Return", "Not found", 0},
+    {"a cancelled entry", 2, "Esc,S 4 4 Ctl-G", "", 2},
+    {"don't-care digits", 0, "Esc,S ? ? ? 5 Return", "Pattern found at 4", 4},
+};
+
+TEST(Search, ForwardAndBackwardInSmallChunks) {
+  for (const SearchCase& c : kSearches) {
+    SCOPED_TRACE(c.what);
+    ScriptedEditor s;
+    fill_in_small_chunks(s, kEight);
+    place(s, c.start);
+    s.keys(c.keys).run();
+    EXPECT_EQ(s.echo(), c.echo);
+    EXPECT_EQ(cursor(s), c.cursor);
+    EXPECT_EQ(s.ed.cmd.search_mode, 0);
+  }
+}
+
+TEST(Search, DontCareDigitsFindEveryValueAndSearchAgainMovesOn) {
+  ScriptedEditor s;
+  fill_in_small_chunks(s, {0x41, 0x03, 0x00, 0x41, 0x13, 0x00, 0x41, 0xF3, 0x41, 0x04});
+  s.keys("Esc,S 4 1 ? 3 Return").run();
+  EXPECT_EQ(s.echo(), "Pattern found at 0");
+  for (const char* want : {"Pattern found at 3", "Pattern found at 6", "Not found"}) {
+    s.keys("Esc,T").run();
+    EXPECT_EQ(s.echo(), want);
+  }
+  EXPECT_EQ(cursor(s), 6u);
+  // Backwards again, down to the first byte and no further.
+  s.keys("Esc,R 4 1 Return").run();
+  EXPECT_EQ(s.echo(), "Pattern found at 6");
+  for (const char* want : {"Pattern found at 3", "Pattern found at 0", "Not found"}) {
+    s.keys("Esc,T").run();
+    EXPECT_EQ(s.echo(), want);
+  }
+  EXPECT_EQ(cursor(s), 0u);
+}
+
+TEST(Search, SearchAgainNeverRepeatsAMatchTheScreenSnapped) {
+  // In words the cursor shows the unit holding the match at 5 (address 4);
+  // searching again must go on from the match, not find it once more.
+  ScriptedEditor s;
+  fill(s, counting(16));
+  use_format(s, RT_HEX, RS_WORD);
+  s.keys("Esc,S 0 5 0 6 Return").run();
+  EXPECT_EQ(s.echo(), "Pattern found at 5");
+  EXPECT_EQ(cursor(s), 4u);
+  s.keys("Esc,T").run();
+  EXPECT_EQ(s.echo(), "Not found");
+  // With a byte shift of 1 the match is on the grid.
+  ScriptedEditor t;
+  fill(t, counting(16));
+  use_format(t, RT_HEX, RS_WORD, 0, 1);
+  t.keys("Esc,S 0 7 0 8 Return").run();
+  EXPECT_EQ(t.echo(), "Pattern found at 7");
+  EXPECT_EQ(cursor(t), 7u);
+}
+
+TEST(Search, SearchAgainBeforeAnySearch) {
+  ScriptedEditor s;
+  fill(s, {1, 2});
+  s.keys("Esc,T").run();
+  EXPECT_EQ(s.echo(), "ERROR: No last search");
+  EXPECT_EQ(s.ed.cmd.search_mode, 0);
+}
+
+TEST(Search, ALongSearchShowsProgressAndStopsOnCtlG) {
+  ScriptedEditor s;
+  fill(s, Bytes(300000, 0x00));
+  place(s, 10);
+  s.keys("Esc,S 1 1 Return").run();
+  EXPECT_EQ(s.echo(), "Not found");
+  // Progress is shown at addresses with bits 0 to 7 and 9 clear, the last one
+  // included.
+  const std::string& out = s.machine.output();
+  const std::string lead = "Searching at ";
+  int shown = 0;
+  for (size_t i = out.find(lead); i != std::string::npos; i = out.find(lead, i + 1), ++shown) {
+    const unsigned long at = std::stoul(out.substr(i + lead.size(), 8), nullptr, 16);
+    EXPECT_EQ(at & 0x2FF, 0u) << at;
+  }
+  EXPECT_GT(shown, 50);
+  EXPECT_NE(out.find("Searching at 49100, Hit Ctl-G to quit."), std::string::npos);
+  // Ctl-G typed meanwhile: the search stops where it was, cursor unmoved.
+  s.machine.clear_output();
+  s.keys("Esc,S 1 1 Return Ctl-G").run();
+  EXPECT_EQ(s.echo(), "Not found");
+  EXPECT_EQ(cursor(s), 10u);
+  EXPECT_EQ(s.machine.output().find("Searching at 49100,"), std::string::npos);
+  // Any other key is dropped whole, a terminal sequence included.
+  s.keys("Esc,S 1 1 Return Esc [ A").run();
+  EXPECT_EQ(s.echo(), "Not found");
+  EXPECT_EQ(contents(s), Bytes(300000, 0x00));
+}
+
+TEST(Search, TheMatchAtTheEndOfAHugeBufferIsFound) {
+  Bytes bytes(200000, 0x41);
+  bytes[199990] = 0x42;
+  bytes[199991] = 0x43;
+  ScriptedEditor s;
+  fill(s, bytes);
+  s.keys("Esc,S 4 1 4 2 4 ? Return").run();
+  EXPECT_EQ(s.echo(), "Pattern found at 30D35");
+  s.keys("Esc,>").run();
+  s.keys("Esc,R 4 1 4 1 Return").run();
+  EXPECT_EQ(s.echo(), "Pattern found at 30D3E");
+}
+
+}  // namespace
+}  // namespace zimb
