@@ -286,6 +286,17 @@ TEST_F(BufferCommands, SizeLockTurnsInsertModeOff) {
   EXPECT_FALSE(s.ed.edit.insert_mode);
 }
 
+// The mode line follows the lock both ways at once, also when locking finds
+// insert mode already off.
+TEST_F(BufferCommands, SizeLockShowsOnTheModeLineAtOnce) {
+  const auto mode_line = [&] { return s.row(23); };
+  s.keys("Ctl-X,Ctl-A").run();  // overwrite mode first
+  s.keys("Ctl-X,Ctl-L").run();
+  EXPECT_NE(mode_line().find(" [WL]"), std::string::npos);
+  s.keys("Ctl-X,Ctl-L").run();
+  EXPECT_EQ(mode_line().find(" [WL]"), std::string::npos);
+}
+
 TEST_F(BufferCommands, ListSelectionGoesKillsAndSaves) {
   TempDir dir;
   command("Ctl-X,B", "a").run();
