@@ -59,8 +59,8 @@ struct Compiled {
   bool byte_matches(uint16_t i, uint8_t b) const { return (b & care[i]) == want[i]; }
 };
 
-// The first byte at or after (line, off), skipping chunk ends; null line at
-// the end of the buffer.
+// Moves onto the first byte at or after p, skipping chunk ends; false (p on
+// the header) at the end of the buffer.
 bool settle_forward(Pos& p) {
   while (!is_header(p.line) && p.off >= p.line->l_used) {
     p.line = p.line->l_next;
@@ -82,15 +82,22 @@ bool forward_by(Pos& p, uint32_t k) {
   return true;
 }
 
+// Moves to the last byte of the nearest chunk before p's that holds bytes
+// (false at the start of the buffer).
+bool last_byte_before(Pos& p) {
+  do {
+    p.line = p.line->l_prev;
+    if (is_header(p.line)) return false;
+  } while (p.line->l_used == 0);
+  p.off = static_cast<uint16_t>(p.line->l_used - 1);
+  return true;
+}
+
 // Moves a byte position k bytes back (false when the buffer starts first).
 bool back_by(Pos& p, uint32_t k) {
   while (k > p.off) {
     k -= uint32_t{p.off} + 1;
-    do {
-      p.line = p.line->l_prev;
-      if (is_header(p.line)) return false;
-    } while (p.line->l_used == 0);
-    p.off = static_cast<uint16_t>(p.line->l_used - 1);
+    if (!last_byte_before(p)) return false;
   }
   p.off = static_cast<uint16_t>(p.off - k);
   return true;
@@ -228,11 +235,7 @@ Result matchbackward(Editor& ed) {
       if (matches_at(pat, candidate)) return found_at(ed, w, candidate);
       to = stop;
     }
-    do {
-      p.line = p.line->l_prev;
-      if (is_header(p.line)) return FALSE;
-    } while (p.line->l_used == 0);
-    p.off = static_cast<uint16_t>(p.line->l_used - 1);
+    if (!last_byte_before(p)) return FALSE;
   }
 }
 
