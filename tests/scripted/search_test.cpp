@@ -97,6 +97,15 @@ TEST(Search, SearchAgainNeverRepeatsAMatchTheScreenSnapped) {
   EXPECT_EQ(cursor(t), 7u);
 }
 
+TEST(Search, AnEmptyBufferHoldsNothingToFind) {
+  ScriptedEditor s;
+  for (const char* keys : {"Esc,S 0 0 Return", "Esc,R 0 0 Return", "Esc,S ? ? Return"}) {
+    s.keys(keys).run();
+    EXPECT_EQ(s.echo(), "Not found") << keys;
+    EXPECT_EQ(cursor(s), 0u);
+  }
+}
+
 TEST(Search, SearchAgainBeforeAnySearch) {
   ScriptedEditor s;
   fill(s, {1, 2});
