@@ -1,7 +1,262 @@
-// (being written) n-way split and combine
+// N-way split deals the bytes of the current window's buffer, from its
+// cursor on, in turn to the buffers of the other windows; n-way combine takes
+// one byte from each other window in turn and appends them to the current
+// window's buffer. The other windows go in list order from the one after the
+// current window, wrapping round. Bytes are gathered between progress points
+// and inserted as runs, so a long transfer neither walks nor renumbers a ring
+// per byte.
 #include "edit/split_combine.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/line.h"
+#include "store/line_edit.h"
+#include "store/position.h"
+#include "store/progress.h"
+#include "term/echo.h"
+
 namespace zimb {
-Result n_way_split(Editor&, int16_t, int16_t, KeyCode) { return FALSE; }
-Result n_way_combine(Editor&, int16_t, int16_t, KeyCode) { return FALSE; }
+
+namespace {
+
+constexpr uint16_t PROGRESS_MASK = 0x2FF;  // progress at counts 0, 256, 1024, 1280 ...
+const char* const PROGRESS_TEXT = "Processing at %s, Hit Ctl-G to quit.";
+const char* const REFUSED_TEXT = "Destination buffer must be empty and modifiable";
+
+void make_current(Editor& ed, Window* w) {
+  ed.store.current_window = w;
+  ed.store.current_buffer = w->w_buffer;
+}
+
+// The windows other than w, from the one after it round to the one before.
+std::vector<Window*> others(Editor& ed, Window* w) {
+  std::vector<Window*> out;
+  for (Window* p = w->w_next; p != nullptr; p = p->w_next) out.push_back(p);
+  for (Window* p = ed.store.window_list; p != w; p = p->w_next) out.push_back(p);
+  return out;
+}
+
+// A buffer may take the bytes when it holds none (whatever its base address),
+// may change in size, and no other window shows it: a window that read or
+// wrote it too would see its bytes move under it.
+bool fit_destination(const Buffer* b) {
+  const Line* header = b->b_header;
+  for (const Line* p = header->l_next; p != header; p = p->l_next) {
+    if (p->l_used != 0) return false;
+  }
+  return (b->b_flags & (BF_READONLY | BF_SIZELOCK)) == 0 && b->b_windows == 1;
+}
+
+// Transfers from counter on up to and including the next progress point (a
+// counter with c & 0x2FF == 0, that is c mod 1024 of 0 or 256): the stretch
+// of work that ends with a message and a poll.
+static_assert(PROGRESS_MASK == 0x2FF, "to_point knows the points of this mask");
+constexpr uint32_t STRETCH_MAX = 768;
+uint32_t to_point(uint16_t counter) {
+  const uint32_t r = counter & 0x3FFu;
+  if (r == 0) return 1;
+  return r <= 256 ? 257 - r : 1025 - r;
+}
+
+// A window's cursor as a walk over its buffer's bytes. The buffers read are
+// never written during the walk, so the window's cursor is simply kept in
+// step (as a move by one byte without fix would leave it).
+class Reader {
+ public:
+  explicit Reader(Window* w) : w_(w), header_(w->w_buffer->b_header) {}
+
+  // True when the cursor is at the buffer end.
+  bool at_end() {
+    settle();
+    return w_->w_curoff >= w_->w_curline->l_used;
+  }
+  // The cursor's address.
+  uint32_t addr() const { return w_->w_curline->l_addr + w_->w_curoff; }
+  // Bytes from the cursor to the buffer end.
+  uint32_t left() const { return buffer_end(w_->w_buffer) - addr(); }
+  // Copies up to n bytes from the cursor on to `to`, a chunk's piece at a
+  // time, and moves the cursor past them. Fewer only at the buffer end.
+  uint32_t read(uint8_t* to, uint32_t n) {
+    uint32_t got = 0;
+    while (got < n && !at_end()) {
+      const Line* line = w_->w_curline;
+      const uint32_t piece = std::min<uint32_t>(n - got, uint32_t{line->l_used} - w_->w_curoff);
+      std::memcpy(to + got, line->l_data + w_->w_curoff, piece);
+      w_->w_curoff = static_cast<uint16_t>(w_->w_curoff + piece);
+      got += piece;
+    }
+    settle();
+    return got;
+  }
+
+ private:
+  // A cursor at the end of a chunk that is not the last goes on to the start
+  // of the next.
+  void settle() {
+    while (w_->w_curoff >= w_->w_curline->l_used && w_->w_curline->l_next != header_) {
+      w_->w_curline = w_->w_curline->l_next;
+      w_->w_curoff = 0;
+    }
+  }
+
+  Window* w_;
+  const Line* header_;
+};
+
+// Deals n bytes round the runs, the first byte to runs[first]: each run
+// takes every d-th byte, so the bytes are copied in strides, not one by one
+// round the runs.
+void deal(const uint8_t* bytes, uint32_t n, size_t first, std::vector<std::vector<uint8_t>>& runs) {
+  const size_t d = runs.size();
+  for (size_t k = 0; k < d && k < n; ++k) {
+    std::vector<uint8_t>& run = runs[(first + k) % d];
+    const size_t old = run.size();
+    run.resize(old + (n - k + d - 1) / d);
+    uint8_t* out = run.data() + old;
+    for (size_t j = k; j < n; j += d) *out++ = bytes[j];
+  }
+}
+
+// Takes up to n bytes, one from each reader in turn from readers[first] on,
+// into `stretch`, and stops before the turn of a reader at its buffer end;
+// returns the count. Each reader's bytes are read in one piece into scratch
+// and put in place in strides.
+uint32_t gather(std::vector<Reader>& readers, size_t first, uint32_t n, uint8_t* stretch, uint8_t* scratch) {
+  const size_t s = readers.size();
+  uint64_t len = n;
+  for (size_t k = 0; k < s; ++k) {  // reader k's first turn at its end
+    const uint64_t stop = k + uint64_t{readers[(first + k) % s].left()} * s;
+    if (stop < len) len = stop;
+  }
+  for (size_t k = 0; k < s && k < len; ++k) {
+    const uint32_t count = static_cast<uint32_t>((len - k + s - 1) / s);
+    readers[(first + k) % s].read(scratch, count);
+    for (uint32_t m = 0; m < count; ++m) stretch[k + m * s] = scratch[m];
+  }
+  return static_cast<uint32_t>(len);
+}
+
+// Inserts bytes at window w's cursor, which must be current for that. False
+// when a chunk could not be had (the bytes that found room are in).
+bool insert_at(Editor& ed, Window* w, const uint8_t* bytes, size_t n) {
+  if (n == 0) return true;
+  make_current(ed, w);
+  return line_insert_bytes(ed, bytes, static_cast<uint32_t>(n)) == TRUE;
+}
+
+// Ends a transfer: every window reframed, the window that ends current, and
+// the result. "ok" follows the last progress message.
+Result finish(Editor& ed, Progress& progress, Window* current, Result result) {
+  make_current(ed, current);
+  reframe_all(ed);
+  progress.finish();
+  if (result == TRUE) echo_message(ed, "ok");
+  return result;
+}
+
+}  // namespace
+
+// Deals the bytes from the current window's cursor to its buffer end to the
+// other windows in turn. Refused (nothing changed) unless there are other
+// windows whose buffers fit_destination; they are then all marked changed
+// before the first byte goes. TRUE with "ok" when all bytes went, the source
+// cursor at its end and the window that took the last byte current. FALSE
+// when Ctl-G is typed at a progress point or memory runs out; the bytes
+// moved so far stay.
+Result n_way_split(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* const source = ed.store.current_window;
+  const std::vector<Window*> dests = others(ed, source);
+  bool fit = !dests.empty();
+  for (const Window* t : dests) fit = fit && fit_destination(t->w_buffer);
+  if (!fit) {
+    echo_message(ed, REFUSED_TEXT);
+    return FALSE;
+  }
+  for (Window* t : dests) {
+    make_current(ed, t);
+    mark_changed(ed, WF_HARD);
+  }
+
+  Progress progress(ed);
+  const size_t d = dests.size();
+  std::vector<std::vector<uint8_t>> runs(d);
+  auto flush_runs = [&]() -> Window* {  // the window whose insert failed, or null
+    for (size_t i = 0; i < d; ++i) {
+      const bool ok = insert_at(ed, dests[i], runs[i].data(), runs[i].size());
+      runs[i].clear();
+      if (!ok) return dests[i];
+    }
+    return nullptr;
+  };
+  const char* const number_format = source->w_format->r_longfmt;
+  Reader from(source);
+  uint8_t stretch[STRETCH_MAX];
+  uint16_t counter = 0;
+  uint64_t work = 0;
+  size_t next = 0;  // the destination of the next byte
+  Window* last = dests.front();
+  while (!from.at_end()) {
+    const uint32_t start = from.addr();
+    const uint32_t want = to_point(counter);
+    const uint32_t got = from.read(stretch, want);
+    deal(stretch, got, next, runs);
+    next = (next + got) % d;
+    last = dests[(next + d - 1) % d];
+    counter = static_cast<uint16_t>(counter + got);
+    work += got;
+    if (got < want) break;  // the source ran out before the point
+    if (Window* failed = flush_runs()) return finish(ed, progress, failed, FALSE);
+    make_current(ed, last);
+    progress.show(PROGRESS_TEXT, number_format, start + got - 1);
+    if (progress.poll(work)) return finish(ed, progress, last, FALSE);
+    work = 0;
+  }
+  if (Window* failed = flush_runs()) return finish(ed, progress, failed, FALSE);
+  return finish(ed, progress, last, TRUE);
+}
+
+// Appends to the current window's buffer one byte from each other window in
+// turn, until a window's cursor is found at its buffer end at its turn.
+// Refused (nothing changed) when the current buffer does not fit_destination
+// or the current window is the last one. TRUE with "ok", the source that ran
+// out current; FALSE when Ctl-G is typed at a progress point (the source just
+// read current) or memory runs out (the destination current). The bytes moved
+// so far stay.
+Result n_way_combine(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* const dest = ed.store.current_window;
+  if (dest->w_next == nullptr || !fit_destination(dest->w_buffer)) {
+    echo_message(ed, REFUSED_TEXT);
+    return FALSE;
+  }
+  const std::vector<Window*> sources = others(ed, dest);
+  std::vector<Reader> readers(sources.begin(), sources.end());
+
+  Progress progress(ed);
+  const size_t count = readers.size();
+  uint8_t stretch[STRETCH_MAX];
+  uint8_t scratch[STRETCH_MAX];
+  uint16_t counter = 0;
+  uint64_t work = 0;
+  size_t i = 0;  // the source of the next byte
+  for (;;) {
+    const uint32_t want = to_point(counter);
+    const uint32_t got = gather(readers, i, want, stretch, scratch);
+    const size_t from = (i + got + count - 1) % count;  // the source of the last byte
+    i = (i + got) % count;
+    counter = static_cast<uint16_t>(counter + got);
+    work += got;
+    if (!insert_at(ed, dest, stretch, got)) return finish(ed, progress, dest, FALSE);
+    if (got < want) return finish(ed, progress, sources[i], TRUE);  // source i ran out
+    make_current(ed, sources[from]);
+    progress.show(PROGRESS_TEXT, sources[from]->w_format->r_longfmt, readers[from].addr() - 1);
+    if (progress.poll(work)) return finish(ed, progress, sources[from], FALSE);
+    work = 0;
+  }
+}
+
 }  // namespace zimb

@@ -1,9 +1,111 @@
-// (being written) unit movement and deletion
+// Moving and deleting by whole units of the window's format, whatever digit
+// of the unit the cursor stands on. Deleted units always go to the save
+// buffer, consecutive deleting commands collecting into it. Counts are
+// widened to 32 bits so that negating an argument of -32768 cannot wrap.
 #include "edit/units.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/line.h"
+#include "store/line_edit.h"
+#include "store/position.h"
+
 namespace zimb {
-Result move_back_unit(Editor&, int16_t, int16_t, KeyCode) { return FALSE; }
-Result move_forw_unit(Editor&, int16_t, int16_t, KeyCode) { return FALSE; }
-Result delete_forw_unit(Editor&, int16_t, int16_t, KeyCode) { return FALSE; }
-Result delete_back_unit(Editor&, int16_t, int16_t, KeyCode) { return FALSE; }
+
+namespace {
+
+Window* cur(Editor& ed) { return ed.store.current_window; }
+
+Result forw_units(Editor& ed, int32_t n);
+
+// Moves the cursor back n units, onto a unit's first digit. Every move is
+// made even after one was clamped at the first unit; the result is that of
+// the last move (FALSE when it was clamped, and when n is 0).
+Result back_units(Editor& ed, int32_t n) {
+  if (n < 0) return forw_units(ed, -n);
+  Window* w = cur(ed);
+  const int32_t unit = w->w_format->r_unit;
+  w->w_unitpos = 0;
+  Result result = FALSE;
+  for (int32_t i = 0; i < n; ++i) result = movepos(ed, w, -unit, POS_CURSOR, true, true) ? TRUE : FALSE;
+  reframe(ed, w);
+  w->w_flags |= WF_MODE;
+  return result;
+}
+
+// Moves the cursor on n units, onto a unit's first digit; at the end it
+// stays. Always TRUE.
+Result forw_units(Editor& ed, int32_t n) {
+  if (n < 0) return back_units(ed, -n);
+  Window* w = cur(ed);
+  const int32_t unit = w->w_format->r_unit;
+  w->w_unitpos = 0;
+  for (int32_t i = 0; i < n; ++i) movepos(ed, w, unit, POS_CURSOR, true, true);
+  reframe(ed, w);
+  w->w_flags |= WF_MODE;
+  return TRUE;
+}
+
+// The bytes that n units back from the cursor cover: an incomplete unit
+// the cursor ends (at an end off the unit grid) counts as one unit, and no
+// unit starts before the byte shift or the buffer's first byte.
+uint32_t bytes_back(const Window* w, uint32_t n) {
+  const uint32_t at = cursor_addr(w);
+  const uint32_t shift = static_cast<uint32_t>(w->w_shift);
+  const uint32_t lowest = std::max(shift, w->w_buffer->b_header->l_addr);
+  if (n == 0 || at <= lowest) return 0;
+  const uint32_t unit = w->w_format->r_unit;
+  const uint32_t partial = (at - shift) % unit;
+  if (partial != 0) --n;
+  const uint32_t start = at - partial;
+  const uint32_t whole = (start - shift) / unit;
+  return std::min(partial + (n < whole ? n : whole) * unit, at - lowest);
+}
+
+}  // namespace
+
+Result move_back_unit(Editor& ed, int16_t, int16_t n, KeyCode) { return back_units(ed, n); }
+
+Result move_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) { return forw_units(ed, n); }
+
+// Deletes n units from the cursor on (cut at the buffer end) into the save
+// buffer with one delete. FALSE for a negative count, and when the delete
+// fails (size lock, no memory), which leaves the bytes where they were. Sets
+// WF_HARD and TF_KILL; the cursor goes to its unit's first digit.
+Result delete_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+  if (n < 0) return FALSE;
+  kill_start(ed);
+  Window* w = cur(ed);
+  Result result = TRUE;
+  if (n > 0) result = line_delete(ed, static_cast<uint32_t>(n) * w->w_format->r_unit, true);
+  w->w_flags |= WF_HARD;
+  w->w_unitpos = 0;
+  return result;
+}
+
+// Deletes the n units before the cursor into the save buffer with one delete,
+// fewer when the buffer starts sooner (on the first unit nothing goes, and
+// that is still TRUE). An incomplete last unit before the cursor counts as
+// one. FALSE for a negative count, and when the delete fails: the cursor is
+// then put back and nothing has gone. Sets WF_HARD and TF_KILL; the digit
+// the cursor stands on is kept.
+Result delete_back_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+  if (n < 0) return FALSE;
+  kill_start(ed);
+  Window* w = cur(ed);
+  const uint32_t count = bytes_back(w, static_cast<uint32_t>(n));
+  Result result = TRUE;
+  if (count > 0) {
+    const uint32_t at = cursor_addr(w);
+    movepos(ed, w, -static_cast<int32_t>(count), POS_CURSOR, true, true);
+    result = line_delete(ed, count, true);
+    if (result != TRUE) movepos(ed, w, static_cast<int32_t>(at), POS_CURSOR, false, false);
+  }
+  w->w_flags |= WF_HARD;
+  return result;
+}
+
 }  // namespace zimb
