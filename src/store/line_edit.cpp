@@ -92,12 +92,18 @@ void link_after(Line* anchor, Line* chunk) {
 }
 
 // Renumbers from the chunk an insert changed, or, while inserts are batched,
-// notes the first such chunk: later inserts of the batch lie after it.
+// notes the first such chunk: later inserts of the batch into the same buffer
+// lie after it. A batch that goes on in another buffer renumbers the first.
 void renumber_after_insert(Editor& ed, Line* from) {
-  if (ed.store.insert_batch == 0) {
+  StoreState& st = ed.store;
+  if (st.insert_batch == 0) {
     renumber(from);
-  } else if (ed.store.renumber_pending == nullptr) {
-    ed.store.renumber_pending = from;
+    return;
+  }
+  if (st.renumber_pending != nullptr && st.renumber_buffer != st.current_buffer) renumber_flush(ed);
+  if (st.renumber_pending == nullptr) {
+    st.renumber_pending = from;
+    st.renumber_buffer = st.current_buffer;
   }
 }
 

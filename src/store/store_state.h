@@ -74,6 +74,7 @@ struct StoreState {
   // stale until renumber_flush.
   int insert_batch = 0;
   Line* renumber_pending = nullptr;
+  const Buffer* renumber_buffer = nullptr;  // the buffer renumber_pending belongs to
 
   // Allocations left before line_alloc and the record constructors fail;
   // negative means no limit. Tests set it to reach the "cannot allocate" paths.

@@ -655,5 +655,26 @@ TEST_F(LineEditTest, AReaderOfAddressesInsideABatchSeesThemUpToDate) {
   EXPECT_EQ(cursor_addr(w), 9u);
 }
 
+// One batch that inserts into two buffers leaves both numbered right.
+TEST_F(LineEditTest, ABatchOverTwoBuffersRenumbersBoth) {
+  Buffer* a = make_buffer("a", 24, 8);
+  Buffer* b = make_buffer("b", 24, 8);
+  Window* wa = add_window(a, format_hex_bytes(), 0, 10);
+  Window* wb = add_window(b, format_hex_bytes(), 11, 12);
+  const uint8_t data[20] = {};
+  {
+    InsertBatch batch(ed);
+    for (Window* w : {wa, wb}) {
+      ed.store.current_window = w;
+      ed.store.current_buffer = w->w_buffer;
+      put_cursor(w, 4);
+      ASSERT_EQ(line_insert_bytes(ed, data, 20), TRUE);
+    }
+  }
+  EXPECT_EQ(check_invariants(ed), "");
+  EXPECT_EQ(buffer_end(a), 44u);
+  EXPECT_EQ(buffer_end(b), 44u);
+}
+
 }  // namespace
 }  // namespace zimb::test
