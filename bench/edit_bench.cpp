@@ -1,6 +1,7 @@
 // Times the editor's large-file paths on a 256 MiB file: reading it into a
 // buffer, moving to its end, yanking 1 MiB near its start, and writing it
-// back; beside the time cat needs to read the file and cp to copy it.
+// back; beside the time cat needs to read the file and cp to copy it. Then
+// the search and compare figures (search_bench.cpp).
 // Usage: zimb_bench [DIRECTORY] [MEBIBYTES]
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "editor.h"
 #include "files/file_range.h"
 #include "platform/scripted_machine.h"
+#include "search_bench.h"
 #include "store/line.h"
 #include "store/position.h"
 
@@ -52,32 +54,35 @@ int main(int argc, char** argv) {
   std::printf("%-28s %8.3f s\n", "cat (read the file)", time_command("cat '" + path + "' > /dev/null"));
   std::printf("%-28s %8.3f s\n", "cp (copy the file)", time_command("cp '" + path + "' '" + copy + "'"));
 
-  zimb::ScriptedMachine machine;
-  zimb::Editor ed(machine);
-  zimb::startup(ed, {});
+  {
+    zimb::ScriptedMachine machine;
+    zimb::Editor ed(machine);
+    zimb::startup(ed, {});
 
-  auto start = Clock::now();
-  zimb::readrange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END);
-  std::printf("%-28s %8.3f s  (%u bytes)\n", "read into a buffer", seconds_since(start),
-              zimb::buffer_end(ed.store.current_buffer));
+    auto start = Clock::now();
+    zimb::readrange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END);
+    std::printf("%-28s %8.3f s  (%u bytes)\n", "read into a buffer", seconds_since(start),
+                zimb::buffer_end(ed.store.current_buffer));
 
-  start = Clock::now();
-  zimb::move_to_end(ed, 0, 1, zimb::KEY_NONE);
-  std::printf("%-28s %8.3f s  (cursor %X)\n", "move to the end", seconds_since(start),
-              zimb::cursor_addr(ed.store.current_window));
+    start = Clock::now();
+    zimb::move_to_end(ed, 0, 1, zimb::KEY_NONE);
+    std::printf("%-28s %8.3f s  (cursor %X)\n", "move to the end", seconds_since(start),
+                zimb::cursor_addr(ed.store.current_window));
 
-  for (size_t i = 0; i < (1u << 20); ++i) zimb::save_byte(ed, ed.store.save_buffer, static_cast<uint8_t>(i));
-  zimb::movepos(ed, ed.store.current_window, 4096 + 100, zimb::POS_CURSOR, true, false);
-  start = Clock::now();
-  zimb::yank(ed, 0, 1, zimb::KEY_NONE);
-  std::printf("%-28s %8.3f s  (%u bytes now)\n", "yank 1 MiB near the start", seconds_since(start),
-              zimb::buffer_end(ed.store.current_buffer));
+    for (size_t i = 0; i < (1u << 20); ++i)
+      zimb::save_byte(ed, ed.store.save_buffer, static_cast<uint8_t>(i));
+    zimb::movepos(ed, ed.store.current_window, 4096 + 100, zimb::POS_CURSOR, true, false);
+    start = Clock::now();
+    zimb::yank(ed, 0, 1, zimb::KEY_NONE);
+    std::printf("%-28s %8.3f s  (%u bytes now)\n", "yank 1 MiB near the start", seconds_since(start),
+                zimb::buffer_end(ed.store.current_buffer));
 
-  start = Clock::now();
-  zimb::writerange(ed, copy, zimb::WHOLE_START, zimb::WHOLE_END);
-  std::printf("%-28s %8.3f s\n", "write back", seconds_since(start));
-
+    start = Clock::now();
+    zimb::writerange(ed, copy, zimb::WHOLE_START, zimb::WHOLE_END);
+    std::printf("%-28s %8.3f s\n", "write back", seconds_since(start));
+  }
   std::remove(path.c_str());
   std::remove(copy.c_str());
+  zimb::bench::run_search_bench(dir, mib);
   return 0;
 }

@@ -11,9 +11,8 @@
 #include "files/file_io.h"
 #include "store/buffer.h"
 #include "store/line.h"
-#include "store/position.h"
+#include "store/progress.h"
 #include "term/echo.h"
-#include "term/keyboard.h"
 
 namespace zimb {
 
@@ -27,7 +26,7 @@ constexpr const char* MSG_NEGATIVE = "ERROR: Addresses cannot be negative";
 constexpr const char* MSG_NO_MEMORY = "ERROR: Insufficient memory, buffer set to read only";
 constexpr const char* MSG_TOO_LONG = "ERROR: File longer than %s bytes, buffer has no file name";
 
-constexpr uint32_t PROGRESS_MASK = 0x7FFF;  // progress and a poll every 32768 bytes
+constexpr uint32_t PROGRESS_MASK = 0x7FFF;  // progress every 32768 bytes
 constexpr size_t BUFFER_NAME_MAX = 12;
 constexpr uint16_t LIST_ROW_TEXT = 54;      // a listing row written as a text line
 
@@ -51,12 +50,11 @@ void show_count(Editor& ed, const char* tmpl, uint32_t count) {
   if (!macro_playing(ed)) echo_message(ed, radix_message(tmpl, longfmt(ed), count).c_str());
 }
 
-// The keyboard poll of a long transfer: windows are brought into frame before
-// a waiting key is read. True when that key was Ctl-G.
-bool stop_requested(Editor& ed) {
-  if (tt_typeahead(ed) == 0) return false;
-  reframe_all(ed);
-  return poll_abort(ed);
+// A count shown while the transfer goes on, then the keyboard asked (at the
+// first point and then every so many bytes). True when Ctl-G was typed.
+bool progress_point(Editor& ed, Progress& progress, const char* tmpl, uint32_t count, uint64_t work) {
+  if (!macro_playing(ed)) progress.show(tmpl, longfmt(ed), count);
+  return progress.poll(work);
 }
 
 // Keeps the buffer list current when it is on screen.
@@ -171,6 +169,8 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, uint32_t start, uint32
   count = 0;
   out_of_memory = false;
   if (pos >= end) return IO_END;  // an empty range reads nothing
+  Progress progress(ed);
+  uint32_t polled = 0;  // the count at the last poll
   Line* chunk = line_alloc(ed, next_size());
   int16_t io = IO_DONE;
   while (chunk != nullptr) {
@@ -186,8 +186,9 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, uint32_t start, uint32
     chunk = line_alloc(ed, next_size());
     if (chunk == nullptr) break;
     if ((count & PROGRESS_MASK) == 0) {
-      show_count(ed, MSG_READ_PROGRESS, count);
-      if (stop_requested(ed)) {
+      const bool stop = progress_point(ed, progress, MSG_READ_PROGRESS, count, count - polled);
+      polled = count;
+      if (stop) {
         io = IO_FAIL;
         break;
       }
@@ -273,6 +274,8 @@ Result writerange(Editor& ed, const std::string& name, uint32_t start, uint32_t 
   const uint32_t limit = end >= start ? end - start : 0;
   uint32_t count = 0;
   bool ok = true;
+  Progress progress(ed);
+  uint32_t polled = 0;  // the count at the last poll
   for (const Line* c = b->b_header->l_next; c != b->b_header && count < limit; c = c->l_next) {
     const uint32_t room = limit - count;
     uint8_t row[LIST_ROW_TEXT + 1];
@@ -295,13 +298,15 @@ Result writerange(Editor& ed, const std::string& name, uint32_t start, uint32_t 
     count += n;
     // Every time the count passes a multiple of 32768, whatever the chunk sizes.
     if ((count & ~PROGRESS_MASK) != (before & ~PROGRESS_MASK)) {
-      show_count(ed, MSG_WROTE_PROGRESS, count);
-      if (stop_requested(ed)) {
+      const bool stop = progress_point(ed, progress, MSG_WROTE_PROGRESS, count, count - polled);
+      polled = count;
+      if (stop) {
         ok = false;
         break;
       }
     }
   }
+  progress.finish();
   const bool in_place = writes_in_place(f);
   if (ok) {
     ok = closefile(ed, f) == IO_DONE;

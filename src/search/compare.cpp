@@ -1,6 +1,129 @@
-// (being written) window compare
+// compare: walks the cursors of the two windows on the screen forward together
+// and stops on the first pair of bytes that differ, at the end of either
+// buffer, or on Ctl-G. The walk goes a run at a time: a run is as long as both
+// cursors stay inside their current chunks, so equal data costs one memcmp per
+// run, and the cursors move once per run, to where a byte-by-byte walk stops.
 #include "search/compare.h"
 
+#include <cstring>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/position.h"
+#include "store/progress.h"
+#include "term/echo.h"
+
 namespace zimb {
-Result compare(Editor&, int16_t, int16_t, KeyCode) { return FALSE; }
+
+namespace {
+
+constexpr const char* MSG_NOT_TWO = "ERROR: There must be exactly two windows displayed to use Compare";
+constexpr const char* MSG_END = "Compare reached the end of a buffer";
+constexpr const char* MSG_DIFFERENT = "Difference is detected at the two cursor positions";
+constexpr const char* MSG_STOPPED = "Compare terminated by user";
+constexpr const char* MSG_PROGRESS = "Comparing at %s, Hit Ctl-G to quit.";
+// The progress message and the Ctl-G poll come when the low 8 bits of the
+// count of compared bytes (started at the current cursor's address) are 0.
+constexpr uint64_t POINT_MASK = 0xFF;
+
+// The bytes from a window's cursor to the end of its chunk; 0 at the end of
+// the buffer. A cursor at the end of a chunk that is not the last reads from
+// the start of the next one, as a move onto it would.
+uint32_t run_at(const Window* w, const uint8_t*& bytes) {
+  const Line* line = w->w_curline;
+  uint16_t off = w->w_curoff;
+  while (off >= line->l_used && line->l_next->l_size != 0) {
+    line = line->l_next;
+    off = 0;
+  }
+  if (off >= line->l_used) return 0;
+  bytes = line->l_data + off;
+  return uint32_t{line->l_used} - off;
+}
+
+// Index of the first differing byte of the two runs, or len when they agree.
+uint32_t first_difference(const uint8_t* a, const uint8_t* b, uint32_t len) {
+  if (std::memcmp(a, b, len) == 0) return len;
+  uint32_t i = 0;
+  while (a[i] == b[i]) ++i;
+  return i;
+}
+
+// Moves both cursors forward by n bytes, both always; true when neither
+// reached the end of its buffer.
+bool advance(Editor& ed, Window* a, Window* b, uint32_t n) {
+  if (n == 0) return true;
+  const bool a_ok = movepos(ed, a, static_cast<int32_t>(n), POS_CURSOR, false, true);
+  const bool b_ok = movepos(ed, b, static_cast<int32_t>(n), POS_CURSOR, false, true);
+  return a_ok && b_ok;
+}
+
+// The walk itself; returns the message that tells how it ended. `count` is
+// the 16-bit compare count of the pair under the cursors: a pair is compared
+// first, then at a count whose low 8 bits are 0 the progress is shown and
+// the keyboard polled, then both cursors move on. Ctl-G leaves the cursors on
+// the pair of that count, which compared equal.
+const char* walk(Editor& ed, Window* a, Window* b) {
+  Window* shown = ed.store.current_window;
+  uint16_t count = static_cast<uint16_t>(cursor_addr(shown));
+  Progress progress(ed);
+  bool polled = false;
+  uint64_t unpolled = 0;  // bytes compared since the last poll
+  for (;;) {
+    const uint8_t* bytes_a = nullptr;
+    const uint8_t* bytes_b = nullptr;
+    const uint32_t left_a = run_at(a, bytes_a);
+    const uint32_t left_b = run_at(b, bytes_b);
+    if (left_a == 0 || left_b == 0) return MSG_END;
+    const uint32_t run = left_a < left_b ? left_a : left_b;
+    const uint32_t equal = first_difference(bytes_a, bytes_b, run);
+
+    // Of the equal pairs of this run at a progress point, the cursors go to
+    // the first (at the first poll, so that a Ctl-G typed ahead stops where
+    // a walk byte by byte stops) or else the last, to show and poll there.
+    const uint32_t to_first = static_cast<uint32_t>((0x100 - (count & POINT_MASK)) & POINT_MASK);
+    if (to_first < equal) {
+      const uint32_t to_last = to_first + ((equal - 1 - to_first) & ~static_cast<uint32_t>(POINT_MASK));
+      const uint32_t at = polled ? to_last : to_first;
+      advance(ed, a, b, at);  // inside both runs: no end is reached
+      count = static_cast<uint16_t>(count + at);
+      progress.show(MSG_PROGRESS, shown->w_format->r_longfmt, cursor_addr(shown));
+      const bool stop = progress.poll(unpolled + at);
+      polled = true;
+      unpolled = 0;
+      if (stop) return MSG_STOPPED;
+      if (!advance(ed, a, b, equal - at)) return MSG_END;
+      count = static_cast<uint16_t>(count + equal - at);
+      unpolled += equal - at;
+    } else {
+      if (!advance(ed, a, b, equal)) return MSG_END;
+      count = static_cast<uint16_t>(count + equal);
+      unpolled += equal;
+    }
+    if (equal < run) return MSG_DIFFERENT;
+  }
+}
+
+}  // namespace
+
+// Compares the two windows on the screen from their cursors. FALSE (after a
+// message) unless there are exactly two windows; otherwise TRUE whatever the
+// outcome, which the echo line tells. Both windows get WF_EDIT and are
+// reframed around where their cursors stopped.
+Result compare(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* a = ed.store.window_list;
+  Window* b = a != nullptr ? a->w_next : nullptr;
+  if (b == nullptr || b->w_next != nullptr) {
+    echo_message(ed, MSG_NOT_TWO);
+    return FALSE;
+  }
+  a->w_flags |= WF_EDIT;
+  b->w_flags |= WF_EDIT;
+  const char* result = walk(ed, a, b);
+  echo_message(ed, result);
+  reframe(ed, a);
+  reframe(ed, b);
+  return TRUE;
+}
+
 }  // namespace zimb

@@ -59,7 +59,9 @@ bool Progress::poll(uint64_t work) {
 bool Progress::poll_now() {
   if (!key_waiting(ed_)) return false;
   reframe_all(ed_);
-  return take_key_is_abort(ed_);
+  if (take_key_is_abort(ed_)) return true;
+  polled_ = false;  // someone is typing: the next progress point asks again
+  return false;
 }
 
 void Progress::finish() {

@@ -1,0 +1,143 @@
+// Times a forward search through a large buffer for an 8-byte pattern that
+// lies 100 bytes before its end, once fully specified and once with two
+// don't-care hex digits, beside grep looking for the same bytes in the file;
+// and a compare of two equal buffers to their end, beside cmp on the files.
+#include "search_bench.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "core/command_loop.h"
+#include "editor.h"
+#include "files/file_range.h"
+#include "platform/scripted_machine.h"
+#include "search/compare.h"
+#include "search/matcher.h"
+#include "store/buffer.h"
+#include "store/line.h"
+#include "store/position.h"
+#include "store/window_cmds.h"
+
+namespace zimb::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// No newline byte in it, so grep sees it whole; its neighbouring bytes never
+// differ by 131, so the file's own bytes never hold it.
+constexpr char PATTERN[] = "ZIMBFIND";
+constexpr size_t PATTERN_LEN = sizeof PATTERN - 1;
+constexpr size_t FROM_END = 100;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs a shell command; its time, or a negative one when it did not answer
+// `expected` as its exit status.
+double time_command(const std::string& command, int expected) {
+  const auto start = Clock::now();
+  const int status = std::system(command.c_str());
+  const double took = seconds_since(start);
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != expected) {
+    std::fprintf(stderr, "unexpected status from: %s\n", command.c_str());
+    return -1;
+  }
+  return took;
+}
+
+// The file: bytes i * 131 + 7, with the pattern FROM_END bytes before its end.
+void make_file(const std::string& path, size_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+  for (size_t done = 0; done < bytes; done += block.size()) {
+    if (done + block.size() == bytes) std::memcpy(&block[block.size() - FROM_END], PATTERN, PATTERN_LEN);
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+}
+
+void print_row(const char* what, double ours, const char* tool, double theirs, const std::string& note) {
+  std::printf("%-30s %8.3f s   %-16s %8.3f s   ratio %6.2f  %s\n", what, ours, tool, theirs,
+              theirs > 0 ? ours / theirs : 0.0, note.c_str());
+}
+
+// Sets the search pattern to PATTERN with the given mask bytes (1 bits match
+// anything), puts the cursor on the first byte and searches forwards.
+void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN], double grep_time,
+                 uint32_t expected) {
+  Line* pattern = ed.pattern.search_pattern;
+  Line* mask_line = ed.pattern.search_mask;
+  for (size_t i = 0; i < PATTERN_LEN; ++i) {
+    pattern->l_data[i] = static_cast<uint8_t>(PATTERN[i]);
+    mask_line->l_data[i] = mask[i];
+  }
+  pattern->l_used = mask_line->l_used = PATTERN_LEN;
+  Window* w = ed.store.current_window;
+  movepos(ed, w, 0, POS_CURSOR, false, false);
+  const auto start = Clock::now();
+  const Result found = matchforward(ed);
+  const double took = seconds_since(start);
+  char note[64];
+  if (found == TRUE) {
+    const uint32_t at = cursor_addr(w);
+    std::snprintf(note, sizeof note, "(found at %X%s)", at, at == expected ? "" : ": WRONG");
+  } else {
+    std::snprintf(note, sizeof note, "(matchforward returned %s)", found == FALSE ? "FALSE" : "ABORT");
+  }
+  print_row(what, took, "grep -c -a -F", grep_time, note);
+}
+
+}  // namespace
+
+void run_search_bench(const std::string& dir, size_t mib) {
+  const std::string path = dir + "/zimb-search.bin";
+  const std::string copy = dir + "/zimb-search-copy.bin";
+  const size_t size = mib << 20;
+  make_file(path, size);
+  if (std::system(("cp '" + path + "' '" + copy + "'").c_str()) != 0) std::fprintf(stderr, "cp failed\n");
+
+  ScriptedMachine machine;
+  machine.set_clock_step(0);  // progress goes out rarely, as on a terminal
+  Editor ed(machine);
+  startup(ed, {});
+  readrange(ed, path, WHOLE_START, WHOLE_END);
+
+  // grep counts the lines (between newline bytes) holding the pattern: 1.
+  const std::string grep = "grep -c -a -F '" + std::string(PATTERN) + "' '" + path + "' > /dev/null";
+  const double grep_time = time_command(grep, 0);
+  const uint32_t expected = static_cast<uint32_t>(size - FROM_END);
+  const uint8_t exact[PATTERN_LEN] = {};
+  const uint8_t two_digits[PATTERN_LEN] = {0, 0, 0x0F, 0, 0, 0xF0, 0, 0};
+  time_search(ed, "search, fully specified", exact, grep_time, expected);
+  time_search(ed, "search, two ? hex digits", two_digits, grep_time, expected);
+
+  // The second buffer in a window above the first.
+  movepos(ed, ed.store.current_window, 0, POS_CURSOR, false, false);
+  window_split(ed, 0, 1, KEY_NONE);
+  use_buffer(ed, "copy");
+  readrange(ed, copy, WHOLE_START, WHOLE_END);
+  const double cmp_time = time_command("cmp '" + path + "' '" + copy + "'", 0);
+  const auto start = Clock::now();
+  compare(ed, 0, 1, KEY_NONE);
+  const double took = seconds_since(start);
+  const Window* a = ed.store.window_list;
+  const Window* b = a->w_next;
+  const auto& echo = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;
+  const std::string message(echo.begin(), echo.begin() + 35);
+  char note[96];
+  std::snprintf(note, sizeof note, "(%s at %X and %X)", message.c_str(), cursor_addr(a), cursor_addr(b));
+  print_row("compare two equal buffers", took, "cmp", cmp_time, note);
+
+  std::remove(path.c_str());
+  std::remove(copy.c_str());
+}
+
+}  // namespace zimb::bench
