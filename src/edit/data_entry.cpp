@@ -49,10 +49,9 @@ Result enter_characters(Editor& ed, int16_t n, uint8_t c) {
   const uint32_t at = cursor_addr(w);
   const uint32_t end = buffer_end(w->w_buffer);
   if (ed.edit.insert_mode || at >= end) {
-    const Result result = line_insert(ed, static_cast<uint16_t>(n), c);
-    if (result != TRUE) return result;
-    if (ed.store.reading_pattern) move_forw_char(ed, FALSE, 1, KEY_NONE);
-    return TRUE;
+    // The insert leaves the cursor after the new bytes, in a pattern too: a
+    // further step there would put the next character one byte too far.
+    return line_insert(ed, static_cast<uint16_t>(n), c);
   }
   const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(n), end - at);
   line_overwrite(ed, static_cast<uint16_t>(count), c);

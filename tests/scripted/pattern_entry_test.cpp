@@ -127,6 +127,15 @@ TEST(PatternEntry, CommandsNotAllowedInAPatternBeep) {
   EXPECT_EQ(s.ed.store.window_list->w_next, nullptr);
 }
 
+// Characters typed inside an ASCII pattern go in one after the other.
+TEST(PatternEntry, InsertingInsideAnAsciiPattern) {
+  ScriptedEditor s;
+  use_format(s, RT_ASCII, RS_BYTE);
+  s.keys("Esc,S a b c d Ctl-B Ctl-B Ctl-B x y Return").run();
+  EXPECT_EQ(search_bytes(s), (Bytes{'a', 'x', 'y', 'b', 'c', 'd'}));
+  EXPECT_EQ(search_mask(s), Bytes(6, 0));
+}
+
 TEST(PatternEntry, TypingPast255BytesKeepsTheFirst255) {
   ScriptedEditor s;
   use_format(s, RT_ASCII, RS_BYTE);
