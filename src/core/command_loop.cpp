@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/basic_cmds.h"
+#include "core/bindings.h"
 #include "core/command_table.h"
 #include "core/keys.h"
 #include "display/row_format.h"
@@ -71,15 +72,19 @@ namespace {
 
 bool is_digit_key(KeyCode c) { return c >= '0' && c <= '9'; }
 
-// Records a command key (with its argument) into the macro being defined.
-// False when the macro is full: the definition is abandoned.
+// Records a command key (with its argument) into the macro being defined and
+// notes where its words begin, so that macro-end can end the macro before the
+// key that ran it. False when the macro is full: the definition is abandoned
+// and the key is not run.
 bool record_key(Editor& ed, KeyCode key, int16_t f, int16_t n) {
   MacroState& m = ed.macro;
   if (m.macro_record == MACRO_NONE) return true;
-  if (key != KEY_MACRO_END && m.macro_record > 250) {
+  const int words = f == 1 ? 3 : 1;
+  if ((key != KEY_MACRO_END && m.macro_record > 250) || m.macro_record + words > MACRO_WORDS) {
     abort_cmd(ed, 0, 0, KEY_NONE);
     return false;
   }
+  m.macro_key_start = m.macro_record;
   if (f == 1) {
     m.macro_buffer[m.macro_record++] = KEY_CTL_U;
     m.macro_buffer[m.macro_record++] = static_cast<uint16_t>(n);
@@ -156,6 +161,7 @@ void startup(Editor& ed, const std::vector<std::string>& files) {
     for (size_t i = files.size() - 1; i-- > 0;) visitrange(ed, files[i], WHOLE_START, WHOLE_END);
     ed.cmd.startup_reading = 0;
   }
+  bindings_startup(ed);
   save_init(ed);
   ed.cmd.last_flag = 0;
 }

@@ -7,7 +7,11 @@
 #include <string>
 
 #include "core/basic_cmds.h"
+#include "core/bindings.h"
+#include "core/help.h"
+#include "core/macro.h"
 #include "display/display_cmds.h"
+#include "display/region_dump.h"
 #include "edit/data_entry.h"
 #include "edit/movement.h"
 #include "edit/split_combine.h"
@@ -25,6 +29,7 @@
 #include "store/window_cmds.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
+#include "term/shell_escape.h"
 
 namespace zimb {
 
@@ -69,13 +74,19 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x558, swap_cursor_and_mark, "swap-cursor-and-mark", 0x00},
     {0x55A, window_shrink, "window-shrink", 0x00},
     {0x43D, show_position, "show-position", 0x00},
+    {0x428, macro_start, "macro-start", 0x00},
+    {0x429, macro_end, "macro-end", 0x00},
+    {0x43F, binding_for_key, "binding-for-key", 0x00},
     {0x430, window_delete, "window-delete", 0x00},
     {0x431, window_single, "window-single", 0x00},
     {0x432, window_split, "window-split", 0x00},
     {0x442, change_buffer, "change-buffer", 0x00},
+    {0x443, spawn_shell, "spawn-shell", 0x00},
+    {0x445, macro_execute, "macro-execute", 0x00},
     {0x447, move_to_byte, "move-to-byte", 0x00},
     {0x449, insert_unit, "insert-unit", CF_CHANGE | CF_RESIZE | CF_MOVE},
     {0x44B, kill_buffer, "kill-buffer", 0x00},
+    {0x44C, bindings_load, "bindings-load", 0x00},
     {0x44E, change_window_forw, "change-window-forw", 0x00},
     {0x450, change_window_back, "change-window-back", 0x00},
     {0x456, file_view, "file-view", 0x00},
@@ -102,20 +113,24 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x22B, change_to_next_buffer, "change-to-next-buffer", 0x00},
     {0x22D, change_to_prev_buffer, "change-to-prev-buffer", 0x00},
     {0x225, replace, "replace", CF_CHANGE},
+    {0x23F, help, "help", 0x00},
     {0x241, auto_save, "auto-save", 0x00},
     {0x242, move_back_unit, "move-back-unit", CF_MOVE},
     {0x243, compare, "compare", 0x00},
     {0x244, delete_forw_unit, "delete-forw-unit", CF_CHANGE | CF_RESIZE | CF_MOVE},
     {0x246, move_forw_unit, "move-forw-unit", CF_MOVE},
     {0x247, move_to_buffer_split, "move-to-buffer-split", 0x00},
+    {0x24B, bind_to_key, "bind-to-key", 0x00},
     {0x24C, window_link, "window-link", 0x00},
     {0x24F, save_mark_to_cursor, "save-mark-to-cursor", 0x00},
+    {0x250, print_mark_to_cursor, "print-mark-to-cursor", 0x00},
     {0x252, search_back, "search-back", 0x00},
     {0x253, search_forw, "search-forw", 0x00},
     {0x254, search_again, "search-again", 0x00},
     {0x255, file_visit_split, "file-visit-split", 0x00},
     {0x256, move_back_page, "move-back-page", CF_REPLACE},
     {0x257, copy_mark_to_cursor, "copy-mark-to-cursor", 0x00},
+    {0x258, extended_command, "extended-command", 0x00},
     {0x259, yank_buffer, "yank-buffer", CF_CHANGE | CF_RESIZE},
     {0x25A, move_window_up, "move-window-up", 0x00},
 };

@@ -5,6 +5,7 @@
 #include "core/basic_cmds.h"
 #include "core/command_loop.h"
 #include "core/command_table.h"
+#include "core/help.h"
 #include "core/keys.h"
 #include "display/display_cmds.h"
 #include "display/screen.h"
@@ -30,6 +31,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.file_save = file_save;
   hooks.yank = yank;
   hooks.execute = execute;
+  hooks.help = help;
 }
 
 Editor::~Editor() { store_free_all(*this); }

@@ -151,13 +151,14 @@ Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Inserts the next key's byte n times, whatever the mode. The key comes from
 // the macro being replayed, else from the keyboard untranslated, and is
-// recorded into a macro being defined. The command table lets it run on any
-// buffer, so a read-only one is refused here, after the key has been taken.
+// recorded into a macro being defined. A replay whose recording ends before
+// the byte gives ABORT. The command table lets it run on any buffer, so a
+// read-only one is refused here, after the key has been taken.
 Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
   MacroState& m = ed.macro;
   uint16_t key = 0;
   if (m.macro_play != MACRO_NONE) {
-    if (m.macro_play < MACRO_WORDS) key = m.macro_buffer[static_cast<size_t>(m.macro_play++)];
+    if (!m.play_word(key)) return ABORT;
   } else {
     key = tt_getc(ed);
   }

@@ -4,8 +4,8 @@
 namespace zimb {
 
 std::optional<ConsoleKind> console_kind_from_name(std::string_view name) {
-  if (name.empty() || name == "ansi") return ConsoleKind::Ansi;
-  if (name == "ibm") return ConsoleKind::Ibm;
+  if (name == "ansi") return ConsoleKind::Ansi;
+  if (name.empty() || name == "ibm") return ConsoleKind::Ibm;
   if (name == "wang") return ConsoleKind::Wang;
   if (name == "wang-pc") return ConsoleKind::WangPc;
   return std::nullopt;

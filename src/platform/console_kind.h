@@ -7,7 +7,8 @@ namespace zimb {
 
 enum class ConsoleKind { Ansi, Ibm, Wang, WangPc };
 
-// "ansi" (also empty or unset), "ibm", "wang", "wang-pc"; nothing for other text.
+// "ansi", "ibm" (also empty or unset: a person's cursor, page and function
+// keys work on the PC console), "wang", "wang-pc"; nothing for other text.
 std::optional<ConsoleKind> console_kind_from_name(std::string_view name);
 
 }  // namespace zimb

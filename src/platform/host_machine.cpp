@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <string_view>
+#include <vector>
 
 #include "platform/emulated_hardware.h"
 #include "platform/emulated_screen.h"
@@ -183,7 +185,34 @@ void HostMachine::flush() {
   impl_->output.clear();
 }
 
-int HostMachine::run_program(const char* path) {
+namespace {
+
+// The name part of a "NAME=value" entry, '=' included.
+std::string_view entry_name(std::string_view entry) {
+  const size_t eq = entry.find('=');
+  return eq == std::string_view::npos ? entry : entry.substr(0, eq + 1);
+}
+
+// The child's environment: the editor's own entries, except those that
+// child_env replaces, then child_env. The strings stay owned by the caller.
+std::vector<char*> child_environment(const std::vector<std::string>& child_env) {
+  std::vector<char*> envp;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view name = entry_name(*e);
+    bool replaced = false;
+    for (const std::string& entry : child_env) replaced = replaced || entry_name(entry) == name;
+    if (!replaced) envp.push_back(*e);
+  }
+  for (const std::string& entry : child_env) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  return envp;
+}
+
+}  // namespace
+
+// The child starts with the default actions for the interrupts the editor
+// ignores meanwhile and with no signal blocked; the path is run as given.
+int HostMachine::run_program(const char* path, const std::vector<std::string>& child_env) {
   flush();
   impl_->terminal.suspend();
   posix_spawnattr_t attributes;
@@ -193,17 +222,23 @@ int HostMachine::run_program(const char* path) {
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   char* argv[] = {const_cast<char*>(path), nullptr};
+  std::vector<char*> envp = child_environment(child_env);
   pid_t child = 0;
   int status = -1;
-  if (posix_spawn(&child, path, nullptr, &attributes, argv, environ) == 0) {
+  if (posix_spawn(&child, path, nullptr, &attributes, argv, envp.data()) == 0) {
+    status = 0;  // started: -1 is kept for a program that could not be
     int wait_status = 0;
     pid_t ended = 0;
     do {
       ended = waitpid(child, &wait_status, 0);
     } while (ended < 0 && errno == EINTR);
     if (ended == child && WIFEXITED(wait_status)) status = WEXITSTATUS(wait_status);
+    if (ended == child && WIFSIGNALED(wait_status)) status = 128 + WTERMSIG(wait_status);
   }
   posix_spawnattr_destroy(&attributes);
   impl_->terminal.resume();

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/console_kind.h"
 #include "platform/machine.h"
@@ -37,7 +38,7 @@ class HostMachine : public Machine {
   void port_write(uint16_t port, uint8_t value) override;
   void flush() override;
   uint64_t clock_ms() override;
-  int run_program(const char* path) override;
+  int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:
   struct Impl;

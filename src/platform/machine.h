@@ -3,6 +3,8 @@
 // screen memory and control port. term/ reaches the console only through this.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zimb {
 
@@ -49,11 +51,16 @@ class Machine {
   // messages to what the eye can read.
   virtual uint64_t clock_ms() = 0;
 
-  // Synchronous process spawn: runs the program (the command interpreter) with
-  // the terminal handed over to it and waits for it to end. Returns its exit
-  // status, or -1 when it could not be run. The caller redraws the screen.
-  virtual int run_program(const char* path) {
+  // Synchronous process spawn: runs the program (the command interpreter) at
+  // `path` (used as given, never through a shell) with the terminal handed
+  // over to it in its normal modes, and waits for it to end. child_env holds
+  // "NAME=value" entries that the child gets in place of (or beside) the
+  // editor's own; the editor's environment is never changed. Returns the exit
+  // status (128 + the signal number when a signal ended it), or -1 when the
+  // program could not be started. The caller redraws the screen.
+  virtual int run_program(const char* path, const std::vector<std::string>& child_env = {}) {
     (void)path;
+    (void)child_env;
     return -1;
   }
 };

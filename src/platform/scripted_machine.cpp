@@ -21,6 +21,8 @@ struct ScriptedMachine::Impl {
   std::vector<BiosCall> bios_calls;
   std::vector<PortWrite> port_writes;
   std::vector<std::string> programs;
+  std::vector<std::vector<std::string>> program_envs;
+  int program_result = 0;
   bool break_check = false;
   int bells = 0;
   uint64_t clock = 0;
@@ -131,9 +133,16 @@ void ScriptedMachine::flush() {}
 
 const std::vector<std::string>& ScriptedMachine::programs_run() const { return impl_->programs; }
 
-int ScriptedMachine::run_program(const char* path) {
+const std::vector<std::vector<std::string>>& ScriptedMachine::program_environments() const {
+  return impl_->program_envs;
+}
+
+void ScriptedMachine::set_program_result(int result) { impl_->program_result = result; }
+
+int ScriptedMachine::run_program(const char* path, const std::vector<std::string>& child_env) {
   impl_->programs.emplace_back(path);
-  return 0;
+  impl_->program_envs.push_back(child_env);
+  return impl_->program_result;
 }
 
 }  // namespace zimb

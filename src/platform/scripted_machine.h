@@ -64,8 +64,12 @@ class ScriptedMachine : public Machine {
   // The clock advances by this many milliseconds at every reading (1000 by
   // default, so every throttled progress message is sent).
   void set_clock_step(uint64_t ms);
-  // Programs run through run_program, in order (none is really started).
+  // Programs run through run_program, in order (none is really started),
+  // and the child_env each was given, in the same order.
   const std::vector<std::string>& programs_run() const;
+  const std::vector<std::vector<std::string>>& program_environments() const;
+  // What run_program answers from now on (0 by default; -1: could not start).
+  void set_program_result(int result);
 
   void dos_direct_output(uint8_t byte) override;
   uint8_t dos_direct_input() override;
@@ -83,7 +87,7 @@ class ScriptedMachine : public Machine {
   void port_write(uint16_t port, uint8_t value) override;
   void flush() override;
   uint64_t clock_ms() override;
-  int run_program(const char* path) override;
+  int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:
   struct Impl;

@@ -125,15 +125,16 @@ bool complete(Editor& ed, Reply& r) {
 }
 
 // Copies a reply recorded in the macro being replayed: words up to a 0 word,
-// their low bytes. A reply longer than the buffer is cut to fit; a macro that
-// ends without a 0 word gives ABORT rather than an endless empty reply.
+// their low bytes. A reply longer than the buffer is cut to fit. Reaching the
+// end of the recording first gives ABORT: this question was not asked while
+// the macro was recorded, and the end key or an older macro's words must not
+// answer it.
 Result replay_reply(Editor& ed, char* buf, int size) {
   MacroState& m = ed.macro;
-  if (m.macro_play >= MACRO_WORDS) return ABORT;
   int i = 0;
+  uint16_t word = 0;
   bool ended = false;
-  while (m.macro_play < MACRO_WORDS) {
-    const uint16_t word = m.macro_buffer[static_cast<size_t>(m.macro_play++)];
+  while (m.play_word(word)) {
     if (word == 0) {
       ended = true;
       break;

@@ -84,8 +84,14 @@ class ZimbTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ignored);
   }
 
-  PtySession& start(PtyOptions options = {}) {
+  // Starts the editor. The tests are written for the plain ANSI console unless
+  // they name another; default_console leaves ZIMB_MACHINE unset, as a user's
+  // environment has it.
+  PtySession& start(PtyOptions options = {}, bool default_console = false) {
     options.cwd = dir_;
+    bool named = false;
+    for (const auto& kv : options.env) named |= kv.first == "ZIMB_MACHINE";
+    if (!named && !default_console) options.env.emplace_back("ZIMB_MACHINE", "ansi");
     session_ = std::make_unique<PtySession>(ZIMB_BINARY, options);
     return *session_;
   }

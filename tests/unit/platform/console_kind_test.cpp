@@ -7,7 +7,7 @@ namespace zimb {
 namespace {
 
 TEST(ConsoleKindFromName, KnownAndUnknownNames) {
-  EXPECT_EQ(console_kind_from_name(""), ConsoleKind::Ansi);
+  EXPECT_EQ(console_kind_from_name(""), ConsoleKind::Ibm);  // unset: the PC console
   EXPECT_EQ(console_kind_from_name("ansi"), ConsoleKind::Ansi);
   EXPECT_EQ(console_kind_from_name("ibm"), ConsoleKind::Ibm);
   EXPECT_EQ(console_kind_from_name("wang"), ConsoleKind::Wang);

@@ -1,0 +1,102 @@
+// Commands by name and key bindings: extended-command runs a command named on
+// the echo line, bind-to-key gives a command another key, binding-for-key
+// says what a key runs and bindings-load applies a bindings file on demand.
+#include "core/bindings.h"
+
+#include <string>
+
+#include "core/bindings_file.h"
+#include "core/command_table.h"
+#include "core/keys.h"
+#include "editor.h"
+#include "term/echo.h"
+#include "term/screen_output.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr int NAME_REPLY = 64;
+constexpr int FILE_REPLY = 80;
+
+void echo_text(Editor& ed, const std::string& text) {
+  for (char c : text) echo_putc(ed, static_cast<uint8_t>(c));
+}
+
+}  // namespace
+
+// Runs the named command with this command's argument and the key KEY_NONE;
+// its result, or ABORT for an unknown name. The checks of execute are not
+// made, except that nothing that changes bytes runs in the save buffer: a
+// yank there would read the bytes it is appending and never end.
+Result extended_command(Editor& ed, int16_t f, int16_t n, KeyCode) {
+  char name[NAME_REPLY];
+  const Result s = echo_read(ed, "Command to execute: ", name, NAME_REPLY, EF_NEW | EF_COMPLETE);
+  if (s != TRUE) return s;
+  CommandEntry* entry = command_lookup(ed, name);
+  if (entry == nullptr) {
+    echo_message(ed, "ERROR: Unknown extended command");
+    return ABORT;
+  }
+  const Buffer* b = ed.store.current_buffer;
+  if (b != nullptr && b == ed.store.save_buffer && (entry->c_flags & (CF_CHANGE | CF_RESIZE)) != 0) {
+    echo_message(ed, "ERROR: Buffer can not be modified");
+    return ABORT;
+  }
+  return entry->c_func(ed, f, n, KEY_NONE);
+}
+
+// Asks for a command and a key and binds the key to it: TRUE when bound,
+// FALSE for an unknown name or while a macro is recorded or replayed (a key
+// read here would not be replayed), the reply's result otherwise.
+Result bind_to_key(Editor& ed, int16_t, int16_t, KeyCode) {
+  if (ed.macro.macro_record != MACRO_NONE || ed.macro.macro_play != MACRO_NONE) {
+    echo_message(ed, "Not now");
+    return FALSE;
+  }
+  char name[NAME_REPLY];
+  const Result s = echo_read(ed, "Function: ", name, NAME_REPLY, EF_COMPLETE);
+  if (s != TRUE) return s;
+  CommandEntry* entry = command_lookup(ed, name);
+  if (entry == nullptr) {
+    echo_message(ed, "ERROR: Unknown function for binding");
+    return FALSE;
+  }
+  echo_text(ed, " Key: ");
+  tt_flush(ed);
+  const KeyCode key = get_key(ed);
+  echo_text(ed, key_name(ed, key));
+  tt_flush(ed);
+  if (key < KEY_MAP_SIZE) rebind_key(ed, key, entry);
+  return TRUE;
+}
+
+// Reads one key from the keyboard and names the command it runs; TRUE.
+Result binding_for_key(Editor& ed, int16_t, int16_t, KeyCode) {
+  echo_message(ed, "Display key binding for which key? (hit key now!)");
+  const KeyCode key = get_key(ed);
+  const CommandEntry* entry = key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
+  const std::string text = entry != nullptr ? key_name(ed, key) + " is bound to " + entry->c_name
+                                            : key_name(ed, key) + " is unbound";
+  echo_message(ed, text.c_str());
+  return TRUE;
+}
+
+// Applies the bindings file named in the reply: TRUE with "ok" when it was
+// found and read, FALSE with "Not found" when it was not (or could not be
+// read), the reply's result when there is no name.
+Result bindings_load(Editor& ed, int16_t, int16_t, KeyCode) {
+  char name[FILE_REPLY];
+  const Result s = echo_reply(ed, "Binding file: ", name, FILE_REPLY);
+  if (s != TRUE) return s;
+  if (!read_bindings(ed, name)) {
+    echo_message(ed, "Not found");
+    return FALSE;
+  }
+  echo_message(ed, ed.cmd.ok_message);
+  return TRUE;
+}
+
+void bindings_startup(Editor& ed) { read_bindings(ed, BINDINGS_FILE_NAME); }
+
+}  // namespace zimb

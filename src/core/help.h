@@ -1,0 +1,13 @@
+// The help listing: every command with its keys, sorted, in the list buffer.
+#pragma once
+#include <cstdint>
+
+#include "defs.h"
+
+namespace zimb {
+
+struct Editor;
+
+Result help(Editor& ed, int16_t f, int16_t n, KeyCode key);
+
+}  // namespace zimb

@@ -1,0 +1,159 @@
+// print-mark-to-cursor: the rows of the current window from the row of the
+// region's lower end to the row of its upper end, written to a file as the
+// window shows them, one text line per row ended by CR LF. The rows are walked
+// in a copy of the window, so the window itself never moves.
+#include "display/region_dump.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "display/row_format.h"
+#include "display/row_text.h"
+#include "editor.h"
+#include "files/file_io.h"
+#include "store/line.h"
+#include "store/position.h"
+#include "store/progress.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr const char* PROMPT_PRINT = "Print to: ";
+constexpr int REPLY_FIELD = 80;
+// "Writing: %s; Hit Ctl-G to quit", the name going between the two parts.
+constexpr const char* MSG_WRITING_HEAD = "Writing: ";
+constexpr const char* MSG_WRITING_TAIL = "; Hit Ctl-G to quit";
+constexpr const char* MSG_WROTE = "Wrote %s lines";
+constexpr const char* MSG_OPEN_WRITE = "ERROR: Cannot open file for writing";
+// Lines are gathered and written in blocks of about this many bytes.
+constexpr size_t WRITE_BLOCK = 16 * 1024;
+
+// Opens the dump's target. A regular file or a new name is opened the way
+// every file is written. Anything else (a FIFO, a device) is opened here
+// without blocking, so a FIFO nobody reads fails at once instead of hanging
+// the editor, and then written in the ordinary blocking way. device is set
+// for a character device: it may be the terminal, whose screen is then
+// redrawn. IO_FAIL after the message when the target cannot be opened.
+int16_t open_target(Editor& ed, FileHandle& f, const std::string& name, bool& device) {
+  device = false;
+  struct stat st {};
+  if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return openwrite(ed, f, name);
+
+  const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
+  if (fd < 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    echo_pause(ed, MSG_OPEN_WRITE);
+    return IO_FAIL;
+  }
+  discardfile(f);
+  f.fd = fd;
+  f.writing = true;  // in place: no temporary
+  device = S_ISCHR(st.st_mode);
+  return IO_DONE;
+}
+
+// The first address of the display row that holds address a: rows start at
+// the window's shift plus whole rows (the bytes before the shift are shown
+// in no row, the first row holds them).
+uint64_t row_start(uint64_t a, const Window* w) {
+  const uint64_t shift = static_cast<uint64_t>(w->w_shift);
+  if (a <= shift) return shift;
+  return a - (a - shift) % w->w_format->r_bytes;
+}
+
+// Appends a row's text up to its last character that is printable and not a
+// blank, then CR LF.
+void append_row(std::string& out, const char* text) {
+  int last = SCREEN_COLS - 1;
+  while (last >= 0 && !(text[last] >= 0x21 && text[last] <= 0x7E)) --last;
+  out.append(text, static_cast<size_t>(last + 1));
+  out += "\r\n";
+}
+
+// Writes out what was gathered. False when the write failed (the message is
+// shown by writebytes).
+bool write_gathered(Editor& ed, FileHandle& f, std::string& out) {
+  const bool ok = out.empty() ||
+                  writebytes(ed, f, reinterpret_cast<const uint8_t*>(out.data()), static_cast<uint16_t>(out.size())) == IO_DONE;
+  out.clear();
+  return ok;
+}
+
+// Writes the rows from the row of lower to the row of upper (positions in
+// the window w walks over); a row that starts at or past the buffer end ends
+// the dump, and so does Ctl-G (the lines so far are kept). Counts the lines
+// written. False after a write failure (its message shown).
+bool write_rows(Editor& ed, FileHandle& f, const std::string& name, Window& w, Line* lower_line, uint16_t lower_off,
+                uint32_t upper_addr, uint32_t& lines) {
+  const uint64_t lower_addr = uint64_t{lower_line->l_addr} + lower_off;
+  const uint64_t first = row_start(lower_addr, &w);
+  const uint64_t last = row_start(upper_addr, &w);
+  const int32_t row_bytes = w.w_format->r_bytes;
+  w.w_topline = lower_line;
+  w.w_topoff = lower_off;
+  movepos(ed, &w, static_cast<int32_t>(static_cast<int64_t>(first) - static_cast<int64_t>(lower_addr)), POS_TOP,
+          false, true);
+
+  // Not at the first row: a short dump must not swallow keys typed ahead.
+  Progress progress(ed, false);
+  progress.show((MSG_WRITING_HEAD + name + MSG_WRITING_TAIL).c_str());
+
+  std::string out;
+  char text[SCREEN_COLS];
+  for (uint64_t row = first; row <= last; row += static_cast<uint64_t>(row_bytes)) {
+    if (!format_row(ed, &w, 0, text)) break;
+    append_row(out, text);
+    ++lines;
+    if (out.size() >= WRITE_BLOCK && !write_gathered(ed, f, out)) return false;
+    if (progress.poll(static_cast<uint64_t>(row_bytes))) break;
+    movepos(ed, &w, row_bytes, POS_TOP, false, true);
+  }
+  progress.finish();
+  return write_gathered(ed, f, out);
+}
+
+}  // namespace
+
+// Asks for a file and writes the rows between the mark and the cursor to it
+// (from the buffer's first byte when the window has no mark). TRUE after
+// "Wrote %s lines" (in the window's radix), also when Ctl-G stopped the
+// printing; ABORT when the prompt was cancelled; FALSE when the file could
+// not be opened, written or closed (nothing is reported as written then).
+// The window's cursor, mark, top and digit position are never moved.
+Result print_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* w = ed.store.current_window;
+  char reply[REPLY_FIELD] = {};
+  if (echo_reply(ed, PROMPT_PRINT, reply, REPLY_FIELD) == ABORT) return ABORT;
+  const std::string name = reply;
+
+  FileHandle f;
+  bool device = false;
+  if (open_target(ed, f, name, device) != IO_DONE) return FALSE;
+
+  renumber_flush(ed);
+  Line* mark_line = w->w_markline != nullptr ? w->w_markline : w->w_buffer->b_header->l_next;
+  const uint16_t mark_off = w->w_markline != nullptr ? w->w_markoff : 0;
+  const uint32_t mark_addr = mark_line->l_addr + mark_off;
+  const uint32_t cur_addr = cursor_addr(w);
+  const bool cursor_first = cur_addr <= mark_addr;
+
+  Window walker = *w;  // not on the window list: nothing else moves it
+  uint32_t lines = 0;
+  bool ok = write_rows(ed, f, name, walker, cursor_first ? w->w_curline : mark_line,
+                       cursor_first ? w->w_curoff : mark_off, cursor_first ? mark_addr : cur_addr, lines);
+  ok = closefile(ed, f) == IO_DONE && ok;
+  if (device) ed.screen.screen_garbage = true;  // the dump may have gone to the terminal
+  w->w_flags |= WF_HARD;
+  if (!ok) return FALSE;
+  echo_message(ed, radix_message(MSG_WROTE, w->w_format->r_longfmt, lines).c_str());
+  return TRUE;
+}
+
+}  // namespace zimb

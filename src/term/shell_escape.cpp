@@ -1,0 +1,105 @@
+// spawn-shell: the terminal is handed to a command interpreter in its normal
+// modes and the whole screen is redrawn when it ends. The interpreter's prompt
+// is marked "[ZIMB]" through PROMPT in its own environment only; the editor's
+// environment is never changed, so nothing can fail half-way around the run.
+#include "term/shell_escape.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor.h"
+#include "platform/machine.h"
+#include "term/echo.h"
+#include "term/screen_output.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr const char* DEFAULT_SHELL = "/bin/sh";
+constexpr const char* PROMPT_MARK = "[ZIMB]";
+constexpr const char* MSG_CANNOT_RUN = "ERROR: Cannot run ";
+
+std::string environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool is_executable_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The first executable regular file called `name` in a PATH directory (':'
+// separators; an empty element, which would mean the current directory, is
+// skipped). Empty when there is none.
+std::string search_path(const std::string& name) {
+  const std::string path = environment_value("PATH");
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) {
+      std::string candidate = path.substr(start, end - start);
+      if (candidate.back() != '/') candidate += '/';
+      candidate += name;
+      if (is_executable_file(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+// The interpreter to run: COMSPEC when it names an absolute path, else SHELL
+// when it is set and not empty, else /bin/sh. A name without '/' is looked up
+// in PATH; found is false (and the name returned as it stands) when it is not
+// there. The value is a program path, never a command line.
+std::string interpreter(bool& found) {
+  found = true;
+  const std::string comspec = environment_value("COMSPEC");
+  if (!comspec.empty() && comspec.front() == '/') return comspec;
+  std::string shell = environment_value("SHELL");
+  if (shell.empty()) shell = DEFAULT_SHELL;
+  if (shell.find('/') != std::string::npos) return shell;
+  std::string located = search_path(shell);
+  if (located.empty()) {
+    found = false;
+    return shell;
+  }
+  return located;
+}
+
+// The child's PROMPT: the mark, then the editor's own PROMPT whole.
+std::string child_prompt() { return std::string("PROMPT=") + PROMPT_MARK + environment_value("PROMPT"); }
+
+}  // namespace
+
+// Runs the interpreter and waits for it. TRUE when it ran; FALSE after
+// "ERROR: Cannot run <path>" when it could not be started. Either way the
+// next screen update clears the terminal and redraws every row.
+Result spawn_shell(Editor& ed, int16_t, int16_t, KeyCode) {
+  tt_attr(ed, 1);
+  tt_move(ed, ed.term.screen_rows - 1, 0);
+  tt_flush(ed);
+  break_on(ed);
+
+  bool found = false;
+  const std::string path = interpreter(found);
+  const std::vector<std::string> child_env{child_prompt()};
+  const bool ran = found && ed.machine->run_program(path.c_str(), child_env) >= 0;
+
+  break_off(ed);
+  ed.screen.screen_garbage = true;
+  if (ran) return TRUE;
+  // Redrawn first, so the message is not wiped by the redraw.
+  if (ed.hooks.update_screen != nullptr) ed.hooks.update_screen(ed);
+  echo_message(ed, (MSG_CANNOT_RUN + path).c_str());
+  return FALSE;
+}
+
+}  // namespace zimb

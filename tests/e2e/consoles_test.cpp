@@ -1,0 +1,66 @@
+// Each console on a real terminal (an xterm's keys): the PC console, which is
+// also what a user gets without naming one, and the two Wang consoles. The
+// first screen of a file with its mode line in inverse video, then a cursor
+// key, a page key and a function key running their commands.
+#include "e2e/file_screen.h"
+#include "e2e/zimb_session.h"
+
+namespace zimb_e2e {
+namespace {
+
+inline constexpr const char* kDownArrow = "\x1b[B";
+inline constexpr const char* kPageDown = "\x1b[6~";
+inline constexpr const char* kF3 = "\x1bOR";  // search-forw on every console
+
+struct Console {
+  const char* name;  // ZIMB_MACHINE, or empty for none
+};
+
+std::string console_name(const ::testing::TestParamInfo<Console>& param) {
+  std::string name = param.param.name;
+  if (name.empty()) return "default";
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
+class ConsoleTest : public ZimbTest, public ::testing::WithParamInterface<Console> {};
+
+std::string counting_bytes(size_t n) {
+  std::string bytes(n, '\0');
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i);
+  return bytes;
+}
+
+TEST_P(ConsoleTest, StartsAndItsKeysRunTheirCommands) {
+  write_file(dir_ / "data.bin", counting_bytes(0x400));
+  PtyOptions o = with_files({"data.bin"});
+  const bool named = *GetParam().name != '\0';
+  if (named) o.env.emplace_back("ZIMB_MACHINE", GetParam().name);
+  PtySession& s = start(o, !named);
+  ASSERT_TRUE(ready(s));
+  EXPECT_TRUE(s.wait_for_row(0, hex_row(0, counting_bytes(16)))) << report(s);
+  EXPECT_TRUE(wait_for_prefix(s, kEchoRow, "Read 400 bytes, Hit Ctl-G to quit.")) << report(s);
+  EXPECT_TRUE(s.wait_for_row(kModeRow, hex_mode_line("data.bin", "data.bin", false, 0, 1))) << report(s);
+  for (int col = 0; col < 80; ++col) EXPECT_TRUE(s.is_reverse(kModeRow, col)) << "col " << col;
+  EXPECT_TRUE(s.wait_for_cursor(0, 13)) << report(s);
+
+  s.send(kDownArrow);  // move-forw-line
+  EXPECT_TRUE(s.wait_for_row(kModeRow, hex_mode_line("data.bin", "data.bin", false, 0x10, 1))) << report(s);
+  EXPECT_TRUE(s.wait_for_cursor(1, 13)) << report(s);
+  s.send(kPageDown);  // move-forw-page: 21 rows of 16 bytes
+  EXPECT_TRUE(s.wait_for_row(kModeRow, hex_mode_line("data.bin", "data.bin", false, 0x160, 1))) << report(s);
+  s.send(kF3);
+  EXPECT_TRUE(wait_for_prefix(s, kEchoRow, " Search String; Curs = 0, 1 Len = 0 =>")) << report(s);
+  s.send("4142");
+  s.send(kReturn);
+  EXPECT_TRUE(wait_for_prefix(s, kEchoRow, "Pattern found at 241 ")) << report(s);
+  EXPECT_EQ(s.stderr_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConsoleTest,
+                         ::testing::Values(Console{""}, Console{"ibm"}, Console{"wang"}, Console{"wang-pc"}),
+                         console_name);
+
+}  // namespace
+}  // namespace zimb_e2e

@@ -1,0 +1,172 @@
+// spawn-shell over a whole editor on the scripted machine, which records the
+// program it was asked to run and the environment entries given to it: which
+// interpreter is chosen, the child's PROMPT while the editor's own stays as it
+// was, the message when no interpreter can be started, and the redraw after.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scripted_editor.h"
+#include "unit/files/temp_dir.h"
+
+namespace zimb::test {
+namespace {
+
+// Sets (or, with nullopt, removes) environment variables for one test and puts
+// back what they were when it ends.
+class EnvGuard {
+ public:
+  EnvGuard() {
+    for (const char* name : {"COMSPEC", "SHELL", "PROMPT", "PATH"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
+    }
+  }
+  ~EnvGuard() {
+    for (const auto& [name, value] : saved_) set(name.c_str(), value);
+  }
+  static void set(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::optional<std::string> env_now(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void make_program(const std::string& path, mode_t mode) {
+  write_file(path, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+struct ShellChoice {
+  const char* name;
+  std::optional<std::string> comspec;
+  std::optional<std::string> shell;
+  const char* expected;  // "<dir>" stands for the test's PATH directory
+};
+
+// COMSPEC only when absolute, then SHELL when not empty, then /bin/sh; a bare
+// SHELL is found in PATH, skipping an empty element and a file that cannot be
+// run, and a value with blanks is one program name, not a command line.
+TEST(SpawnShell, ChoosesTheInterpreter) {
+  const std::vector<ShellChoice> cases = {
+      {"absolute COMSPEC", "/opt/cmd/command", "/bin/bash", "/opt/cmd/command"},
+      {"DOS COMSPEC", "C:\\COMMAND.COM", "/bin/zsh", "/bin/zsh"},
+      {"relative COMSPEC", "command", std::nullopt, "/bin/sh"},
+      {"empty SHELL", std::nullopt, "", "/bin/sh"},
+      {"no SHELL", std::nullopt, std::nullopt, "/bin/sh"},
+      {"SHELL with blanks", std::nullopt, "/bin/sh -c true", "/bin/sh -c true"},
+      {"bare SHELL in PATH", std::nullopt, "fakesh", "<dir>/fakesh"},
+  };
+  TempDir dir;
+  const std::string not_runnable = dir.file("first");
+  ASSERT_EQ(::mkdir(not_runnable.c_str(), 0755), 0);
+  make_program(not_runnable + "/fakesh", 0644);
+  const std::string runnable = dir.file("second");
+  ASSERT_EQ(::mkdir(runnable.c_str(), 0755), 0);
+  make_program(runnable + "/fakesh", 0755);
+
+  for (const ShellChoice& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvGuard guard;
+    EnvGuard::set("COMSPEC", c.comspec);
+    EnvGuard::set("SHELL", c.shell);
+    EnvGuard::set("PATH", "::" + not_runnable + ":" + runnable);
+    ScriptedEditor s;
+    s.keys("Ctl-X,C").run();
+    std::string expected = c.expected;
+    if (expected.rfind("<dir>", 0) == 0) expected = runnable + expected.substr(5);
+    ASSERT_EQ(s.machine.programs_run(), std::vector<std::string>{expected});
+    EXPECT_EQ(s.echo(), "");
+  }
+}
+
+// PROMPT reaches the child marked and whole, however long; the editor's own
+// PROMPT is never touched, set or unset, and stays so over two escapes.
+TEST(SpawnShell, PromptIsSetForTheChildOnly) {
+  const std::string long_prompt(200, 'p');
+  const std::vector<std::optional<std::string>> prompts = {"$P$G", long_prompt, std::nullopt};
+  for (const auto& prompt : prompts) {
+    SCOPED_TRACE(prompt.value_or("(unset)").substr(0, 10));
+    EnvGuard guard;
+    EnvGuard::set("COMSPEC", std::nullopt);
+    EnvGuard::set("PROMPT", prompt);
+    ScriptedEditor s;
+    s.keys("Ctl-X,C Ctl-X,C").run();
+    const std::vector<std::string> child = {"PROMPT=[ZIMB]" + prompt.value_or("")};
+    EXPECT_EQ(s.machine.program_environments(), (std::vector<std::vector<std::string>>{child, child}));
+    EXPECT_EQ(env_now("PROMPT"), prompt);
+  }
+}
+
+// Writes junk over the console's screen, as a program run from the editor
+// does, so that only a full redraw brings the editor's screen back.
+void scribble(ScriptedMachine& m) {
+  for (char c : std::string("\x1b[2J\x1b[1;1Hjunk from the shell\r\n$ exit\r\n")) {
+    m.dos_direct_output(static_cast<uint8_t>(c));
+  }
+}
+
+void expect_screen_redrawn(ScriptedEditor& s) {
+  for (int r = 0; r < s.ed.term.screen_rows; ++r) EXPECT_EQ(s.machine.screen_row(r), s.row(r)) << "row " << r;
+  EXPECT_FALSE(s.machine.break_check_on());
+}
+
+TEST(SpawnShell, RedrawsTheWholeScreenAfterTheShell) {
+  EnvGuard guard;
+  EnvGuard::set("COMSPEC", std::nullopt);
+  EnvGuard::set("SHELL", "/bin/sh");
+  ScriptedEditor s;
+  s.run();
+  scribble(s.machine);
+  s.keys("Ctl-X,C").run();
+  ASSERT_EQ(s.machine.programs_run().size(), 1u);
+  EXPECT_NE(s.row(s.ed.term.screen_rows - 2).find("CURSOR="), std::string::npos);
+  expect_screen_redrawn(s);
+}
+
+// An interpreter that cannot be started, or a bare name not found in PATH
+// (which is then not run at all, not even from the current directory), is
+// named in an error; the screen is redrawn all the same.
+TEST(SpawnShell, AnInterpreterThatCannotRunIsReported) {
+  {
+    EnvGuard guard;
+    EnvGuard::set("COMSPEC", "/no/such/command");
+    ScriptedEditor s;
+    s.machine.set_program_result(-1);
+    s.run();
+    scribble(s.machine);
+    s.keys("Ctl-X,C").run();
+    EXPECT_EQ(s.echo(), "ERROR: Cannot run /no/such/command");
+    expect_screen_redrawn(s);
+  }
+  {
+    TempDir dir;
+    EnvGuard guard;
+    EnvGuard::set("COMSPEC", std::nullopt);
+    EnvGuard::set("SHELL", "nosuchshell");
+    EnvGuard::set("PATH", dir.path());
+    ScriptedEditor s;
+    s.run();
+    scribble(s.machine);
+    s.keys("Ctl-X,C").run();
+    EXPECT_TRUE(s.machine.programs_run().empty());
+    EXPECT_EQ(s.echo(), "ERROR: Cannot run nosuchshell");
+    expect_screen_redrawn(s);
+  }
+}
+
+}  // namespace
+}  // namespace zimb::test
