@@ -148,7 +148,7 @@ Result replay_reply(Editor& ed, char* buf, int size) {
 
 }  // namespace
 
-void echo_message_held(Editor& ed, const char* text) {
+void echo_message(Editor& ed, const char* text) {
   VideoRow& row = ed.screen.virtual_screen[static_cast<size_t>(echo_row(ed))];
   row.v_color = 1;
   row.v_flags |= VFCHG;
@@ -156,10 +156,6 @@ void echo_message_held(Editor& ed, const char* text) {
   size_t n = 0;
   for (; n < row.v_text.size() && text[n] != '\0'; ++n) row.v_text[n] = text[n];
   for (; n < row.v_text.size(); ++n) row.v_text[n] = ' ';
-}
-
-void echo_message(Editor& ed, const char* text) {
-  echo_message_held(ed, text);
   if (ed.hooks.echo_row_out) ed.hooks.echo_row_out(ed);
 }
 

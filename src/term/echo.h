@@ -10,10 +10,6 @@ namespace zimb {
 struct Editor;
 
 void echo_message(Editor& ed, const char* text);
-// Puts a message into the virtual echo row without sending it: the next
-// screen update (or echo_row_out) sends it. Long operations hold back
-// progress messages this way.
-void echo_message_held(Editor& ed, const char* text);
 void echo_clear(Editor& ed);
 // The argument of a prompt: a 16-bit number for %d/%o/%x, a text for %s.
 struct EchoArg {

@@ -63,7 +63,7 @@ struct ShellChoice {
 TEST(SpawnShell, ChoosesTheInterpreter) {
   const std::vector<ShellChoice> cases = {
       {"absolute COMSPEC", "/opt/cmd/command", "/bin/bash", "/opt/cmd/command"},
-      {"DOS COMSPEC", "C:\\COMMAND.COM", "/bin/zsh", "/bin/zsh"},
+      {"drive-letter COMSPEC", "C:\\COMMAND.COM", "/bin/zsh", "/bin/zsh"},
       {"relative COMSPEC", "command", std::nullopt, "/bin/sh"},
       {"empty SHELL", std::nullopt, "", "/bin/sh"},
       {"no SHELL", std::nullopt, std::nullopt, "/bin/sh"},
