@@ -5,6 +5,9 @@
 
 namespace zimb {
 
+// Buffer and file addresses and sizes: one width everywhere.
+using Addr = uint64_t;
+
 // What a command reports back to its caller.
 enum Result : int8_t { FALSE = 0, TRUE = 1, ABORT = 2 };
 

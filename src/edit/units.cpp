@@ -55,7 +55,7 @@ Result forw_units(Editor& ed, int32_t n) {
 uint32_t bytes_back(const Window* w, uint32_t n) {
   const uint32_t at = cursor_addr(w);
   const uint32_t shift = static_cast<uint32_t>(w->w_shift);
-  const uint32_t lowest = std::max(shift, w->w_buffer->b_header->l_addr);
+  const uint32_t lowest = static_cast<uint32_t>(std::max<Addr>(shift, line_addr(w->w_buffer->b_header)));
   if (n == 0 || at <= lowest) return 0;
   const uint32_t unit = w->w_format->r_unit;
   const uint32_t partial = (at - shift) % unit;

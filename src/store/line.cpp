@@ -148,7 +148,7 @@ void renumber_flush(Editor& ed) {
 }
 
 void renumber(Line* chunk) {
-  uint32_t a = chunk->l_addr;
+  Addr a = chunk->l_addr;
   for (Line* p = chunk; p->l_next->l_size != 0; p = p->l_next) {
     a += p->l_used;
     p->l_next->l_addr = a;
@@ -213,7 +213,9 @@ int save_next(Editor& ed) {
   return byte;
 }
 
-uint32_t buffer_end(const Buffer* b) {
+Addr line_addr(const Line* chunk) { return chunk->l_addr; }
+
+Addr buffer_end(const Buffer* b) {
   const Line* last = b->b_header->l_prev;
   return last->l_addr + last->l_used;
 }

@@ -34,6 +34,8 @@ Line* line_make(uint16_t n);
 bool alloc_permit(Editor& ed);
 // The buffer end: the last chunk's l_addr + l_used (for an empty ring the
 // header's l_addr, the base address, normally 0).
-uint32_t buffer_end(const Buffer* b);
+Addr buffer_end(const Buffer* b);
+// The buffer address of a chunk's first byte (a header gives the base address).
+Addr line_addr(const Line* chunk);
 
 }  // namespace zimb

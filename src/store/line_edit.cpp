@@ -308,9 +308,9 @@ void drop_chunk(Editor& ed, Line* C, bool save) {
 // Deletes n bytes from (L, k) on that do not all lie in L: both splits come
 // first (the end of the range, then the cursor), then the whole chunks of the
 // range go. FALSE when a split fails; no byte has gone then.
-Result delete_across(Editor& ed, Line* L, uint16_t k, uint32_t n, bool save) {
+Result delete_across(Editor& ed, Line* L, uint16_t k, Addr n, bool save) {
   const Line* header = ed.store.current_buffer->b_header;
-  uint32_t rest = n - (uint32_t{L->l_used} - k);
+  Addr rest = n - (Addr{L->l_used} - k);
   Line* stop = L->l_next;
   while (rest > 0 && stop != header && rest >= stop->l_used) {
     rest -= stop->l_used;
@@ -352,7 +352,7 @@ void align_on_grid(Editor& ed, Window* w, Line*& line, uint16_t& off) {
 // stored address a in the range, or just after it, goes to the deletion point;
 // one further on keeps its byte, which moved down by n when it shares the
 // chunk L with the cursor.
-void place_after_delete(Line*& line, uint16_t& off, uint32_t a, uint32_t D, uint32_t n,
+void place_after_delete(Line*& line, uint16_t& off, Addr a, Addr D, Addr n,
                         const Line* L, bool within, Line* pl, uint16_t po) {
   if (a <= D + n) {
     line = pl;
@@ -366,7 +366,7 @@ void place_after_delete(Line*& line, uint16_t& off, uint32_t a, uint32_t D, uint
 // the delete: cursors and marks at or after D keep their bytes (or go to the
 // deletion point) and are put on the unit grid; a top at or after D does the
 // same and the window is reframed.
-void fix_windows_after_delete(Editor& ed, uint32_t D, uint32_t n, const Line* L, bool within,
+void fix_windows_after_delete(Editor& ed, Addr D, Addr n, const Line* L, bool within,
                               Line* pl, uint16_t po) {
   Buffer* b = ed.store.current_buffer;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
@@ -421,7 +421,7 @@ Result line_insert_bytes(Editor& ed, const uint8_t* data, uint32_t n) {
 // the end (nothing to delete). FALSE after a message when the buffer is size
 // locked, and FALSE with no byte removed when a byte cannot be saved or a
 // chunk cannot be split. A shown buffer list is rebuilt afterwards.
-Result line_delete(Editor& ed, uint32_t n, bool save) {
+Result line_delete(Editor& ed, Addr n, bool save) {
   if (size_locked(ed, "ERROR: This is size locked, cannot delete.")) return FALSE;
   renumber_flush(ed);
   mark_changed(ed, WF_EDIT);
@@ -432,8 +432,8 @@ Result line_delete(Editor& ed, uint32_t n, bool save) {
   Line* L = cw->w_curline;
   const uint16_t k = cw->w_curoff;
   Line* P = L->l_prev;
-  const uint32_t D = L->l_addr + k;
-  const uint32_t E = buffer_end(b);
+  const Addr D = line_addr(L) + k;
+  const Addr E = buffer_end(b);
   if (E <= D) return TRUE;
   n = std::min(n, E - D);
   // A pattern being typed never reaches the save buffer.
@@ -441,7 +441,7 @@ Result line_delete(Editor& ed, uint32_t n, bool save) {
 
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     w->w_curaddr = cursor_addr(w);
-    if (w->w_markline != nullptr) w->w_markaddr = w->w_markline->l_addr + w->w_markoff;
+    if (w->w_markline != nullptr) w->w_markaddr = line_addr(w->w_markline) + w->w_markoff;
     w->w_topaddr = top_addr(w);
   }
 
@@ -450,7 +450,7 @@ Result line_delete(Editor& ed, uint32_t n, bool save) {
   const bool within = k + n < L->l_used || (ed.store.reading_pattern && k + n <= L->l_used);
   if (within) {
     if (save) {
-      for (uint32_t i = 0; i < n; ++i) {
+      for (Addr i = 0; i < n; ++i) {
         if (save_byte(ed, ed.store.save_buffer, L->l_data[k + i]) != TRUE) return FALSE;
       }
     }
@@ -502,19 +502,19 @@ void line_overwrite(Editor& ed, uint16_t n, uint8_t byte) {
 // change (size lock, or no memory).
 Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Line* mask) {
   Window* w = ed.store.current_window;
-  const uint32_t start = cursor_addr(w);
+  const Addr start = cursor_addr(w);
   const uint16_t r = replacement->l_used;
   if (r != len) {
     const uint16_t common = std::min(r, len);
-    movepos(ed, w, static_cast<int32_t>(start + common), POS_CURSOR, false, false);
+    movepos(ed, w, static_cast<int64_t>(start + common), POS_CURSOR, false, false);
     const Result resized = r < len ? line_delete(ed, len - r, false)
                                    : line_insert(ed, static_cast<uint16_t>(r - len), ' ');
     if (resized != TRUE) {
-      movepos(ed, w, static_cast<int32_t>(start), POS_CURSOR, false, false);
+      movepos(ed, w, static_cast<int64_t>(start), POS_CURSOR, false, false);
       return FALSE;
     }
   }
-  movepos(ed, w, static_cast<int32_t>(start), POS_CURSOR, false, false);
+  movepos(ed, w, static_cast<int64_t>(start), POS_CURSOR, false, false);
   Line* const start_line = w->w_curline;
   const uint16_t start_off = w->w_curoff;
   const Line* header = ed.store.current_buffer->b_header;

@@ -32,7 +32,7 @@ class InsertBatch {
  private:
   Editor& ed_;
 };
-Result line_delete(Editor& ed, uint32_t n, bool save);
+Result line_delete(Editor& ed, Addr n, bool save);
 void line_overwrite(Editor& ed, uint16_t n, uint8_t byte);
 Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Line* mask);
 

@@ -10,8 +10,8 @@
 
 namespace zimb {
 
-uint32_t cursor_addr(const Window* w) { return w->w_curline->l_addr + w->w_curoff; }
-uint32_t top_addr(const Window* w) { return w->w_topline->l_addr + w->w_topoff; }
+Addr cursor_addr(const Window* w) { return line_addr(w->w_curline) + w->w_curoff; }
+Addr top_addr(const Window* w) { return line_addr(w->w_topline) + w->w_topoff; }
 
 // Moves the window's cursor or top by n (relative) or to n. With fix the
 // target is put on the grid (unit grid for the cursor, row grid for the top)
@@ -19,7 +19,7 @@ uint32_t top_addr(const Window* w) { return w->w_topline->l_addr + w->w_topoff; 
 // asked for; false when the target was clamped or the walk stopped at the
 // first byte or at the end position (so reaching the end is always false).
 // Address arithmetic is signed and 64-bit wide so that nothing wraps.
-bool movepos(Editor& ed, Window* w, int32_t n, WhichPos which, bool fix, bool relative) {
+bool movepos(Editor& ed, Window* w, int64_t n, WhichPos which, bool fix, bool relative) {
   renumber_flush(ed);
   const bool cursor = which == POS_CURSOR;
   Line*& line = cursor ? w->w_curline : w->w_topline;
@@ -28,7 +28,7 @@ bool movepos(Editor& ed, Window* w, int32_t n, WhichPos which, bool fix, bool re
   const int64_t shift = w->w_shift;
 
   const int64_t current = int64_t{line->l_addr} + off;
-  int64_t target = relative ? current + n : int64_t{n};
+  int64_t target = relative ? current + n : n;
   bool result = true;
 
   if (fix) {

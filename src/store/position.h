@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "defs.h"
+
 namespace zimb {
 
 struct Editor;
@@ -10,11 +12,11 @@ struct Window;
 
 enum WhichPos { POS_CURSOR = 0, POS_TOP = 1 };
 
-bool movepos(Editor& ed, Window* w, int32_t n, WhichPos which, bool fix, bool relative);
+bool movepos(Editor& ed, Window* w, int64_t n, WhichPos which, bool fix, bool relative);
 bool reframe(Editor& ed, Window* w);
 void reframe_all(Editor& ed);
 // Address of a position (chunk l_addr + offset).
-uint32_t cursor_addr(const Window* w);
-uint32_t top_addr(const Window* w);
+Addr cursor_addr(const Window* w);
+Addr top_addr(const Window* w);
 
 }  // namespace zimb

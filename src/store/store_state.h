@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "defs.h"
+
 namespace zimb {
 
 struct RowFormat;
@@ -15,7 +17,7 @@ struct RowFormat;
 struct Line {
   Line* l_next = nullptr;   // next chunk; the last chunk's l_next is the header
   Line* l_prev = nullptr;   // previous chunk; the first chunk's l_prev is the header
-  uint32_t l_addr = 0;      // buffer address of the chunk's first byte
+  Addr l_addr = 0;          // buffer address of the first byte; read it with line_addr
   uint16_t l_size = 0;      // capacity; 0 only for the header
   uint16_t l_used = 0;      // bytes in use (at most l_size + 1)
   uint8_t* l_data = nullptr;  // the bytes
@@ -32,7 +34,7 @@ struct Buffer {
   Line* b_header = nullptr;      // header of the ring
   uint8_t b_windows = 0;         // windows showing this buffer
   uint8_t b_flags = 0;           // BF_*
-  uint32_t b_filesize = 0;       // size of the file as last read or written
+  Addr b_filesize = 0;           // size of the file as last read or written
   std::string b_fname;           // file name, empty for none (kept whole)
   std::string b_bname;           // buffer name, at most 13 characters
 };
@@ -42,13 +44,13 @@ struct Window {
   Buffer* w_buffer = nullptr;
   Line* w_topline = nullptr;     // first byte shown in the top row
   uint16_t w_topoff = 0;
-  uint32_t w_topaddr = 0;        // scratch for line_delete
+  Addr w_topaddr = 0;            // scratch for line_delete
   Line* w_curline = nullptr;     // cursor
   uint16_t w_curoff = 0;
-  uint32_t w_curaddr = 0;        // scratch for line_delete
+  Addr w_curaddr = 0;            // scratch for line_delete
   Line* w_markline = nullptr;    // mark; null for none
   uint16_t w_markoff = 0;
-  uint32_t w_markaddr = 0;       // scratch for line_delete
+  Addr w_markaddr = 0;           // scratch for line_delete
   int8_t w_unitpos = 0;          // character within the cursor's unit
   int8_t w_toprow = 0;           // screen row of the first text row
   int8_t w_rows = 0;             // text rows; the mode line follows them
