@@ -1,8 +1,12 @@
-// Times the editor's large-file paths on a 256 MiB file: reading it into a
-// buffer, moving to its end, yanking 1 MiB near its start, and writing it
-// back; beside the time cat needs to read the file and cp to copy it. Then
-// the search and compare figures (search_bench.cpp).
+// Times the editor's large-file paths on a file of the given size (default
+// 1024 MiB): opening it to the first screen and the memory that takes, moving
+// to its end, a page and a far byte, typing one byte near its start (CPU time)
+// and the memory after it, yanking 1 MiB, and saving it after that one change;
+// beside what the machine itself needs to read (cat) and write (dd with fsync)
+// the same amount. Then the search and compare figures (search_bench.cpp).
 // Usage: zimb_bench [DIRECTORY] [MEBIBYTES]
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "core/command_loop.h"
+#include "display/screen.h"
 #include "edit/data_entry.h"
 #include "edit/movement.h"
 #include "editor.h"
@@ -18,6 +23,7 @@
 #include "platform/scripted_machine.h"
 #include "search_bench.h"
 #include "store/line.h"
+#include "store/line_edit.h"
 #include "store/position.h"
 
 namespace {
@@ -28,10 +34,30 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double time_command(const std::string& command) {
   const auto start = Clock::now();
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
   return seconds_since(start);
+}
+
+// Resident memory of this process in MiB (VmRSS).
+double resident_mib() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      double kib = 0;
+      status >> kib;
+      return kib / 1024;
+    }
+  }
+  return 0;
 }
 
 void make_file(const std::string& path, size_t bytes) {
@@ -41,45 +67,78 @@ void make_file(const std::string& path, size_t bytes) {
   for (size_t done = 0; done < bytes; done += block.size()) out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
+void line(const char* what, double seconds, const std::string& note = "") {
+  std::printf("%-34s %10.6f s  %s\n", what, seconds, note.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : "/tmp";
-  const size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 256;
+  const size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
   const std::string path = dir + "/zimb-bench.bin";
   const std::string copy = dir + "/zimb-bench-copy.bin";
   make_file(path, mib << 20);
 
   std::printf("file: %zu MiB\n", mib);
-  std::printf("%-28s %8.3f s\n", "cat (read the file)", time_command("cat '" + path + "' > /dev/null"));
-  std::printf("%-28s %8.3f s\n", "cp (copy the file)", time_command("cp '" + path + "' '" + copy + "'"));
+  line("cat (read the file)", time_command("cat '" + path + "' > /dev/null"));
+  line("dd bs=1M conv=fsync (write it)",
+       time_command("dd if='" + path + "' of='" + copy + "' bs=1M conv=fsync status=none"));
+  std::remove(copy.c_str());
+  const double rss_before = resident_mib();
 
   {
     zimb::ScriptedMachine machine;
     zimb::Editor ed(machine);
     zimb::startup(ed, {});
+    zimb::Window* w = ed.store.current_window;
 
     auto start = Clock::now();
     zimb::readrange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END);
-    std::printf("%-28s %8.3f s  (%u bytes)\n", "read into a buffer", seconds_since(start),
-                zimb::buffer_end(ed.store.current_buffer));
+    zimb::update_screen(ed);
+    line("open to the first screen", seconds_since(start),
+         "(" + std::to_string(zimb::buffer_end(ed.store.current_buffer)) + " bytes)");
+    std::printf("%-34s %10.1f MiB\n", "memory after open (RSS growth)", resident_mib() - rss_before);
 
     start = Clock::now();
     zimb::move_to_end(ed, 0, 1, zimb::KEY_NONE);
-    std::printf("%-28s %8.3f s  (cursor %X)\n", "move to the end", seconds_since(start),
-                zimb::cursor_addr(ed.store.current_window));
+    zimb::update_screen(ed);
+    line("move to the end", seconds_since(start));
 
-    for (size_t i = 0; i < (1u << 20); ++i)
-      zimb::save_byte(ed, ed.store.save_buffer, static_cast<uint8_t>(i));
-    zimb::movepos(ed, ed.store.current_window, 4096 + 100, zimb::POS_CURSOR, true, false);
+    zimb::move_to_begining(ed, 0, 1, zimb::KEY_NONE);
+    start = Clock::now();
+    zimb::move_forw_page(ed, 0, 1, zimb::KEY_NONE);
+    zimb::update_screen(ed);
+    line("page forward", seconds_since(start));
+
+    start = Clock::now();
+    zimb::movepos(ed, w, static_cast<int64_t>((mib << 20) / 2 + 12345), zimb::POS_CURSOR, true, false);
+    zimb::reframe(ed, w);
+    zimb::update_screen(ed);
+    line("move to a byte in the middle", seconds_since(start));
+
+    zimb::movepos(ed, w, 100, zimb::POS_CURSOR, true, false);
+    zimb::reframe(ed, w);
+    zimb::update_screen(ed);
+    double cpu = cpu_seconds();
+    zimb::line_insert(ed, 1, 0x5A);
+    zimb::update_screen(ed);
+    line("type one byte near the start (CPU)", cpu_seconds() - cpu);
+    cpu = cpu_seconds();
+    zimb::line_insert(ed, 1, 0x5B);
+    zimb::update_screen(ed);
+    line("and a second one (CPU)", cpu_seconds() - cpu);
+    std::printf("%-34s %10.1f MiB\n", "memory after that change", resident_mib() - rss_before);
+
+    start = Clock::now();
+    zimb::writerange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END);
+    line("save after the change", seconds_since(start));
+
+    for (size_t i = 0; i < (1u << 20); ++i) zimb::save_byte(ed, ed.store.save_buffer, static_cast<uint8_t>(i));
+    zimb::movepos(ed, w, 4096 + 100, zimb::POS_CURSOR, true, false);
     start = Clock::now();
     zimb::yank(ed, 0, 1, zimb::KEY_NONE);
-    std::printf("%-28s %8.3f s  (%u bytes now)\n", "yank 1 MiB near the start", seconds_since(start),
-                zimb::buffer_end(ed.store.current_buffer));
-
-    start = Clock::now();
-    zimb::writerange(ed, copy, zimb::WHOLE_START, zimb::WHOLE_END);
-    std::printf("%-28s %8.3f s\n", "write back", seconds_since(start));
+    line("yank 1 MiB near the start", seconds_since(start));
   }
   std::remove(path.c_str());
   std::remove(copy.c_str());

@@ -61,8 +61,7 @@ void help_sort(Buffer* list) {
   }
   prev->l_next = header;
   header->l_prev = prev;
-  lines.front()->l_addr = header->l_addr;
-  renumber(lines.front());
+  ring_relink_all(header);
   list->b_curline = lines.front();
   list->b_curoff = 0;
 }

@@ -144,11 +144,11 @@ Result show_position(Editor& ed, int16_t, int16_t, KeyCode) {
   const Window* w = cur(ed);
   const Buffer* b = ed.store.current_buffer;
   const char* number_format = w->w_format->r_longfmt;
-  const uint32_t cursor = cursor_addr(w);
-  const uint32_t end = buffer_end(b);
+  const Addr cursor = cursor_addr(w);
+  const Addr end = buffer_end(b);
   std::string text;
   if (w->w_markline != nullptr) {
-    const uint32_t mark = w->w_markline->l_addr + w->w_markoff;
+    const Addr mark = line_addr(w->w_markline) + w->w_markoff;
     text = radix_message("Cursor: %s, Mark: %s,  Buffer Size: %s, File Size: %s", number_format,
                          {cursor, mark, end, b->b_filesize});
   } else {

@@ -62,8 +62,8 @@ int16_t open_target(Editor& ed, FileHandle& f, const std::string& name, bool& de
 // The first address of the display row that holds address a: rows start at
 // the window's shift plus whole rows (the bytes before the shift are shown
 // in no row, the first row holds them).
-uint64_t row_start(uint64_t a, const Window* w) {
-  const uint64_t shift = static_cast<uint64_t>(w->w_shift);
+Addr row_start(Addr a, const Window* w) {
+  const Addr shift = static_cast<Addr>(w->w_shift);
   if (a <= shift) return shift;
   return a - (a - shift) % w->w_format->r_bytes;
 }
@@ -91,15 +91,15 @@ bool write_gathered(Editor& ed, FileHandle& f, std::string& out) {
 // the dump, and so does Ctl-G (the lines so far are kept). Counts the lines
 // written. False after a write failure (its message shown).
 bool write_rows(Editor& ed, FileHandle& f, const std::string& name, Window& w, Line* lower_line, uint16_t lower_off,
-                uint32_t upper_addr, uint32_t& lines) {
-  const uint64_t lower_addr = uint64_t{lower_line->l_addr} + lower_off;
-  const uint64_t first = row_start(lower_addr, &w);
-  const uint64_t last = row_start(upper_addr, &w);
-  const int32_t row_bytes = w.w_format->r_bytes;
+                Addr upper_addr, Addr& lines) {
+  const Addr lower_addr = line_addr(lower_line) + lower_off;
+  const Addr first = row_start(lower_addr, &w);
+  const Addr last = row_start(upper_addr, &w);
+  const int64_t row_bytes = w.w_format->r_bytes;
   w.w_topline = lower_line;
   w.w_topoff = lower_off;
-  movepos(ed, &w, static_cast<int32_t>(static_cast<int64_t>(first) - static_cast<int64_t>(lower_addr)), POS_TOP,
-          false, true);
+  // The first row starts at most a row before the lower end, or at the shift.
+  movepos(ed, &w, static_cast<int64_t>(first - lower_addr), POS_TOP, false, true);
 
   // Not at the first row: a short dump must not swallow keys typed ahead.
   Progress progress(ed, false);
@@ -107,7 +107,7 @@ bool write_rows(Editor& ed, FileHandle& f, const std::string& name, Window& w, L
 
   std::string out;
   char text[SCREEN_COLS];
-  for (uint64_t row = first; row <= last; row += static_cast<uint64_t>(row_bytes)) {
+  for (Addr row = first; row <= last; row += static_cast<Addr>(row_bytes)) {
     if (!format_row(ed, &w, 0, text)) break;
     append_row(out, text);
     ++lines;
@@ -137,15 +137,14 @@ Result print_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
   bool device = false;
   if (open_target(ed, f, name, device) != IO_DONE) return FALSE;
 
-  renumber_flush(ed);
   Line* mark_line = w->w_markline != nullptr ? w->w_markline : w->w_buffer->b_header->l_next;
   const uint16_t mark_off = w->w_markline != nullptr ? w->w_markoff : 0;
-  const uint32_t mark_addr = mark_line->l_addr + mark_off;
-  const uint32_t cur_addr = cursor_addr(w);
+  const Addr mark_addr = line_addr(mark_line) + mark_off;
+  const Addr cur_addr = cursor_addr(w);
   const bool cursor_first = cur_addr <= mark_addr;
 
   Window walker = *w;  // not on the window list: nothing else moves it
-  uint32_t lines = 0;
+  Addr lines = 0;
   bool ok = write_rows(ed, f, name, walker, cursor_first ? w->w_curline : mark_line,
                        cursor_first ? w->w_curoff : mark_off, cursor_first ? mark_addr : cur_addr, lines);
   ok = closefile(ed, f) == IO_DONE && ok;

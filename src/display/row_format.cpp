@@ -1,12 +1,13 @@
 // The 29 row formats: 15 display formats (TEXT first) and their 14
 // pattern-entry twins, with the column tables that place each unit's text in a
-// row, and the helper that prints a number in a format's radix into a message.
+// row, the one printer and one reader of addresses in a radix, and the helper
+// that prints a number in a format's radix into a message.
 // Everything here is constant data; the partner links are addresses fixed at
 // compile time, so nothing needs setting up when the editor starts.
 #include "display/row_format.h"
 
 #include <array>
-#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 
@@ -124,11 +125,12 @@ const RowFormat kFormats[kFormatCount] = {
     {RT_BINARY, RS_DWORD, 1, 4, 4, 4, 32, 0, "%lX", "%lX", "%X", cols(28), &kFormats[14]},
 };
 
-// Prints value in the radix of number_format ("%lX", "%lo", "%lu" for 32 bits;
-// "%X", "%o", "%u" for 16 bits, which keep only the low 16 bits, as a 16-bit
-// machine prints a negative 16-bit value). Only these conversions are honoured;
-// any other format text is copied as it stands.
-void append_number(std::string& out, const char* number_format, uint32_t value) {
+// Prints value in the radix of number_format ("%lX", "%lo", "%lu": all 64
+// bits; "%X", "%o", "%u" for 16 bits, which keep only the low 16 bits, as a
+// 16-bit machine prints a negative 16-bit value). Only these conversions (and
+// the small-letter "%lx", "%x") are honoured; any other format text is copied
+// as it stands.
+void append_number(std::string& out, const char* number_format, Addr value) {
   const char* p = number_format ? number_format : "";
   if (*p != '%') {
     out += p;
@@ -140,23 +142,30 @@ void append_number(std::string& out, const char* number_format, uint32_t value) 
     wide = true;
     ++p;
   }
-  const char* conv = nullptr;
+  unsigned radix = 0;
   switch (*p) {
-    case 'X': conv = "%lX"; break;
-    case 'x': conv = "%lx"; break;
-    case 'o': conv = "%lo"; break;
-    case 'u': conv = "%lu"; break;
+    case 'X':
+    case 'x': radix = 16; break;
+    case 'o': radix = 8; break;
+    case 'u': radix = 10; break;
     default: break;
   }
-  if (conv == nullptr || p[1] != '\0') {
+  if (radix == 0 || p[1] != '\0') {
     out += number_format;
     return;
   }
-  unsigned long v = wide ? value : (value & 0xFFFFu);
-  char digits[24];
-  std::snprintf(digits, sizeof digits, conv, v);
-  out += digits;
+  out += addr_text(wide ? value : (value & 0xFFFFu), radix, 0, ' ', *p == 'x');
 }
+
+// The value of c as a digit of any radix up to 16; 16 or more when it is none.
+unsigned digit_of(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a') + 10u;
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A') + 10u;
+  return 16;
+}
+
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
@@ -177,12 +186,59 @@ int format_column_count(const RowFormat* r) {
   return 0;
 }
 
-std::string radix_message(const char* tmpl, const char* number_format, uint32_t value) {
+unsigned format_radix(const char* number_format) {
+  const char* p = number_format ? number_format : "";
+  const size_t len = std::strlen(p);
+  const char conv = len > 0 ? p[len - 1] : 'X';
+  if (conv == 'o') return 8;
+  if (conv == 'u' || conv == 'd') return 10;
+  return 16;
+}
+
+std::string addr_text(Addr value, unsigned radix, size_t width, char pad, bool lower) {
+  if (radix != 8 && radix != 10) radix = 16;
+  const char* digits = lower ? "0123456789abcdef" : "0123456789ABCDEF";
+  char text[24];  // 64 bits take at most 22 octal digits
+  size_t at = sizeof text;
+  do {
+    text[--at] = digits[value % radix];
+    value /= radix;
+  } while (value != 0);
+  const size_t len = sizeof text - at;
+  std::string out(width > len ? width - len : 0, pad);
+  out.append(text + at, len);
+  return out;
+}
+
+bool scan_addr(const std::string& text, size_t& pos, unsigned radix, Addr& value, bool& negative) {
+  size_t q = pos;
+  while (q < text.size() && is_blank(text[q])) ++q;
+  bool minus = false;
+  if (q < text.size() && (text[q] == '+' || text[q] == '-')) minus = text[q++] == '-';
+  if (radix == 16 && q + 2 < text.size() && text[q] == '0' && (text[q + 1] == 'x' || text[q + 1] == 'X') &&
+      digit_of(text[q + 2]) < 16) {
+    q += 2;
+  }
+  const Addr most = ~Addr{0};
+  Addr v = 0;
+  bool any = false;
+  for (unsigned d; q < text.size() && (d = digit_of(text[q])) < radix; ++q) {
+    any = true;
+    v = v > (most - d) / radix ? most : v * radix + d;  // held at the largest, never wraps
+  }
+  if (!any) return false;
+  pos = q;
+  value = v;
+  negative = minus;
+  return true;
+}
+
+std::string radix_message(const char* tmpl, const char* number_format, Addr value) {
   return radix_message(tmpl, number_format, {value});
 }
 
 std::string radix_message(const char* tmpl, const char* number_format,
-                          std::initializer_list<uint32_t> values) {
+                          std::initializer_list<Addr> values) {
   std::string out;
   auto next = values.begin();
   for (const char* p = tmpl ? tmpl : ""; *p != '\0'; ++p) {

@@ -1,10 +1,13 @@
 // The row formats: how a window turns buffer bytes into screen text. Constant
 // records (15 display formats, 14 pattern-entry twins) that the store reads for
-// its unit and row grid; this header depends on nothing else of the editor.
+// its unit and row grid, and the one printer and one reader of addresses in a
+// format's radix; this header depends on nothing else of the editor.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+
+#include "defs.h"
 
 namespace zimb {
 
@@ -30,7 +33,7 @@ struct RowFormat {
   uint8_t r_chars;          // characters per unit on screen
   uint8_t r_numeric;        // octal, decimal or hexadecimal
   const char* r_unitfmt;    // print format of one unit
-  const char* r_longfmt;    // 32-bit number in the format's radix: "%lX", "%lo", "%lu"
+  const char* r_longfmt;    // address or count in the format's radix: "%lX", "%lo", "%lu"
   const char* r_shortfmt;   // 16-bit number: "%X", "%o", "%u"
   const uint8_t* r_columns; // column of each unit's text within the row
   const RowFormat* r_partner;  // display format <-> pattern-entry format
@@ -46,16 +49,35 @@ int format_count();
 // Entries in the format's column table (0 for a record not in the table).
 int format_column_count(const RowFormat* r);
 
+// The radix of a print format: 8 for "%lo" and "%o", 10 for "%lu", "%u" and
+// "%ld", 16 for the rest ("%lX", "%X", "%lx").
+unsigned format_radix(const char* number_format);
+
+// The one printer of addresses and sizes: value in radix 16 (capital digits,
+// small ones with lower), 8 or 10 (any other radix counts as 16), most
+// significant digit first, then padded on the left with pad to width
+// characters. All 64 bits are printed; a longer text keeps its length.
+std::string addr_text(Addr value, unsigned radix, size_t width = 0, char pad = ' ', bool lower = false);
+
+// The one reader of addresses typed in a radix, as a formatted scan reads a
+// number: blanks, an optional sign, "0x" or "0X" before hexadecimal digits,
+// then the digits of the radix. On success pos is just past the last digit,
+// value holds the magnitude (held at the largest Addr when it does not fit in
+// 64 bits) and negative tells whether a minus sign came first. False, with
+// pos, value and negative untouched, when no digit follows.
+bool scan_addr(const std::string& text, size_t& pos, unsigned radix, Addr& value, bool& negative);
+
 // Builds a message holding one number in a radix: "%s" in the template is first
 // replaced by the print format (r_longfmt or r_shortfmt), then the number is
 // printed with the result. "Wrote %s lines" with "%lX" and 26 gives "Wrote 1A lines".
 // Only that one conversion is printed: "%%" becomes "%", every other character
 // (another "%s" included) is copied as it stands, so the template is never
-// handed to printf. A 16-bit format prints the low 16 bits of the value.
-std::string radix_message(const char* tmpl, const char* number_format, uint32_t value);
+// handed to printf. A long format ("%lX", "%lo", "%lu") prints all 64 bits; a
+// 16-bit format ("%X", "%o", "%u") prints the low 16 bits of the value.
+std::string radix_message(const char* tmpl, const char* number_format, Addr value);
 // The same with several numbers: each "%s" in turn takes the next value; any
 // "%s" left over once the values run out stays in the text.
 std::string radix_message(const char* tmpl, const char* number_format,
-                          std::initializer_list<uint32_t> values);
+                          std::initializer_list<Addr> values);
 
 }  // namespace zimb

@@ -9,6 +9,7 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/line.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -38,6 +39,7 @@ namespace {
 
 constexpr int kRowCols = 80;
 constexpr int kScratchBytes = 128;
+constexpr size_t kAddressCols = 12;  // the address and its colon
 
 // The header closing a ring is the one Line with no capacity.
 bool is_header(const Line* lp) { return lp->l_size == 0; }
@@ -100,6 +102,23 @@ void format_binary(const uint8_t* data, char* text, int n, const RowFormat* r, u
     char* at = text + r->r_columns[k];
     for (int b = 0; b < bits; ++b) at[b] = ((v >> (bits - 1 - b)) & 1u) ? '1' : '0';
   }
+}
+
+// The address column, columns 0 to 11: the row's first address right-aligned
+// in 11 characters (capital hexadecimal, octal or decimal) and a colon. In
+// decimal an address below 2^32 shows as a signed 32-bit number, as it always
+// has; one from 2^32 up shows as it is. A 12-digit address takes the colon's
+// place, and a longer one keeps its last 12 digits, so the units never move.
+std::string address_column(Addr a, uint8_t type) {
+  std::string digits;
+  if (type == RT_DECIMAL && a <= UINT32_MAX && static_cast<int32_t>(a) < 0) {
+    digits = "-" + addr_text((Addr{1} << 32) - a, 10);
+  } else {
+    digits = addr_text(a, type == RT_OCTAL ? 8 : type == RT_DECIMAL ? 10 : 16);
+  }
+  if (digits.size() > kAddressCols) return digits.substr(digits.size() - kAddressCols);
+  if (digits.size() == kAddressCols) return digits;
+  return std::string(kAddressCols - 1 - digits.size(), ' ') + digits + ':';
 }
 
 }  // namespace
@@ -179,45 +198,38 @@ void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowF
 bool format_row(Editor& ed, const Window* w, int row, char* text) {
   const RowFormat* r = w->w_format;
   const Line* lp = w->w_topline;
-  // Worked out wide, so that a row past the top of the 32-bit address space
-  // or a chunk ending exactly there is not mistaken for a low address.
-  const uint64_t wide = uint64_t{lp->l_addr} + w->w_topoff + uint64_t(row) * r->r_bytes;
-  if (row < 0 || wide > UINT32_MAX) return false;
-  const auto a = static_cast<uint32_t>(wide);
+  if (row < 0) return false;
+  // A row past the top of the address space is no row: the sum must not wrap
+  // round to a low address.
+  const Addr top = line_addr(lp) + w->w_topoff;
+  const Addr down = Addr(row) * r->r_bytes;
+  if (top > ~Addr{0} - down) return false;
+  const Addr a = top + down;
 
-  while (!is_header(lp) && lp->l_addr > a) lp = lp->l_prev;
-  while (!is_header(lp) && uint64_t{lp->l_addr} + lp->l_used <= a) lp = lp->l_next;
-  if (is_header(lp) || lp->l_addr > a) return false;
+  while (!is_header(lp) && line_addr(lp) > a) lp = lp->l_prev;
+  while (!is_header(lp) && line_addr(lp) + lp->l_used <= a) lp = lp->l_next;
+  if (is_header(lp) || line_addr(lp) > a) return false;
 
   uint8_t scratch[kScratchBytes] = {};
-  int n = copy_row_bytes(w, lp, static_cast<uint16_t>(a - lp->l_addr), scratch, r->r_bytes);
+  int n = copy_row_bytes(w, lp, static_cast<uint16_t>(a - line_addr(lp)), scratch, r->r_bytes);
   n = std::min(n, kRowCols);
 
   std::memset(text, ' ', kRowCols);
-  char address[16];
-  bool has_address = true;
   switch (r->r_type) {
     case RT_ASCII:
     case RT_HEX:
     case RT_BINARY:
     case RT_EBCDIC:
-      std::snprintf(address, sizeof address, "%11lX:", static_cast<unsigned long>(a));
-      break;
     case RT_OCTAL:
-      std::snprintf(address, sizeof address, "%11lo:", static_cast<unsigned long>(a));
-      break;
     case RT_DECIMAL:
-      std::snprintf(address, sizeof address, "%11ld:", static_cast<long>(static_cast<int32_t>(a)));
+      std::memcpy(text, address_column(a, r->r_type).data(), kAddressCols);
       break;
     case RT_TEXT:
-      has_address = false;
       break;
     default:
       echo_message(ed, "ERROR: unknown r_type in display #1");
-      has_address = false;
       break;
   }
-  if (has_address) std::memcpy(text, address, 12);
 
   format_units(ed, scratch, text, n, r, w->w_swap);
   return true;

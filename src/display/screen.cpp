@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "display/row_format.h"
 #include "display/row_text.h"
 #include "editor.h"
+#include "platform/file_mapping.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -99,32 +101,37 @@ void redraw_window_rows(Editor& ed, Window* w) {
   }
 }
 
-// The cursor field of the mode line: false for a format of unknown kind.
-bool cursor_field(const Window* w, uint32_t addr, unsigned d, char* out, size_t size) {
-  const unsigned long a = addr;
+// The cursor field of the mode line: the address in the format's radix, at
+// least 8 digits with leading zeros (a larger address takes more), then the
+// digit number d. False for a format of unknown kind.
+bool cursor_field(const Window* w, Addr addr, unsigned d, std::string& out) {
+  const char* kind = nullptr;
+  char digit[8] = "";
   switch (w->w_format->r_type) {
     case RT_ASCII:
-    case RT_TEXT:
-      std::snprintf(out, size, "CURSOR=%08lX,   ASCII", a);
-      return true;
-    case RT_EBCDIC:
-      std::snprintf(out, size, "CURSOR=%08lX,  EBCDIC", a);
-      return true;
+    case RT_TEXT: kind = "   ASCII"; break;
+    case RT_EBCDIC: kind = "  EBCDIC"; break;
     case RT_HEX:
-      std::snprintf(out, size, "CURSOR=%08lX,%2X   HEX", a, d);
-      return true;
+      std::snprintf(digit, sizeof digit, "%2X", d);
+      kind = "   HEX";
+      break;
     case RT_BINARY:
-      std::snprintf(out, size, "CURSOR=%08lX,%2X   BIN", a, d);
-      return true;
+      std::snprintf(digit, sizeof digit, "%2X", d);
+      kind = "   BIN";
+      break;
     case RT_DECIMAL:
-      std::snprintf(out, size, "CURSOR=%08lu,%2u   DEC", a, d);
-      return true;
+      std::snprintf(digit, sizeof digit, "%2u", d);
+      kind = "   DEC";
+      break;
     case RT_OCTAL:
-      std::snprintf(out, size, "CURSOR=%08lo,%2o OCTAL", a, d);
-      return true;
+      std::snprintf(digit, sizeof digit, "%2o", d);
+      kind = " OCTAL";
+      break;
     default:
       return false;
   }
+  out = "CURSOR=" + addr_text(addr, format_radix(w->w_format->r_longfmt), 8, '0') + "," + digit + kind;
+  return true;
 }
 
 // The unit-size field: null when a numeric format has an impossible size.
@@ -193,7 +200,6 @@ void vt_eeol(Editor& ed) {
 // the changed rows (all rows, after clearing the terminal, when the screen is
 // garbage) and leaves the terminal cursor on the current window's cursor.
 void update_screen(Editor& ed) {
-  renumber_flush(ed);
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
@@ -211,6 +217,9 @@ void update_screen(Editor& ed) {
     if (w->w_flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
     w->w_flags = 0;
   }
+  // Another program cut short a file whose mapping these rows (or the
+  // command before) read: its lost bytes read as 0, and the user is told.
+  if (file_mapping_take_fault()) echo_message(ed, "ERROR: File shrank on disk, its lost bytes read as 0");
 
   const int rows = ed.term.screen_rows < SCREEN_ROWS ? ed.term.screen_rows : SCREEN_ROWS;
   if (ed.screen.screen_garbage) {
@@ -234,7 +243,7 @@ void update_screen(Editor& ed) {
 // window's first row. A cursor above the top counts as a row above the window.
 int cursor_row(Editor&, const Window* w) {
   const RowFormat* r = w->w_format;
-  const int64_t diff = static_cast<int32_t>(cursor_addr(w) - top_addr(w));
+  const int64_t diff = static_cast<int64_t>(cursor_addr(w) - top_addr(w));
   const int64_t bytes = r->r_bytes;
   const int64_t whole = diff >= 0 ? diff / bytes : -((-diff + bytes - 1) / bytes);
   const int row = static_cast<int>(w->w_toprow + whole);
@@ -251,10 +260,10 @@ int cursor_row(Editor&, const Window* w) {
 // the last column.
 int cursor_col(Editor&, const Window* w) {
   const RowFormat* r = w->w_format;
-  uint32_t p = cursor_addr(w) - static_cast<uint32_t>(w->w_shift);
-  p &= ~static_cast<uint32_t>(r->r_unit - 1);
+  Addr p = cursor_addr(w) - static_cast<Addr>(w->w_shift);
+  p &= ~static_cast<Addr>(r->r_unit - 1);
   p %= r->r_bytes;
-  const uint32_t k = p / r->r_unit;
+  const Addr k = p / r->r_unit;
   if (k >= 80) return SCREEN_COLS - 1;
   return r->r_columns[k] + w->w_unitpos;
 }
@@ -292,13 +301,14 @@ void mode_line(Editor& ed, const Window* w) {
 
   const RowFormat* r = w->w_format;
   const int digit = r->r_chars - w->w_unitpos - 1;
-  char text[64];
-  if (cursor_field(w, cursor_addr(w), digit > 0 ? static_cast<unsigned>(digit) : 0u, text, sizeof text))
-    vt_puts(ed, text);
+  std::string field;
+  if (cursor_field(w, cursor_addr(w), digit > 0 ? static_cast<unsigned>(digit) : 0u, field))
+    vt_puts(ed, field.c_str());
   else
     echo_message(ed, "ERROR: unknown r_type in display #3");
   if (const char* size = size_field(r)) vt_puts(ed, size);
   else echo_message(ed, "ERROR: unknown r_size in display ");
+  char text[16];
   std::snprintf(text, sizeof text, w->w_swap ? " S%X" : "  %X", static_cast<unsigned>(w->w_shift));
   vt_puts(ed, text);
   vt_pad_to_end(ed);

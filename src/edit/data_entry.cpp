@@ -28,7 +28,7 @@ namespace zimb {
 namespace {
 
 constexpr int MAX_UNIT = 4;
-constexpr uint32_t PROGRESS_MASK = 0x2FF;  // progress at counts 0, 256, 1024, 1280 ...
+constexpr Addr PROGRESS_MASK = 0x2FF;      // progress at counts 0, 256, 1024, 1280 ...
 constexpr size_t YANK_RUN = 768;           // most bytes between two progress points
 constexpr int MACRO_LITERAL_LIMIT = 252;   // words a macro may hold before a literal byte
 
@@ -46,14 +46,14 @@ uint8_t key_char(KeyCode key) {
 // the last byte; at the end position overwriting becomes inserting).
 Result enter_characters(Editor& ed, int16_t n, uint8_t c) {
   Window* w = cur(ed);
-  const uint32_t at = cursor_addr(w);
-  const uint32_t end = buffer_end(w->w_buffer);
+  const Addr at = cursor_addr(w);
+  const Addr end = buffer_end(w->w_buffer);
   if (ed.edit.insert_mode || at >= end) {
     // The insert leaves the cursor after the new bytes, in a pattern too: a
     // further step there would put the next character one byte too far.
     return line_insert(ed, static_cast<uint16_t>(n), c);
   }
-  const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(n), end - at);
+  const Addr count = std::min<Addr>(static_cast<Addr>(n), end - at);
   line_overwrite(ed, static_cast<uint16_t>(count), c);
   return TRUE;
 }
@@ -66,7 +66,7 @@ Result delete_forw(Editor& ed, int16_t f, int32_t n) {
   Window* w = cur(ed);
   if (w->w_format->r_size != RS_BYTE) return FALSE;
   if (f) kill_start(ed);
-  const Result result = line_delete(ed, static_cast<uint32_t>(n), f != 0);
+  const Result result = line_delete(ed, static_cast<Addr>(n), f != 0);
   cur(ed)->w_unitpos = 0;
   return result;
 }
@@ -82,7 +82,7 @@ Result delete_back(Editor& ed, int16_t f, int32_t n) {
   Result result = back_chars(ed, n * int32_t{w->w_format->r_chars});
   if (result == TRUE) {
     if (f) kill_start(ed);
-    result = line_delete(ed, static_cast<uint32_t>(n), f != 0);
+    result = line_delete(ed, static_cast<Addr>(n), f != 0);
   }
   cur(ed)->w_unitpos = unitpos;
   return result;
@@ -222,18 +222,17 @@ Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
 // Inserts the save buffer n times at the cursor, which ends after the last
 // copy. Progress is shown at fixed counts, and a Ctl-G typed meanwhile stops
 // the yank (the bytes inserted so far stay). Bytes go in by runs between the
-// progress points, so a long yank renumbers the ring once per run; the
+// progress points, one insert per run; the
 // keyboard is asked only every so many bytes (Progress counts them).
 Result yank(Editor& ed, int16_t, int16_t n, KeyCode) {
   if (n < 0) return FALSE;
-  InsertBatch batch(ed);
   Progress progress(ed);
   std::vector<uint8_t> run;
   run.reserve(YANK_RUN);
   uint64_t unpolled = 0;  // bytes inserted since the last poll
   for (int16_t copy = 0; copy < n; ++copy) {
     save_rewind(ed);
-    uint32_t count = 0;
+    Addr count = 0;
     for (int b = save_next(ed); b >= 0; b = save_next(ed), ++count) {
       run.push_back(static_cast<uint8_t>(b));
       if ((count & PROGRESS_MASK) != 0) continue;

@@ -30,9 +30,9 @@ void refuse(Editor& ed, KeyCode key) {
 // Appends m zero bytes at the buffer end and puts the cursor back on the
 // grid at the given address.
 Result append_zeros(Editor& ed, Window* w, uint32_t m, int64_t back_to) {
-  movepos(ed, w, static_cast<int32_t>(buffer_end(w->w_buffer)), POS_CURSOR, false, false);
+  movepos(ed, w, static_cast<int64_t>(buffer_end(w->w_buffer)), POS_CURSOR, false, false);
   const Result result = line_insert(ed, static_cast<uint16_t>(m), 0);
-  movepos(ed, w, static_cast<int32_t>(back_to), POS_CURSOR, true, false);
+  movepos(ed, w, back_to, POS_CURSOR, true, false);
   if (result == TRUE) mark_changed(ed, WF_HARD);
   return result;
 }
@@ -136,17 +136,17 @@ void put_value(const Window* w, uint8_t* unit, uint32_t value) {
 Result complete_unit(Editor& ed) {
   Window* w = cur(ed);
   const int64_t u = w->w_format->r_unit;
-  const int64_t e = buffer_end(w->w_buffer);
+  const auto e = static_cast<int64_t>(buffer_end(w->w_buffer));
   int64_t s = (e & ~(u - 1)) + w->w_shift;
   if (s >= e) s -= u;
-  const int64_t c = cursor_addr(w);
+  const auto c = static_cast<int64_t>(cursor_addr(w));
   const int64_t m = c > s ? u : c == s ? u - (e - s) : 0;
   if (m > 0) {
     const Result result = append_zeros(ed, w, static_cast<uint32_t>(m), c);
     if (result != TRUE) return result;
   }
-  const int64_t start = cursor_addr(w);
-  const int64_t end = buffer_end(w->w_buffer);
+  const auto start = static_cast<int64_t>(cursor_addr(w));
+  const auto end = static_cast<int64_t>(buffer_end(w->w_buffer));
   if (start + u > end) return append_zeros(ed, w, static_cast<uint32_t>(start + u - end), start);
   return TRUE;
 }

@@ -44,13 +44,6 @@ Result switch_pattern(Editor& ed) {
   return TRUE;
 }
 
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 99;
-}
-
 }  // namespace
 
 // Steps back n digits; a step off the unit's first digit goes to the last
@@ -116,7 +109,7 @@ Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
   if (ed.cmd.replace_mode) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
-  const uint32_t below = top_addr(w) + static_cast<uint32_t>(w->w_rows) * w->w_format->r_bytes;
+  const Addr below = top_addr(w) + static_cast<Addr>(w->w_rows) * w->w_format->r_bytes;
   if (below < buffer_end(w->w_buffer)) movepos(ed, w, distance, POS_TOP, true, true);
   if (!movepos(ed, w, distance, POS_CURSOR, true, true)) w->w_unitpos = 0;
   w->w_flags |= WF_HARD;
@@ -147,28 +140,21 @@ Result move_to_begining(Editor& ed, int16_t, int16_t, KeyCode) {
 // Cursor to the buffer end: the last grid point at or below it.
 Result move_to_end(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* w = cur(ed);
-  const uint32_t end = buffer_end(w->w_buffer);
-  movepos(ed, w, static_cast<int32_t>(end > INT32_MAX ? INT32_MAX : end), POS_CURSOR, true, false);
+  const Addr end = buffer_end(w->w_buffer);
+  movepos(ed, w, static_cast<int64_t>(end > INT64_MAX ? INT64_MAX : end), POS_CURSOR, true, false);
   w->w_unitpos = 0;
   w->w_flags |= WF_MODE;
   reframe(ed, w);
   return TRUE;
 }
 
-bool parse_address(const char* text, uint8_t r_type, uint32_t& value) {
-  const int radix = r_type == RT_OCTAL ? 8 : r_type == RT_DECIMAL ? 10 : 16;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  if (radix == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit_value(p[2]) < 16) p += 2;
-  uint64_t v = 0;
-  bool any = false;
-  for (; digit_value(*p) < radix; ++p) {
-    any = true;
-    v = v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit_value(*p));
-    if (v > UINT32_MAX) v = UINT32_MAX + uint64_t{1};  // saturate, keep it from growing
-  }
-  if (!any) return false;
-  value = v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
+bool parse_address(const char* text, uint8_t r_type, Addr& value) {
+  const unsigned radix = r_type == RT_OCTAL ? 8 : r_type == RT_DECIMAL ? 10 : 16;
+  size_t pos = 0;
+  Addr magnitude = 0;
+  bool negative = false;
+  if (!scan_addr(text, pos, radix, magnitude, negative) || negative) return false;
+  value = magnitude;
   return true;
 }
 
@@ -178,7 +164,7 @@ bool parse_address(const char* text, uint8_t r_type, uint32_t& value) {
 // Addresses beyond the end land on the end.
 Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
   Window* w = cur(ed);
-  uint32_t address = 0;
+  Addr address = 0;
   if (f == 0) {
     char reply[REPLY_SIZE] = {};
     if (echo_reply(ed, "Goto byte number: ", reply, REPLY_SIZE) != TRUE) return TRUE;
@@ -188,10 +174,10 @@ Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
       echo_message(ed, "ERROR: Bad number");
       return FALSE;
     }
-    address = static_cast<uint32_t>(n);
+    address = static_cast<Addr>(n);
   }
-  // movepos takes a signed address; no buffer reaches 2^31 bytes.
-  const int32_t target = static_cast<int32_t>(address > INT32_MAX ? INT32_MAX : address);
+  // movepos takes a signed address; one past 2^63 - 1 lands on the end anyway.
+  const int64_t target = static_cast<int64_t>(address > INT64_MAX ? INT64_MAX : address);
   movepos(ed, w, target, POS_CURSOR, true, false);
   w->w_unitpos = 0;
   w->w_flags |= WF_MODE;

@@ -30,8 +30,8 @@ Result forw_chars(Editor& ed, int32_t n);
 // Reads a typed address in the radix of a format type: hexadecimal for ASCII,
 // HEX, BINARY, EBCDIC and TEXT, octal for OCTAL, decimal for DECIMAL. Leading
 // blanks are skipped and reading stops at the first character that is not a
-// digit of the radix; a value too large for 32 bits reads as 0xFFFFFFFF.
-// False when the text holds no number.
-bool parse_address(const char* text, uint8_t r_type, uint32_t& value);
+// digit of the radix; a value too large for 64 bits reads as the largest.
+// False when the text holds no number, or a negative one.
+bool parse_address(const char* text, uint8_t r_type, Addr& value);
 
 }  // namespace zimb

@@ -76,9 +76,9 @@ class Reader {
     return w_->w_curoff >= w_->w_curline->l_used;
   }
   // The cursor's address.
-  uint32_t addr() const { return w_->w_curline->l_addr + w_->w_curoff; }
+  Addr addr() const { return line_addr(w_->w_curline) + w_->w_curoff; }
   // Bytes from the cursor to the buffer end.
-  uint32_t left() const { return buffer_end(w_->w_buffer) - addr(); }
+  Addr left() const { return buffer_end(w_->w_buffer) - addr(); }
   // Copies up to n bytes from the cursor on to `to`, a chunk's piece at a
   // time, and moves the cursor past them. Fewer only at the buffer end.
   uint32_t read(uint8_t* to, uint32_t n) {
@@ -130,8 +130,8 @@ uint32_t gather(std::vector<Reader>& readers, size_t first, uint32_t n, uint8_t*
   const size_t s = readers.size();
   uint64_t len = n;
   for (size_t k = 0; k < s; ++k) {  // reader k's first turn at its end
-    const uint64_t stop = k + uint64_t{readers[(first + k) % s].left()} * s;
-    if (stop < len) len = stop;
+    const Addr left = readers[(first + k) % s].left();
+    if (left < len) len = std::min<uint64_t>(len, k + left * s);  // (small: no overflow)
   }
   for (size_t k = 0; k < s && k < len; ++k) {
     const uint32_t count = static_cast<uint32_t>((len - k + s - 1) / s);
@@ -201,7 +201,7 @@ Result n_way_split(Editor& ed, int16_t, int16_t, KeyCode) {
   size_t next = 0;  // the destination of the next byte
   Window* last = dests.front();
   while (!from.at_end()) {
-    const uint32_t start = from.addr();
+    const Addr start = from.addr();
     const uint32_t want = to_point(counter);
     const uint32_t got = from.read(stretch, want);
     deal(stretch, got, next, runs);

@@ -52,16 +52,16 @@ Result forw_units(Editor& ed, int32_t n) {
 // The bytes that n units back from the cursor cover: an incomplete unit
 // the cursor ends (at an end off the unit grid) counts as one unit, and no
 // unit starts before the byte shift or the buffer's first byte.
-uint32_t bytes_back(const Window* w, uint32_t n) {
-  const uint32_t at = cursor_addr(w);
-  const uint32_t shift = static_cast<uint32_t>(w->w_shift);
-  const uint32_t lowest = static_cast<uint32_t>(std::max<Addr>(shift, line_addr(w->w_buffer->b_header)));
+Addr bytes_back(const Window* w, Addr n) {
+  const Addr at = cursor_addr(w);
+  const Addr shift = static_cast<Addr>(w->w_shift);
+  const Addr lowest = std::max<Addr>(shift, line_addr(w->w_buffer->b_header));
   if (n == 0 || at <= lowest) return 0;
-  const uint32_t unit = w->w_format->r_unit;
-  const uint32_t partial = (at - shift) % unit;
+  const Addr unit = w->w_format->r_unit;
+  const Addr partial = (at - shift) % unit;
   if (partial != 0) --n;
-  const uint32_t start = at - partial;
-  const uint32_t whole = (start - shift) / unit;
+  const Addr start = at - partial;
+  const Addr whole = (start - shift) / unit;
   return std::min(partial + (n < whole ? n : whole) * unit, at - lowest);
 }
 
@@ -80,7 +80,7 @@ Result delete_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
   kill_start(ed);
   Window* w = cur(ed);
   Result result = TRUE;
-  if (n > 0) result = line_delete(ed, static_cast<uint32_t>(n) * w->w_format->r_unit, true);
+  if (n > 0) result = line_delete(ed, static_cast<Addr>(n) * w->w_format->r_unit, true);
   w->w_flags |= WF_HARD;
   w->w_unitpos = 0;
   return result;
@@ -96,13 +96,13 @@ Result delete_back_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
   if (n < 0) return FALSE;
   kill_start(ed);
   Window* w = cur(ed);
-  const uint32_t count = bytes_back(w, static_cast<uint32_t>(n));
+  const Addr count = bytes_back(w, static_cast<Addr>(n));
   Result result = TRUE;
   if (count > 0) {
-    const uint32_t at = cursor_addr(w);
-    movepos(ed, w, -static_cast<int32_t>(count), POS_CURSOR, true, true);
+    const Addr at = cursor_addr(w);
+    movepos(ed, w, -static_cast<int64_t>(count), POS_CURSOR, true, true);
     result = line_delete(ed, count, true);
-    if (result != TRUE) movepos(ed, w, static_cast<int32_t>(at), POS_CURSOR, false, false);
+    if (result != TRUE) movepos(ed, w, static_cast<int64_t>(at), POS_CURSOR, false, false);
   }
   w->w_flags |= WF_HARD;
   return result;

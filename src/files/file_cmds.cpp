@@ -9,6 +9,7 @@
 #include "files/backup.h"
 #include "files/file_range.h"
 #include "files/file_visit.h"
+#include "store/file_chunks.h"
 #include "store/line.h"
 #include "term/echo.h"
 
@@ -20,7 +21,7 @@ constexpr int REPLY_FIELD = 80;
 
 // Asks for a file name and its range. The prompt's result when it is not
 // TRUE; FALSE when the range is refused (the reply is then in name anyway).
-Result ask_range(Editor& ed, const char* prompt, std::string& name, uint32_t& start, uint32_t& end,
+Result ask_range(Editor& ed, const char* prompt, std::string& name, Addr& start, Addr& end,
                  bool& refused) {
   char reply[REPLY_FIELD];
   refused = false;
@@ -45,7 +46,7 @@ void flag_windows(Editor& ed, const Buffer* b, uint8_t flags) {
 // A refused range ends the command with TRUE; nothing was touched.
 Result file_read(Editor& ed, int16_t, int16_t, KeyCode) {
   std::string name;
-  uint32_t start = 0, end = 0;
+  Addr start = 0, end = 0;
   bool refused = false;
   const Result asked = ask_range(ed, "Read file: ", name, start, end, refused);
   if (refused) return TRUE;
@@ -55,7 +56,7 @@ Result file_read(Editor& ed, int16_t, int16_t, KeyCode) {
 
 Result file_visit(Editor& ed, int16_t, int16_t, KeyCode) {
   std::string name;
-  uint32_t start = 0, end = 0;
+  Addr start = 0, end = 0;
   bool refused = false;
   const Result asked = ask_range(ed, "Visit file: ", name, start, end, refused);
   if (asked != TRUE) return asked;
@@ -65,7 +66,7 @@ Result file_visit(Editor& ed, int16_t, int16_t, KeyCode) {
 // Visits a file that has no buffer yet and makes its buffer read-only.
 Result file_view(Editor& ed, int16_t, int16_t, KeyCode) {
   std::string name;
-  uint32_t start = 0, end = 0;
+  Addr start = 0, end = 0;
   bool refused = false;
   const Result asked = ask_range(ed, "View file (read only): ", name, start, end, refused);
   if (asked != TRUE) return asked;
@@ -74,15 +75,29 @@ Result file_view(Editor& ed, int16_t, int16_t, KeyCode) {
   return visited;
 }
 
+// TRUE when the files the buffer's chunks read are as they were when read,
+// or when the user says to write anyway; another program changed them in
+// place, so the unchanged bytes may no longer be the ones shown.
+namespace {
+
+Result confirm_unchanged_files(Editor& ed, const Buffer* b) {
+  if (mappings_intact(b)) return TRUE;
+  return echo_yesno(ed, "ERROR: File changed on disk since it was read, save anyway");
+}
+
+}  // namespace
+
 // Writes the buffer (or the range) under a new name, which becomes the
 // buffer's file name when the write succeeds. The next save makes no backup.
 Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
   std::string name;
-  uint32_t start = 0, end = 0;
+  Addr start = 0, end = 0;
   bool refused = false;
   const Result asked = ask_range(ed, "Write file: ", name, start, end, refused);
   if (asked != TRUE) return asked;
   Buffer* b = ed.store.current_buffer;
+  const Result intact = confirm_unchanged_files(ed, b);
+  if (intact != TRUE) return intact;
   const Result written = writerange(ed, name, start, end);
   if (written == TRUE) {
     b->b_fname = name;
@@ -104,6 +119,8 @@ Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
     if (b->b_type != BT_SAVE) echo_message(ed, "ERROR: No file name");
     return FALSE;
   }
+  const Result intact = confirm_unchanged_files(ed, b);
+  if (intact != TRUE) return intact;
   const std::string name = b->b_fname;
   bool backed_up = false;
   if ((b->b_flags & BF_BACKUP) != 0) {
@@ -135,7 +152,7 @@ Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
   char reply[REPLY_FIELD];
   if (echo_reply(ed, "File name: ", reply, REPLY_FIELD) == ABORT) return ABORT;
   std::string name = reply;
-  uint32_t start = 0, end = 0;
+  Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return FALSE;
   Buffer* b = ed.store.current_buffer;
   b->b_flags |= BF_CHANGED;

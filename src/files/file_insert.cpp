@@ -50,7 +50,7 @@ Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
   const Result asked = echo_reply(ed, "Insert file: ", reply, REPLY_FIELD);
   if (asked != TRUE) return give_up(ed, home, asked);
   std::string name = reply;
-  uint32_t start = 0, end = 0;
+  Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return give_up(ed, home, FALSE);
   const Result read = readrange(ed, name, start, end);
   if (read != TRUE) {
@@ -75,7 +75,7 @@ Result file_visit_split(Editor& ed, int16_t, int16_t, KeyCode) {
   const Result asked = echo_reply(ed, "Visit file: ", reply, REPLY_FIELD);
   if (asked != TRUE) return asked;
   std::string name = reply;
-  uint32_t start = 0, end = 0;
+  Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return FALSE;
   window_split(ed, 0, 1, KEY_NONE);
   return visitrange(ed, name, start, end);

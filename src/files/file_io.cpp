@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -170,6 +171,11 @@ int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, const std:
     }
   }
 
+  if (exists && f.before_in_place &&
+      !f.before_in_place(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino))) {
+    f.writing = false;
+    return IO_FAIL;
+  }
   f.fd = name.empty() ? -1 : ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (f.fd < 0) {
     f.writing = false;
@@ -256,20 +262,47 @@ int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n) {
   return IO_DONE;
 }
 
-// A file that cannot seek (a pipe) is where it is: position 0 is reached
-// without moving, any other position is not.
-uint64_t seekfile(FileHandle& f, uint64_t pos) {
-  if (pos > static_cast<uint64_t>(LLONG_MAX)) return 0;
-  const off_t reached = ::lseek(f.fd, static_cast<off_t>(pos), SEEK_SET);
-  if (reached >= 0) return static_cast<uint64_t>(reached);
-  const off_t here = ::lseek(f.fd, 0, SEEK_CUR);
-  return here >= 0 ? static_cast<uint64_t>(here) : 0;
+int16_t writepieces(Editor& ed, FileHandle& f, std::vector<iovec>& pieces) {
+  bool failed = f.fd < 0 || !f.writing;
+  size_t first = 0;
+  while (!failed && first < pieces.size()) {
+    const int count = static_cast<int>(std::min<size_t>(pieces.size() - first, IOV_MAX));
+    const ssize_t put = ::writev(f.fd, pieces.data() + first, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed = true;
+      break;
+    }
+    // Past the pieces written whole, into the one written in part.
+    auto left = static_cast<size_t>(put);
+    while (first < pieces.size() && left >= pieces[first].iov_len) left -= pieces[first++].iov_len;
+    if (left > 0) {
+      pieces[first].iov_base = static_cast<uint8_t*>(pieces[first].iov_base) + left;
+      pieces[first].iov_len -= left;
+    }
+  }
+  if (failed) {
+    f.write_failed = true;
+    echo_pause(ed, MSG_WRITE);
+    return IO_FAIL;
+  }
+  return IO_DONE;
 }
 
-uint64_t filesize(const FileHandle& f) {
+// A file that cannot seek (a pipe) is where it is: position 0 is reached
+// without moving, any other position is not.
+Addr seekfile(FileHandle& f, Addr pos) {
+  if (pos > static_cast<Addr>(LLONG_MAX)) return 0;
+  const off_t reached = ::lseek(f.fd, static_cast<off_t>(pos), SEEK_SET);
+  if (reached >= 0) return static_cast<Addr>(reached);
+  const off_t here = ::lseek(f.fd, 0, SEEK_CUR);
+  return here >= 0 ? static_cast<Addr>(here) : 0;
+}
+
+Addr filesize(const FileHandle& f) {
   struct stat st {};
   if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || st.st_size < 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
+  return static_cast<Addr>(st.st_size);
 }
 
 bool writes_in_place(const FileHandle& f) { return f.writing && f.temp.empty(); }

@@ -2,8 +2,14 @@
 // for reading or writing, read a chunk, write a block, seek, ask the length,
 // close. A file is held by a FileHandle, so every return path closes it.
 #pragma once
+#include <sys/uio.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "defs.h"
 
 namespace zimb {
 
@@ -35,6 +41,10 @@ struct FileHandle {
   uint32_t mode = 0;
   uint32_t uid = 0;
   uint32_t gid = 0;
+  // Asked before an existing file (device, inode) is opened to be written in
+  // place: a buffer that still reads the file gets its bytes first. False
+  // stops the write.
+  std::function<bool(uint64_t device, uint64_t inode)> before_in_place;
 };
 
 int16_t openread(Editor& ed, FileHandle& f, const std::string& name);
@@ -52,9 +62,11 @@ int16_t closefile(Editor& ed, FileHandle& f);
 void discardfile(FileHandle& f);
 int16_t readchunk(Editor& ed, FileHandle& f, uint8_t* dst, uint16_t n, uint16_t& count);
 int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n);
+// Writes the pieces in order with as few system calls as they allow.
+int16_t writepieces(Editor& ed, FileHandle& f, std::vector<iovec>& pieces);
 // Seeks to pos from the start; returns the position reached.
-uint64_t seekfile(FileHandle& f, uint64_t pos);
-uint64_t filesize(const FileHandle& f);
+Addr seekfile(FileHandle& f, Addr pos);
+Addr filesize(const FileHandle& f);
 // True when the write goes straight into the file rather than a temporary.
 bool writes_in_place(const FileHandle& f);
 

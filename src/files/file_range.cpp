@@ -3,13 +3,18 @@
 // names. Long transfers show their progress every 32768 bytes and stop on Ctl-G.
 #include "files/file_range.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "display/row_format.h"
 #include "editor.h"
 #include "files/file_io.h"
+#include "platform/file_mapping.h"
 #include "store/buffer.h"
+#include "store/file_chunks.h"
 #include "store/line.h"
 #include "store/progress.h"
 #include "term/echo.h"
@@ -26,33 +31,29 @@ constexpr const char* MSG_NEGATIVE = "ERROR: Addresses cannot be negative";
 constexpr const char* MSG_NO_MEMORY = "ERROR: Insufficient memory, buffer set to read only";
 constexpr const char* MSG_TOO_LONG = "ERROR: File longer than %s bytes, buffer has no file name";
 
-constexpr uint32_t PROGRESS_MASK = 0x7FFF;  // progress every 32768 bytes
+constexpr Addr PROGRESS_MASK = 0x7FFF;  // progress every 32768 bytes
+// A save gathers chunks into writes of at most this many pieces and bytes.
+constexpr size_t WRITE_PIECES = 1024;
+constexpr Addr WRITE_BYTES = Addr{8} << 20;
 constexpr size_t BUFFER_NAME_MAX = 12;
 constexpr uint16_t LIST_ROW_TEXT = 54;      // a listing row written as a text line
 
-// The 32-bit number format of the current window: the radix of every address
+// The long number format of the current window: the radix of every address
 // typed in a reply or shown in a message.
 const char* longfmt(const Editor& ed) {
   const Window* w = ed.store.current_window;
   return w != nullptr && w->w_format != nullptr ? w->w_format->r_longfmt : "%lX";
 }
 
-unsigned radix_of(const char* fmt) {
-  const char conv = fmt[std::strlen(fmt) - 1];
-  if (conv == 'o') return 8;
-  if (conv == 'u' || conv == 'd') return 10;
-  return 16;
-}
-
 bool macro_playing(const Editor& ed) { return ed.macro.macro_play != MACRO_NONE; }
 
-void show_count(Editor& ed, const char* tmpl, uint32_t count) {
+void show_count(Editor& ed, const char* tmpl, Addr count) {
   if (!macro_playing(ed)) echo_message(ed, radix_message(tmpl, longfmt(ed), count).c_str());
 }
 
 // A count shown while the transfer goes on, then the keyboard asked (at the
 // first point and then every so many bytes). True when Ctl-G was typed.
-bool progress_point(Editor& ed, Progress& progress, const char* tmpl, uint32_t count, uint64_t work) {
+bool progress_point(Editor& ed, Progress& progress, const char* tmpl, Addr count, uint64_t work) {
   if (!macro_playing(ed)) progress.show(tmpl, longfmt(ed), count);
   return progress.poll(work);
 }
@@ -65,40 +66,13 @@ void refresh_list(Editor& ed) {
   }
 }
 
-// Reads one number the way a formatted scan does: blanks, an optional sign,
-// digits of the radix (a "0x" before hexadecimal digits is allowed). A value
-// beyond 32 bits is held at 0xFFFFFFFF; a minus sign negates modulo 2^32.
-bool scan_number(const std::string& s, size_t& p, unsigned radix, uint32_t& out) {
-  size_t q = p;
-  while (q < s.size() && std::isspace(static_cast<unsigned char>(s[q]))) ++q;
+// Reads one number of a range the way a formatted scan does: a minus sign
+// negates modulo 2^64, so a negative address reads as 2^63 or more.
+bool scan_number(const std::string& s, size_t& p, unsigned radix, Addr& out) {
+  Addr magnitude = 0;
   bool negative = false;
-  if (q < s.size() && (s[q] == '+' || s[q] == '-')) negative = s[q++] == '-';
-  if (radix == 16 && q + 2 < s.size() && s[q] == '0' && (s[q + 1] == 'x' || s[q + 1] == 'X') &&
-      std::isxdigit(static_cast<unsigned char>(s[q + 2]))) {
-    q += 2;
-  }
-  uint64_t value = 0;
-  size_t digits = 0;
-  for (; q < s.size(); ++q, ++digits) {
-    const unsigned char c = static_cast<unsigned char>(s[q]);
-    unsigned d;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      d = c - 'a' + 10u;
-    } else if (c >= 'A' && c <= 'F') {
-      d = c - 'A' + 10u;
-    } else {
-      break;
-    }
-    if (d >= radix) break;
-    value = value * radix + d;
-    if (value > 0xFFFFFFFFu) value = 0x100000000u;  // saturated, stays above 32 bits
-  }
-  if (digits == 0) return false;
-  uint32_t v = value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
-  out = negative ? static_cast<uint32_t>(0u - v) : v;
-  p = q;
+  if (!scan_addr(s, p, radix, magnitude, negative)) return false;
+  out = negative ? Addr{0} - magnitude : magnitude;
   return true;
 }
 
@@ -107,7 +81,7 @@ bool scan_number(const std::string& s, size_t& p, unsigned radix, uint32_t& out)
 // name [start [end]]: a run of characters without blanks, then two numbers in
 // the current display's radix. An end typed with a '+' after the name is a
 // length. A '+' inside the name itself does not count: POSIX names may hold one.
-Result parserange(Editor& ed, std::string& reply, uint32_t& start, uint32_t& end) {
+Result parserange(Editor& ed, std::string& reply, Addr& start, Addr& end) {
   start = WHOLE_START;
   end = WHOLE_END;
   size_t p = 0;
@@ -116,15 +90,21 @@ Result parserange(Editor& ed, std::string& reply, uint32_t& start, uint32_t& end
   while (p < reply.size() && !std::isspace(static_cast<unsigned char>(reply[p]))) ++p;
   const std::string name = reply.substr(name_begin, p - name_begin);
   const size_t name_end = p;
-  const unsigned radix = radix_of(longfmt(ed));
-  if (!name.empty() && scan_number(reply, p, radix, start)) scan_number(reply, p, radix, end);
+  const unsigned radix = format_radix(longfmt(ed));
+  bool end_typed = false;
+  if (!name.empty() && scan_number(reply, p, radix, start)) end_typed = scan_number(reply, p, radix, end);
 
   if (end != WHOLE_END && reply.find('+', name_end) != std::string::npos) end = start + end;
+  // A start past the whole-file end with no end typed takes as much from
+  // there as a whole-file read would: refusing it would leave no way to name
+  // a base address up there without typing an end that is not used.
+  if (!end_typed && start > WHOLE_END && start <= Addr{INT64_MAX})
+    end = start + std::min<Addr>(WHOLE_END, Addr{INT64_MAX} - start);
   if (start > end) {
     echo_message(ed, radix_message(MSG_RANGE_ORDER, longfmt(ed), {start, end}).c_str());
     return FALSE;
   }
-  if (static_cast<int32_t>(end) < 0) {
+  if (static_cast<int64_t>(end) < 0) {
     echo_message(ed, MSG_NEGATIVE);
     return FALSE;
   }
@@ -158,19 +138,19 @@ void reset_windows(Editor& ed, Buffer* b) {
 // buffer's ring. Returns how the reading ended: IO_END at the end of the
 // file, IO_FAIL after a read error or Ctl-G, IO_DONE at the end of the range
 // or when memory ran out (then out_of_memory is set).
-int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, uint32_t start, uint32_t end,
-                    uint32_t& count, bool& out_of_memory) {
+int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
+                    Addr& count, bool& out_of_memory) {
   const uint16_t capacity = ed.store.read_chunk_size;
-  uint64_t pos = start;
+  Addr pos = start;
   auto next_size = [&]() {
-    const uint64_t left = end - pos;
+    const Addr left = end - pos;
     return static_cast<uint16_t>(left < capacity ? left : capacity);
   };
   count = 0;
   out_of_memory = false;
   if (pos >= end) return IO_END;  // an empty range reads nothing
   Progress progress(ed);
-  uint32_t polled = 0;  // the count at the last poll
+  Addr polled = 0;  // the count at the last poll
   Line* chunk = line_alloc(ed, next_size());
   int16_t io = IO_DONE;
   while (chunk != nullptr) {
@@ -209,7 +189,7 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, uint32_t start, uint32
 // name. A read of the whole file that stops short (an error or Ctl-G) leaves
 // the buffer read-only, and a file longer than the whole-file range leaves
 // it without a name, so that no save can cut the file down to what was read.
-Result readrange(Editor& ed, const std::string& name, uint32_t start, uint32_t end) {
+Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
   Buffer* b = ed.store.current_buffer;
   const Result cleared = buffer_clear(ed, b);
   if (cleared != TRUE) return cleared;
@@ -222,19 +202,32 @@ Result readrange(Editor& ed, const std::string& name, uint32_t start, uint32_t e
   Result result = FALSE;
   FileHandle f;
   if (openread(ed, f, name) == IO_DONE) {
-    const uint64_t size = filesize(f);
-    b->b_filesize = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-    const bool too_long = whole && size > WHOLE_END;
+    const Addr size = filesize(f);
+    b->b_filesize = size;
+    // A regular file is read through a mapping: chunks over the file's own
+    // bytes, made in moments whatever its size, and no whole-file limit.
+    FileMapping* map = ed.store.map_files && size > start ? file_mapping_make(f.fd, size) : nullptr;
+    const bool too_long = whole && size > WHOLE_END && map == nullptr;
     if (too_long) b->b_fname.clear();
     echo_message(ed, ("reading <" + name + ">").c_str());
-    const uint64_t reached = seekfile(f, start);
+    const Addr reached = seekfile(f, start);
     if (reached != start) {
       closefile(ed, f);
-      echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), static_cast<uint32_t>(reached)).c_str());
+      echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), reached).c_str());
     } else {
-      uint32_t count = 0;
+      Addr count = 0;
       bool out_of_memory = false;
-      const int16_t io = read_chunks(ed, b, f, start, end, count, out_of_memory);
+      int16_t io = IO_END;
+      if (map != nullptr) {
+        file_mapping_ref(map);  // held while its chunks are made
+        const Addr stop = whole ? size : std::min(end, size);
+        out_of_memory = append_mapped(ed, b, map, start, stop) != TRUE;
+        file_mapping_unref(map);
+        count = buffer_end(b);
+        if (stop > start && stop < size) io = IO_DONE;  // the range ends inside the file
+      } else {
+        io = read_chunks(ed, b, f, start, end, count, out_of_memory);
+      }
       closefile(ed, f);
       if (io == IO_END) show_count(ed, MSG_READ_PROGRESS, count);
       if (out_of_memory) {
@@ -254,58 +247,78 @@ Result readrange(Editor& ed, const std::string& name, uint32_t start, uint32_t e
 
 // Writes the current buffer from its first byte to offset start of a new
 // file, at most end - start bytes; the list buffer is written as text lines
-// of 54 characters. A write that fails or is stopped keeps the file as it
-// was (unless it had to be written in place) and leaves b_filesize alone.
-Result writerange(Editor& ed, const std::string& name, uint32_t start, uint32_t end,
+// of 54 characters. The whole-file range writes every byte: its end limits
+// what a whole-file read takes, and a save must never cut a buffer that has
+// grown past it. A write that fails or is stopped keeps the file as it was
+// (unless it had to be written in place) and leaves b_filesize alone.
+Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
                   const std::string& mode_from) {
   Buffer* b = ed.store.current_buffer;
   FileHandle f;
+  // Written in place, the file would lose bytes that chunks still read.
+  f.before_in_place = [&ed](uint64_t device, uint64_t inode) {
+    return detach_from_file(ed, device, inode) == TRUE;
+  };
   if (openwrite(ed, f, name, mode_from) != IO_DONE) return FALSE;
-  const uint64_t reached = seekfile(f, start);
+  const Addr reached = seekfile(f, start);
   if (reached != start) {
     discardfile(f);
-    echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), static_cast<uint32_t>(reached)).c_str());
+    echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), reached).c_str());
     return FALSE;
   }
   echo_message(ed, ("writing <" + name + ">").c_str());
   const bool listing = b == ed.store.list_buffer;
   if (listing && ed.hooks.help) ed.hooks.help(ed, 0, 1, KEY_NONE);
 
-  const uint32_t limit = end >= start ? end - start : 0;
-  uint32_t count = 0;
+  const bool whole = start == WHOLE_START && end == WHOLE_END;
+  const Addr limit = whole ? ~Addr{0} : end >= start ? end - start : 0;
+  Addr count = 0;
   bool ok = true;
   Progress progress(ed);
-  uint32_t polled = 0;  // the count at the last poll
-  for (const Line* c = b->b_header->l_next; c != b->b_header && count < limit; c = c->l_next) {
-    const uint32_t room = limit - count;
-    uint8_t row[LIST_ROW_TEXT + 1];
+  Addr polled = 0;  // the count at the last poll
+  // Chunks go out gathered into large writes; the bytes of chunks that lie
+  // side by side in a file's mapping go out as one piece.
+  std::vector<iovec> pieces;
+  Addr gathered = 0;
+  auto send = [&]() {
+    if (pieces.empty()) return true;
+    const bool sent = writepieces(ed, f, pieces) == IO_DONE;
+    pieces.clear();
+    gathered = 0;
+    return sent;
+  };
+  std::vector<uint8_t> rows;  // the list buffer's lines as text
+  for (const Line* c = b->b_header->l_next; ok && c != b->b_header && count < limit; c = c->l_next) {
+    const Addr room = limit - count;
     const uint8_t* src = c->l_data;
-    uint32_t n = c->l_used;
+    Addr n = c->l_used;
     if (listing) {
       const uint16_t text = c->l_used < LIST_ROW_TEXT ? c->l_used : LIST_ROW_TEXT;
-      std::memset(row, ' ', sizeof row);
-      std::memcpy(row, c->l_data, text);
-      row[LIST_ROW_TEXT] = '\n';
-      src = row;
-      n = sizeof row;
+      rows.resize(LIST_ROW_TEXT + 1);
+      std::memset(rows.data(), ' ', rows.size());
+      std::memcpy(rows.data(), c->l_data, text);
+      rows[LIST_ROW_TEXT] = '\n';
+      src = rows.data();
+      n = rows.size();
     }
     if (n > room) n = room;
-    if (writebytes(ed, f, src, static_cast<uint16_t>(n)) != IO_DONE) {
-      ok = false;
-      break;
+    if (n == 0) continue;
+    if (!pieces.empty() && static_cast<const uint8_t*>(pieces.back().iov_base) + pieces.back().iov_len == src) {
+      pieces.back().iov_len += n;
+    } else {
+      pieces.push_back(iovec{const_cast<uint8_t*>(src), n});
     }
-    const uint32_t before = count;
+    gathered += n;
+    const Addr before = count;
     count += n;
+    if (listing || pieces.size() >= WRITE_PIECES || gathered >= WRITE_BYTES) ok = send();
     // Every time the count passes a multiple of 32768, whatever the chunk sizes.
-    if ((count & ~PROGRESS_MASK) != (before & ~PROGRESS_MASK)) {
-      const bool stop = progress_point(ed, progress, MSG_WROTE_PROGRESS, count, count - polled);
+    if (ok && (count & ~PROGRESS_MASK) != (before & ~PROGRESS_MASK)) {
+      ok = !progress_point(ed, progress, MSG_WROTE_PROGRESS, count, count - polled);
       polled = count;
-      if (stop) {
-        ok = false;
-        break;
-      }
     }
   }
+  if (ok) ok = send();
   progress.finish();
   const bool in_place = writes_in_place(f);
   if (ok) {

@@ -11,21 +11,24 @@ namespace zimb {
 
 struct Editor;
 
-// The range that means the whole file.
-constexpr uint32_t WHOLE_START = 0;
-constexpr uint32_t WHOLE_END = 0x7FFFFFFF;
+// The range that means the whole file. Its end is also the limit of a
+// whole-file read: a longer file is read that far and loses its name.
+constexpr Addr WHOLE_START = 0;
+constexpr Addr WHOLE_END = 0x7FFFFFFF;
 
-// Splits a reply into name, start and end (defaults 0 and 0x7FFFFFFF); on
+// Splits a reply into name, start and end (defaults 0 and 0x7FFFFFFF; with a
+// start past 0x7FFFFFFF and no end, the end is start + 0x7FFFFFFF); on
 // success the reply holds the name alone. FALSE after a message when start
-// is above end or end is negative.
-Result parserange(Editor& ed, std::string& reply, uint32_t& start, uint32_t& end);
+// is above end or end is negative (2^63 or more).
+Result parserange(Editor& ed, std::string& reply, Addr& start, Addr& end);
 // Clears the current buffer and reads the file, or the range of it, into it.
 // TRUE, FALSE (not opened, or the read failed or was stopped), or the answer
 // to "Discard changes" when that was not yes.
-Result readrange(Editor& ed, const std::string& name, uint32_t start, uint32_t end);
-// Writes the current buffer's first end - start bytes to a new file at offset
-// start. mode_from names a file whose permission bits a new file takes.
-Result writerange(Editor& ed, const std::string& name, uint32_t start, uint32_t end,
+Result readrange(Editor& ed, const std::string& name, Addr start, Addr end);
+// Writes the current buffer's first end - start bytes (all of it for the
+// whole-file range) to a new file at offset start. mode_from names a file
+// whose permission bits a new file takes.
+Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
                   const std::string& mode_from = {});
 // The part of the path after its last ':' or '/', at most 12 characters.
 std::string namefromfile(const std::string& fname);

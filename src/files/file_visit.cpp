@@ -58,7 +58,7 @@ void top_above_cursor(Window* w) {
 
 }  // namespace
 
-Result visitrange(Editor& ed, const std::string& name, uint32_t start, uint32_t end, bool view) {
+Result visitrange(Editor& ed, const std::string& name, Addr start, Addr end, bool view) {
   Window* w = ed.store.current_window;
   Buffer* found = nullptr;
   for (Buffer* b = ed.store.buffer_list; b != nullptr && found == nullptr; b = b->b_next) {

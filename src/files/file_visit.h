@@ -12,7 +12,7 @@ struct Editor;
 
 // TRUE, FALSE or ABORT (the buffer-name prompt was cancelled). With view set
 // (file-view), a file that already has a buffer is refused.
-Result visitrange(Editor& ed, const std::string& name, uint32_t start, uint32_t end,
+Result visitrange(Editor& ed, const std::string& name, Addr start, Addr end,
                   bool view = false);
 
 }  // namespace zimb

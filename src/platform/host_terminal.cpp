@@ -3,6 +3,8 @@
 // was there before; they use only async-signal-safe calls.
 #include "platform/host_terminal.h"
 
+#include "platform/file_mapping.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -26,7 +28,10 @@ struct sigaction previous_actions[NSIG];
 
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
-extern "C" void restore_and_reraise(int sig) {
+extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
+  // A fault on a page of a mapped file that another program cut short is
+  // answered with zeros; the editor goes on and says so.
+  if (sig == SIGBUS && info != nullptr && file_mapping_repair_fault(info->si_addr)) return;
   if (saved_modes_valid) {
     int saved_errno = errno;
     ssize_t ignored = write(STDOUT_FILENO, RESET_COLOUR, sizeof RESET_COLOUR - 1);
@@ -43,9 +48,9 @@ extern "C" void restore_and_reraise(int sig) {
 
 void install_handlers() {
   struct sigaction action {};
-  action.sa_handler = restore_and_reraise;
+  action.sa_sigaction = restore_and_reraise;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_NODEFER;
+  action.sa_flags = SA_NODEFER | SA_SIGINFO;
   for (int sig : HANDLED_SIGNALS) sigaction(sig, &action, &previous_actions[sig]);
 }
 

@@ -53,8 +53,8 @@ uint32_t first_difference(const uint8_t* a, const uint8_t* b, uint32_t len) {
 // reached the end of its buffer.
 bool advance(Editor& ed, Window* a, Window* b, uint32_t n) {
   if (n == 0) return true;
-  const bool a_ok = movepos(ed, a, static_cast<int32_t>(n), POS_CURSOR, false, true);
-  const bool b_ok = movepos(ed, b, static_cast<int32_t>(n), POS_CURSOR, false, true);
+  const bool a_ok = movepos(ed, a, static_cast<int64_t>(n), POS_CURSOR, false, true);
+  const bool b_ok = movepos(ed, b, static_cast<int64_t>(n), POS_CURSOR, false, true);
   return a_ok && b_ok;
 }
 

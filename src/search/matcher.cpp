@@ -138,12 +138,12 @@ long find_anchor(const Compiled& pat, const uint8_t* data, uint32_t from, uint32
 
 // The last address in [lo, hi) whose bits 0 to 7 and 9 are clear (the points
 // where a byte-by-byte scan shows its progress, twice in every 1024), if any.
-bool progress_point(uint32_t lo, uint32_t hi, uint32_t& point) {
+bool progress_point(Addr lo, Addr hi, Addr& point) {
   if (hi <= lo) return false;
-  uint32_t a = hi - 1;
+  Addr a = hi - 1;
   // Clear bits 0 to 7; then if bit 9 is set, step down to the point below.
-  a &= ~uint32_t{0xFF};
-  if (a & 0x200) a = (a & ~uint32_t{0x3FF}) | 0x100;
+  a &= ~Addr{0xFF};
+  if (a & 0x200) a = (a & ~Addr{0x3FF}) | 0x100;
   if (a < lo) return false;
   point = a;
   return true;
@@ -152,8 +152,8 @@ bool progress_point(uint32_t lo, uint32_t hi, uint32_t& point) {
 // One stretch of the scan: progress for the last point it passed and a poll
 // for Ctl-G. True when the user stopped the search.
 bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
-  uint32_t point = 0;
-  if (progress_point(chunk->l_addr + from, chunk->l_addr + to, point))
+  Addr point = 0;
+  if (progress_point(line_addr(chunk) + from, line_addr(chunk) + to, point))
     progress.show(MSG_SEARCHING, ed.store.current_window->w_format->r_longfmt, point);
   return progress.poll(to - from);
 }
@@ -172,11 +172,10 @@ Result found_at(Editor& ed, Window* w, Pos p) {
 // that starts at the cursor; each hit names one candidate start, in rising
 // order, so the first candidate that matches whole is the first match.
 Result matchforward(Editor& ed) {
-  renumber_flush(ed);
   Window* w = ed.store.current_window;
   const Compiled pat(ed.pattern);
   if (pat.len == 0) return FALSE;
-  const uint32_t end = buffer_end(w->w_buffer);
+  const Addr end = buffer_end(w->w_buffer);
   Progress progress(ed, false);
   Pos p{w->w_curline, w->w_curoff};
   if (!forward_by(p, pat.anchor)) return FALSE;
@@ -190,7 +189,7 @@ Result matchforward(Editor& ed) {
       if (chunk_progress(ed, progress, chunk, from, stop)) return FALSE;
       if (hit < 0) break;
       // Candidates only grow: once one runs past the end, all later ones do.
-      if (uint64_t{chunk->l_addr} + stop - pat.anchor + pat.len > end) return FALSE;
+      if (line_addr(chunk) + stop - pat.anchor + pat.len > end) return FALSE;
       Pos candidate{chunk, static_cast<uint16_t>(stop)};
       if (back_by(candidate, pat.anchor) && matches_at(pat, candidate)) return found_at(ed, w, candidate);
       from = stop + 1;
@@ -202,14 +201,13 @@ Result matchforward(Editor& ed) {
 // The same scan towards the start: the last candidate start is the cursor (or
 // the last address from which the pattern still fits before the end).
 Result matchbackward(Editor& ed) {
-  renumber_flush(ed);
   Window* w = ed.store.current_window;
   const Compiled pat(ed.pattern);
   if (pat.len == 0) return FALSE;
-  const uint64_t end = buffer_end(w->w_buffer);
-  const uint64_t cur = cursor_addr(w);
+  const Addr end = buffer_end(w->w_buffer);
+  const Addr cur = cursor_addr(w);
   if (end < pat.len) return FALSE;
-  const uint64_t last_start = cur < end - pat.len ? cur : end - pat.len;
+  const Addr last_start = cur < end - pat.len ? cur : end - pat.len;
   Pos p{w->w_curline, w->w_curoff};
   if (last_start + pat.anchor >= cur) {
     if (!forward_by(p, static_cast<uint32_t>(last_start + pat.anchor - cur))) return FALSE;

@@ -9,6 +9,7 @@
 #include "editor.h"
 #include "search/pattern_entry.h"
 #include "search/search.h"
+#include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -49,39 +50,39 @@ Answer read_answer(Editor& ed) {
 struct Query {
   uint16_t s = 0;            // search pattern length
   uint16_t r = 0;            // replacement length
-  uint32_t origin = 0;       // cursor address when the replace started
+  Addr origin = 0;           // cursor address when the replace started
   bool has_mark = false;
-  uint32_t mark = 0;         // the mark's address, moved along with its byte
-  uint32_t count = 0;
+  Addr mark = 0;             // the mark's address, moved along with its byte
+  Addr count = 0;
 };
 
 // Replaces the match at `at` (the cursor stands on it) and moves past the
 // replacement. A mark after the match moves with its byte; one inside it
 // stays inside the replacement. False when the replacement was refused.
-bool replace_here(Editor& ed, Query& q, uint32_t at) {
+bool replace_here(Editor& ed, Query& q, Addr at) {
   Window* w = ed.store.current_window;
-  movepos(ed, w, static_cast<int32_t>(at), POS_CURSOR, false, false);
+  movepos(ed, w, static_cast<int64_t>(at), POS_CURSOR, false, false);
   if (line_replace(ed, q.s, ed.pattern.replace_pattern, ed.pattern.replace_mask) != TRUE) return false;
   if (q.has_mark && q.mark > at) {
     if (q.mark >= at + q.s) {
       q.mark = q.mark + q.r - q.s;
     } else {
-      q.mark = at + std::min<uint32_t>(q.mark - at, q.r);
+      q.mark = at + std::min<Addr>(q.mark - at, q.r);
     }
   }
   ++q.count;
-  movepos(ed, w, static_cast<int32_t>(at + q.r), POS_CURSOR, false, false);
+  movepos(ed, w, static_cast<int64_t>(at + q.r), POS_CURSOR, false, false);
   return true;
 }
 
 // Puts the cursor and the mark back, and reports and counts the replacements.
 void finish(Editor& ed, Query& q, bool move_back) {
   Window* w = ed.store.current_window;
-  if (move_back) movepos(ed, w, static_cast<int32_t>(q.origin), POS_CURSOR, true, false);
+  if (move_back) movepos(ed, w, static_cast<int64_t>(q.origin), POS_CURSOR, true, false);
   if (q.has_mark) {
     Line* line = w->w_curline;
     const uint16_t off = w->w_curoff;
-    movepos(ed, w, static_cast<int32_t>(q.mark), POS_CURSOR, false, false);
+    movepos(ed, w, static_cast<int64_t>(q.mark), POS_CURSOR, false, false);
     w->w_markline = w->w_curline;
     w->w_markoff = w->w_curoff;
     w->w_curline = line;
@@ -97,7 +98,7 @@ void finish(Editor& ed, Query& q, bool move_back) {
     echo_message(ed, radix_message("%s replacements done", w->w_format->r_longfmt, q.count).c_str());
   }
   // The change counter stops at its top instead of wrapping negative.
-  const int32_t total = int32_t{ed.cmd.mod_count} + static_cast<int32_t>(std::min<uint32_t>(q.count, INT16_MAX));
+  const int32_t total = int32_t{ed.cmd.mod_count} + static_cast<int32_t>(std::min<Addr>(q.count, INT16_MAX));
   ed.cmd.mod_count = static_cast<int16_t>(std::min<int32_t>(total, INT16_MAX));
 }
 
@@ -110,10 +111,10 @@ Result query_loop(Editor& ed) {
   q.r = ed.pattern.replace_pattern->l_used;
   q.origin = cursor_addr(w);
   q.has_mark = w->w_markline != nullptr;
-  if (q.has_mark) q.mark = w->w_markline->l_addr + w->w_markoff;
+  if (q.has_mark) q.mark = line_addr(w->w_markline) + w->w_markoff;
   bool all = false;
   while (matchforward(ed) == TRUE) {
-    const uint32_t at = cursor_addr(w);
+    const Addr at = cursor_addr(w);
     Answer answer = Answer::ALL;
     if (!all) {
       echo_message(ed, radix_message("Found at %s, (R)eplace, (S)kip, (A)ll, (O)ne, (Q)uit.",
@@ -129,7 +130,7 @@ Result query_loop(Editor& ed) {
     }
     if (answer == Answer::SKIP) {
       // The screen snapped the cursor to its unit: step from the match itself.
-      movepos(ed, w, static_cast<int32_t>(at + 1), POS_CURSOR, false, false);
+      movepos(ed, w, static_cast<int64_t>(at + 1), POS_CURSOR, false, false);
       continue;
     }
     if (!replace_here(ed, q, at)) {

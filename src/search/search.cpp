@@ -78,15 +78,15 @@ Result search_again(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* w = cur(ed);
   Line* const line = w->w_curline;
   const uint16_t off = w->w_curoff;
-  uint32_t c = cursor_addr(w);
+  Addr c = cursor_addr(w);
   if (ps.last_match_buffer == w->w_buffer && c <= ps.last_match && ps.last_match - c < w->w_format->r_unit)
     c = ps.last_match;
   Result found = FALSE;
   if (ps.last_search == SearchDirection::FORWARD) {
-    movepos(ed, w, static_cast<int32_t>(c + 1), POS_CURSOR, false, false);
+    movepos(ed, w, static_cast<int64_t>(c + 1), POS_CURSOR, false, false);
     found = matchforward(ed);
-  } else if (c > w->w_buffer->b_header->l_addr) {
-    movepos(ed, w, static_cast<int32_t>(c - 1), POS_CURSOR, false, false);
+  } else if (c > line_addr(w->w_buffer->b_header)) {
+    movepos(ed, w, static_cast<int64_t>(c - 1), POS_CURSOR, false, false);
     found = matchbackward(ed);
   }
   if (found != TRUE) {

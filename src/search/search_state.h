@@ -53,7 +53,7 @@ struct PatternState {
   // Where the last search found its match, so that search-again moves on from
   // the match itself after the screen snapped the cursor to its unit.
   const Buffer* last_match_buffer = nullptr;
-  uint32_t last_match = 0;
+  Addr last_match = 0;
 };
 
 }  // namespace zimb

@@ -18,7 +18,7 @@ namespace zimb {
 
 namespace {
 
-constexpr uint32_t YANK_PROGRESS = 2048;   // progress shown at multiples of this count
+constexpr Addr YANK_PROGRESS = 2048;  // progress shown at multiples of this count
 
 // Asks for a buffer name to go to; the reply's result.
 Result ask_goto_name(Editor& ed, char (&reply)[BUFFER_NAME_FIELD]) {
@@ -114,9 +114,8 @@ Result change_to_prev_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
 // bytes. FALSE when an insert failed or Ctl-G was typed (what went in stays).
 Result buffer_yank(Editor& ed, const Buffer* source) {
   const Line* header = source->b_header;
-  InsertBatch batch(ed);
   Progress progress(ed);
-  uint32_t count = 0;
+  Addr count = 0;
   uint64_t unpolled = 0;  // bytes inserted since the last poll
   for (const Line* c = header->l_next; c != header; c = c->l_next) {
     count += c->l_used;

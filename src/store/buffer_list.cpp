@@ -4,7 +4,6 @@
 // the list is on screen. mark-set on a row goes to, kills or saves its buffer.
 #include "store/buffer_list.h"
 
-#include <cstdio>
 
 #include "display/row_format.h"
 #include "editor.h"
@@ -64,9 +63,7 @@ std::string list_row(const Buffer* b) {
   row += ' ';
   row += (b->b_flags & BF_TRUNCATED) != 0 ? '?' : ' ';
   row += ' ';
-  char size[16];
-  std::snprintf(size, sizeof size, "%8lx", static_cast<unsigned long>(buffer_end(b)));
-  row += size;
+  row += addr_text(buffer_end(b), 16, 8, ' ', true);
   row += ' ';
   row += b->b_bname;
   row += "  ";

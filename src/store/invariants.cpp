@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "store/ring.h"
 
 namespace zimb {
 
@@ -24,6 +25,7 @@ std::string check_ring(const Buffer* b) {
   const Line* h = b->b_header;
   if (h == nullptr) return named(b, "no header");
   if (h->l_size != 0 || h->l_used != 0) return named(b, "header l_size or l_used not 0");
+  if (h->l_ring == nullptr || h->l_ring->header != h) return named(b, "header without its ring");
   // The header's l_addr holds the buffer's base address (0 unless a range of
   // a file was read), so the first chunk starts there like any other.
   long count = 0;
@@ -35,7 +37,13 @@ std::string check_ring(const Buffer* b) {
     const Line* c = p->l_next;
     if (c->l_size == 0) return named(b, "chunk with l_size 0");
     if (int{c->l_used} > int{c->l_size} + 1) return named(b, "l_used above l_size + 1");
-    if (c->l_addr != p->l_addr + p->l_used) {
+    if (c->l_ring != h->l_ring) return named(b, "chunk of another ring");
+    if (c->l_fresh) return named(b, "chunk never numbered");
+    if (p != h && c->l_seq <= p->l_seq) return named(b, "order labels not growing");
+    if (c->l_kind == LK_MAPPED && (c->l_map == nullptr || c->l_used > c->l_size)) {
+      return named(b, "file-backed chunk without its mapping or past its bytes");
+    }
+    if (line_addr(c) != line_addr(p) + p->l_used) {
       return named(b, p == h ? "first chunk not at the header's base address" : "l_addr chain broken");
     }
   }

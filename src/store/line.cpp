@@ -3,21 +3,20 @@
 // current buffer changed, and append to and read back the save buffer.
 #include "store/line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "platform/file_mapping.h"
+#include "store/ring.h"
 #include "term/echo.h"
 
 namespace zimb {
 
 namespace {
-
-// The largest capacity a chunk may have: the spare byte must still leave
-// l_used = l_size + 1 representable in 16 bits.
-constexpr uint32_t MAX_CHUNK = 0xFFFE;
 
 // Capacity of the chunks that save_byte appends.
 constexpr uint16_t SAVE_CHUNK = 4096;
@@ -41,18 +40,63 @@ bool alloc_permit(Editor& ed) {
 }
 
 Line* line_make(uint16_t n) {
-  void* raw = ::operator new(sizeof(Line) + size_t{n} + 1, std::nothrow);
+  // A header (capacity 0) carries its ring's bookkeeping in the same allocation.
+  const size_t extra = n == 0 ? sizeof(RingState) : size_t{n} + 1;
+  void* raw = ::operator new(sizeof(Line) + extra, std::nothrow);
   if (raw == nullptr) return nullptr;
   Line* chunk = new (raw) Line{};
   chunk->l_size = n;
-  chunk->l_data = reinterpret_cast<uint8_t*>(raw) + sizeof(Line);
+  uint8_t* after = reinterpret_cast<uint8_t*>(raw) + sizeof(Line);
+  if (n == 0) {
+    chunk->l_ring = new (after) RingState{};
+    chunk->l_ring->header = chunk;
+    chunk->l_next = chunk->l_prev = chunk;
+  } else {
+    chunk->l_data = after;
+  }
+  return chunk;
+}
+
+Line* line_make_mapped(FileMapping* map, const uint8_t* bytes, uint16_t n) {
+  void* raw = ::operator new(sizeof(Line), std::nothrow);
+  if (raw == nullptr) return nullptr;
+  Line* chunk = new (raw) Line{};
+  chunk->l_size = n;
+  chunk->l_used = n;
+  chunk->l_kind = LK_MAPPED;
+  chunk->l_data = const_cast<uint8_t*>(bytes);  // never written: see line_own
+  chunk->l_map = map;
+  file_mapping_ref(map);
   return chunk;
 }
 
 void line_release(Line* chunk) {
   if (chunk == nullptr) return;
+  if (chunk->l_kind == LK_HEAP) ::operator delete(static_cast<void*>(chunk->l_data));
+  if (chunk->l_kind == LK_MAPPED) file_mapping_unref(chunk->l_map);
+  if (chunk->l_size == 0 && chunk->l_ring != nullptr && chunk->l_ring->header == chunk) chunk->l_ring->~RingState();
   chunk->~Line();
   ::operator delete(static_cast<void*>(chunk));
+}
+
+// Gives a file-backed chunk bytes of its own (the same bytes, and the insert
+// slack as room) before anything changes them; nothing for any other chunk.
+// FALSE after the allocation message when no memory is left.
+Result line_own(Editor& ed, Line* chunk) {
+  if (chunk->l_kind != LK_MAPPED) return TRUE;
+  const uint32_t capacity = std::min<uint32_t>(MAX_CHUNK, uint32_t{chunk->l_used} + ed.store.insert_slack);
+  void* block = alloc_permit(ed) ? ::operator new(size_t{capacity} + 1, std::nothrow) : nullptr;
+  if (block == nullptr) {
+    alloc_failed(ed, static_cast<uint16_t>(capacity));
+    return FALSE;
+  }
+  std::memcpy(block, chunk->l_data, chunk->l_used);
+  file_mapping_unref(chunk->l_map);
+  chunk->l_map = nullptr;
+  chunk->l_data = static_cast<uint8_t*>(block);
+  chunk->l_size = static_cast<uint16_t>(capacity);
+  chunk->l_kind = LK_HEAP;
+  return TRUE;
 }
 
 // A new unlinked chunk of capacity n, or null after the failure has been shown
@@ -64,7 +108,11 @@ Line* line_alloc(Editor& ed, uint16_t n) {
   }
   Line* chunk = alloc_permit(ed) ? line_make(n) : nullptr;
   if (chunk != nullptr) return chunk;
+  alloc_failed(ed, n);
+  return nullptr;
+}
 
+void alloc_failed(Editor& ed, uint16_t n) {
   Window* w = ed.store.current_window;
   const char* number_format =
       (w != nullptr && w->w_format != nullptr) ? w->w_format->r_longfmt : "%lX";
@@ -73,9 +121,7 @@ Line* line_alloc(Editor& ed, uint16_t n) {
   echo_pause(ed, text.c_str());
   if (ed.store.current_buffer != nullptr) ed.store.current_buffer->b_flags |= BF_TRUNCATED;
   if (w != nullptr) w->w_flags |= WF_MODE;
-  renumber_flush(ed);  // the redraw reads addresses
   if (ed.hooks.update_screen != nullptr) ed.hooks.update_screen(ed);
-  return nullptr;
 }
 
 // Frees a chunk after moving every window position and every saved buffer
@@ -99,8 +145,7 @@ void line_free(Editor& ed, Line* chunk) {
   for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) fix_saved(b);
   if (ed.store.list_buffer != nullptr) fix_saved(ed.store.list_buffer);
 
-  chunk->l_prev->l_next = chunk->l_next;
-  chunk->l_next->l_prev = chunk->l_prev;
+  ring_unlink(chunk);
   line_release(chunk);
 }
 
@@ -133,39 +178,14 @@ Line* line_split(Editor& ed, Line* chunk, uint16_t off, uint16_t extra) {
   if (count > 0) std::memcpy(fresh->l_data, chunk->l_data + off, count);
   fresh->l_used = count;
   chunk->l_used = off;
-  fresh->l_prev = chunk;
-  fresh->l_next = chunk->l_next;
-  chunk->l_next->l_prev = fresh;
-  chunk->l_next = fresh;
+  if (chunk->l_kind == LK_MAPPED) chunk->l_size = off;  // it reads no further
+  ring_link_after(chunk, fresh);
   return fresh;
-}
-
-// Recomputes l_addr of every chunk after the given one, up to the header.
-void renumber_flush(Editor& ed) {
-  if (ed.store.renumber_pending == nullptr) return;
-  renumber(ed.store.renumber_pending);
-  ed.store.renumber_pending = nullptr;
-}
-
-void renumber(Line* chunk) {
-  Addr a = chunk->l_addr;
-  for (Line* p = chunk; p->l_next->l_size != 0; p = p->l_next) {
-    a += p->l_used;
-    p->l_next->l_addr = a;
-  }
 }
 
 // Links an unlinked chunk at the end of a buffer's ring, numbered after the
 // chunk before it.
-void save_chunk(Buffer* buffer, Line* chunk) {
-  Line* header = buffer->b_header;
-  Line* last = header->l_prev;
-  chunk->l_prev = last;
-  chunk->l_next = header;
-  last->l_next = chunk;
-  header->l_prev = chunk;
-  chunk->l_addr = last->l_addr + last->l_used;
-}
+void save_chunk(Buffer* buffer, Line* chunk) { ring_append(buffer->b_header, chunk); }
 
 // Appends one byte to the end of a buffer's ring, adding a chunk when the last
 // one is full. FALSE when no chunk could be had. Touches no window or flag.
@@ -213,11 +233,9 @@ int save_next(Editor& ed) {
   return byte;
 }
 
-Addr line_addr(const Line* chunk) { return chunk->l_addr; }
-
 Addr buffer_end(const Buffer* b) {
   const Line* last = b->b_header->l_prev;
-  return last->l_addr + last->l_used;
+  return line_addr(last) + last->l_used;
 }
 
 }  // namespace zimb

@@ -19,10 +19,6 @@ namespace zimb {
 
 namespace {
 
-// The largest chunk capacity: a chunk's l_used may reach l_size + 1 (the spare
-// byte), which must still fit in 16 bits.
-constexpr uint32_t MAX_CHUNK = 0xFFFE;
-
 // What an insert stores: n copies of one byte, or a block of bytes.
 struct Source {
   const uint8_t* data;  // null for copies of fill
@@ -84,28 +80,6 @@ void follow_insert(Editor& ed, const Line* L, uint16_t k, Line* first_line,
   });
 }
 
-void link_after(Line* anchor, Line* chunk) {
-  chunk->l_prev = anchor;
-  chunk->l_next = anchor->l_next;
-  anchor->l_next->l_prev = chunk;
-  anchor->l_next = chunk;
-}
-
-// Renumbers from the chunk an insert changed, or, while inserts are batched,
-// notes the first such chunk: later inserts of the batch into the same buffer
-// lie after it. A batch that goes on in another buffer renumbers the first.
-void renumber_after_insert(Editor& ed, Line* from) {
-  StoreState& st = ed.store;
-  if (st.insert_batch == 0) {
-    renumber(from);
-    return;
-  }
-  if (st.renumber_pending != nullptr && st.renumber_buffer != st.current_buffer) renumber_flush(ed);
-  if (st.renumber_pending == nullptr) {
-    st.renumber_pending = from;
-    st.renumber_buffer = st.current_buffer;
-  }
-}
 
 // The bytes fit in the cursor chunk: open a gap at k and fill it.
 void insert_in_place(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& src) {
@@ -116,7 +90,7 @@ void insert_in_place(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& 
   Window* w = ed.store.current_window;
   w->w_curline = L;
   w->w_curoff = static_cast<uint16_t>(k + n);
-  renumber_after_insert(ed, L);
+  renumber(L);
 }
 
 // Into an empty buffer: one chunk with n bytes and the insert slack, numbered
@@ -126,7 +100,7 @@ Result insert_into_empty(Editor& ed, Line* header, uint32_t n, const Source& src
   if (S == nullptr) return FALSE;
   src.copy(S->l_data, 0, n);
   S->l_used = static_cast<uint16_t>(n);
-  S->l_addr = header->l_addr;
+  renumber(header);
   follow_insert(ed, header, 0, S, 0, S, 0);
   Window* w = ed.store.current_window;
   w->w_curline = S;
@@ -150,7 +124,7 @@ Result insert_split(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& s
   Window* w = ed.store.current_window;
   w->w_curline = S;
   w->w_curoff = static_cast<uint16_t>(n - 1);
-  renumber_after_insert(ed, L);
+  renumber(L);
   return TRUE;
 }
 
@@ -210,18 +184,18 @@ Result insert_bulk(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& sr
     std::memcpy(T->l_data, L->l_data + k, count);
     T->l_used = static_cast<uint16_t>(count);
     L->l_used = k;
-    link_after(L, T);
+    ring_link_after(L, T);
   }
   if (first > 0) {
     src.copy(L->l_data + k, 0, first);
     L->l_used = static_cast<uint16_t>(L->l_used + first);
   }
   Line* anchor = at_start ? L->l_prev : L;
-  if (chain_head != nullptr) {
-    chain_tail->l_next = anchor->l_next;
-    anchor->l_next->l_prev = chain_tail;
-    anchor->l_next = chain_head;
-    chain_head->l_prev = anchor;
+  for (Line* c = chain_head, *after = anchor; c != nullptr;) {
+    Line* next = c == chain_tail ? nullptr : c->l_next;
+    ring_link_after(after, c);
+    after = c;
+    c = next;
   }
 
   // Where the cursor ends: on the byte that followed the insertion point, or
@@ -248,7 +222,7 @@ Result insert_bulk(Editor& ed, Line* L, uint16_t k, uint32_t n, const Source& sr
   Window* w = ed.store.current_window;
   w->w_curline = cur_line;
   w->w_curoff = cur_off;
-  renumber_after_insert(ed, anchor);
+  renumber(anchor);
   if (!failed) return TRUE;
   // The failed allocation redrew the screen as it was; show the change too.
   mark_changed(ed, WF_EDIT);
@@ -267,6 +241,7 @@ Result insert_at_cursor(Editor& ed, uint32_t n, const Source& src, bool classic)
   Line* L = w->w_curline;
   const uint16_t k = w->w_curoff;
   const uint32_t slack = ed.store.insert_slack;
+  if (L != header && line_own(ed, L) != TRUE) return FALSE;
   if (L == header) {
     if (classic && n + slack <= MAX_CHUNK) return insert_into_empty(ed, L, n, src);
     return insert_bulk(ed, L, k, n, src);
@@ -300,8 +275,7 @@ void drop_chunk(Editor& ed, Line* C, bool save) {
     line_free(ed, C);
     return;
   }
-  C->l_prev->l_next = C->l_next;
-  C->l_next->l_prev = C->l_prev;
+  ring_unlink(C);
   save_chunk(ed.store.save_buffer, C);
 }
 
@@ -319,7 +293,7 @@ Result delete_across(Editor& ed, Line* L, uint16_t k, Addr n, bool save) {
   if (rest > 0) {  // the range ends inside `stop`, which keeps its head
     Line* after = line_split(ed, stop, static_cast<uint16_t>(rest), 0);
     if (after == nullptr) return FALSE;
-    after->l_addr = stop->l_addr + rest;
+    renumber(stop);
     follow_split(ed, stop, static_cast<uint16_t>(rest), after);
     stop = after;
   }
@@ -327,7 +301,7 @@ Result delete_across(Editor& ed, Line* L, uint16_t k, Addr n, bool save) {
   if (k > 0) {
     C = line_split(ed, L, k, 0);
     if (C == nullptr) return FALSE;
-    C->l_addr = L->l_addr + k;
+    renumber(L);
     follow_split(ed, L, k, C);
   }
   while (C != stop) {
@@ -403,11 +377,6 @@ void kill_start(Editor& ed) {
   ed.cmd.this_flag |= TF_KILL;
 }
 
-InsertBatch::InsertBatch(Editor& ed) : ed_(ed) { ++ed_.store.insert_batch; }
-
-InsertBatch::~InsertBatch() {
-  if (--ed_.store.insert_batch == 0) renumber_flush(ed_);
-}
 
 Result line_insert_bytes(Editor& ed, const uint8_t* data, uint32_t n) {
   if (size_locked(ed, "ERROR: This is size locked, cannot insert.")) return FALSE;
@@ -423,7 +392,6 @@ Result line_insert_bytes(Editor& ed, const uint8_t* data, uint32_t n) {
 // chunk cannot be split. A shown buffer list is rebuilt afterwards.
 Result line_delete(Editor& ed, Addr n, bool save) {
   if (size_locked(ed, "ERROR: This is size locked, cannot delete.")) return FALSE;
-  renumber_flush(ed);
   mark_changed(ed, WF_EDIT);
   Buffer* b = ed.store.current_buffer;
   Line* header = b->b_header;
@@ -449,17 +417,27 @@ Result line_delete(Editor& ed, Addr n, bool save) {
   // split: its deletes, up to its last byte, are made in place.
   const bool within = k + n < L->l_used || (ed.store.reading_pattern && k + n <= L->l_used);
   if (within) {
+    // From the start of a file-backed chunk the file's bytes stay where they
+    // are and the chunk starts further on; anywhere else it needs its own.
+    const bool move_start = L->l_kind == LK_MAPPED && k == 0;
+    if (!move_start && line_own(ed, L) != TRUE) return FALSE;
     if (save) {
       for (Addr i = 0; i < n; ++i) {
         if (save_byte(ed, ed.store.save_buffer, L->l_data[k + i]) != TRUE) return FALSE;
       }
     }
-    std::memmove(L->l_data + k, L->l_data + k + n, L->l_used - (k + n));
+    if (move_start) {
+      L->l_data += n;
+      L->l_size = static_cast<uint16_t>(L->l_size - n);
+    } else {
+      std::memmove(L->l_data + k, L->l_data + k + n, L->l_used - (k + n));
+    }
     L->l_used = static_cast<uint16_t>(L->l_used - n);
   } else if (delete_across(ed, L, k, n, save) != TRUE) {
     return FALSE;
   }
-  renumber(P);
+  // From the last chunk whose end moved: L when it keeps bytes, else the one before.
+  renumber(within || k > 0 ? L : P);
 
   // The deletion point: the byte that followed the range, or the end.
   Line* pl = L;
@@ -488,6 +466,7 @@ void line_overwrite(Editor& ed, uint16_t n, uint8_t byte) {
   for (uint16_t i = 0; i < n; ++i) {
     normalize(w->w_curline, w->w_curoff, header);
     if (w->w_curoff >= w->w_curline->l_used) return;
+    if (line_own(ed, w->w_curline) != TRUE) return;
     w->w_curline->l_data[w->w_curoff] = byte;
     movepos(ed, w, 1, POS_CURSOR, false, true);
   }
@@ -521,6 +500,12 @@ Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Lin
   for (uint16_t i = 0; i < r; ++i) {
     normalize(w->w_curline, w->w_curoff, header);
     if (w->w_curoff >= w->w_curline->l_used) break;
+    if (line_own(ed, w->w_curline) != TRUE) {
+      w->w_curline = start_line;
+      w->w_curoff = start_off;
+      mark_changed(ed, WF_HARD);
+      return FALSE;
+    }
     const uint8_t keep = (mask != nullptr && i < mask->l_used) ? mask->l_data[i] : 0;
     uint8_t& c = w->w_curline->l_data[w->w_curoff];
     c = static_cast<uint8_t>((replacement->l_data[i] & ~keep) | (c & keep));

@@ -19,19 +19,6 @@ Result line_insert(Editor& ed, uint16_t n, uint8_t byte);
 // is typed nothing touches the save buffer, so this does nothing then.
 void kill_start(Editor& ed);
 
-// While one of these lives, inserts leave the renumbering of the ring to its
-// end (or to the first reader of addresses: movepos, reframe, the screen
-// update), so a yank of k bytes walks the ring once, not once per run.
-class InsertBatch {
- public:
-  explicit InsertBatch(Editor& ed);
-  ~InsertBatch();
-  InsertBatch(const InsertBatch&) = delete;
-  InsertBatch& operator=(const InsertBatch&) = delete;
-
- private:
-  Editor& ed_;
-};
 Result line_delete(Editor& ed, Addr n, bool save);
 void line_overwrite(Editor& ed, uint16_t n, uint8_t byte);
 Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Line* mask);

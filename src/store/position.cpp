@@ -3,12 +3,22 @@
 // window so its cursor is in view, reframe_all does that for every window.
 #include "store/position.h"
 
+#include <algorithm>
+
 #include "display/row_format.h"
 #include "editor.h"
 #include "store/line.h"
 #include "store/window_cmds.h"
 
 namespace zimb {
+
+namespace {
+
+// A move further than this finds its chunk through the index instead of
+// walking the chunks in between.
+constexpr int64_t FAR_MOVE = 256 * 1024;
+
+}  // namespace
 
 Addr cursor_addr(const Window* w) { return line_addr(w->w_curline) + w->w_curoff; }
 Addr top_addr(const Window* w) { return line_addr(w->w_topline) + w->w_topoff; }
@@ -19,15 +29,14 @@ Addr top_addr(const Window* w) { return line_addr(w->w_topline) + w->w_topoff; }
 // asked for; false when the target was clamped or the walk stopped at the
 // first byte or at the end position (so reaching the end is always false).
 // Address arithmetic is signed and 64-bit wide so that nothing wraps.
-bool movepos(Editor& ed, Window* w, int64_t n, WhichPos which, bool fix, bool relative) {
-  renumber_flush(ed);
+bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relative) {
   const bool cursor = which == POS_CURSOR;
   Line*& line = cursor ? w->w_curline : w->w_topline;
   uint16_t& off = cursor ? w->w_curoff : w->w_topoff;
   const int64_t mask = cursor ? w->w_format->r_size : int64_t{w->w_format->r_align} - 1;
   const int64_t shift = w->w_shift;
 
-  const int64_t current = int64_t{line->l_addr} + off;
+  const auto current = static_cast<int64_t>(line_addr(line) + off);
   int64_t target = relative ? current + n : n;
   bool result = true;
 
@@ -48,6 +57,13 @@ bool movepos(Editor& ed, Window* w, int64_t n, WhichPos which, bool fix, bool re
   }
 
   int64_t d = target - current;
+  if (d > FAR_MOVE || d < -FAR_MOVE) {
+    // Far away: the ring's index finds the chunk; the result is the walk's.
+    Line* header = w->w_buffer->b_header;
+    line_at(header, static_cast<Addr>(std::max<int64_t>(target, 0)), line, off);
+    const auto base = static_cast<int64_t>(line_addr(header));
+    return result && target >= base && target < static_cast<int64_t>(buffer_end(w->w_buffer));
+  }
   if (d < 0) {
     while (off + d < 0) {
       if (line->l_prev->l_size == 0) {  // first chunk: stop on the first byte
@@ -78,7 +94,6 @@ bool movepos(Editor& ed, Window* w, int64_t n, WhichPos which, bool fix, bool re
 // a third above the bottom. Sets WF_HARD and returns true when the top moved;
 // false (nothing changed) when the cursor was in view and the top on the grid.
 bool reframe(Editor& ed, Window* w) {
-  renumber_flush(ed);
   const RowFormat* fmt = w->w_format;
   const int64_t top = top_addr(w);
   const int64_t cur = cursor_addr(w);

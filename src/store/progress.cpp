@@ -36,7 +36,7 @@ void Progress::show(const char* text) {
   echo_message(ed_, text);
 }
 
-void Progress::show(const char* tmpl, const char* number_format, uint32_t value) {
+void Progress::show(const char* tmpl, const char* number_format, Addr value) {
   if (!due()) {
     held_ = true;
     held_tmpl_ = tmpl;

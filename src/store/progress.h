@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "defs.h"
+
 namespace zimb {
 
 struct Editor;
@@ -33,7 +35,7 @@ class Progress {
   // The same for a message template holding one number in a radix ("%s" and
   // the print format, as radix_message takes them); a message held back is
   // not even formatted, so showing one per chunk costs nothing.
-  void show(const char* tmpl, const char* number_format, uint32_t value);
+  void show(const char* tmpl, const char* number_format, Addr value);
   // Counts work done; the keyboard is asked at the first call (unless the
   // operation said otherwise) and then each time PROGRESS_POLL_WORK more has
   // been done. True when Ctl-G was typed.
@@ -53,7 +55,7 @@ class Progress {
   std::string held_text_;        // the message held back, when given as text
   const char* held_tmpl_ = nullptr;  // or its template, format and number
   const char* held_format_ = nullptr;
-  uint32_t held_value_ = 0;
+  Addr held_value_ = 0;
   bool sent_ = false;
   bool polled_ = false;
   uint64_t last_send_ = 0;

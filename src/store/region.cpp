@@ -2,6 +2,7 @@
 #include "store/region.h"
 
 #include "editor.h"
+#include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
 
@@ -13,8 +14,8 @@ Result region_get(Editor& ed, Region& region) {
     echo_message(ed, "No mark in this window");
     return FALSE;
   }
-  const uint32_t cursor = cursor_addr(w);
-  const uint32_t mark = w->w_markline->l_addr + w->w_markoff;
+  const Addr cursor = cursor_addr(w);
+  const Addr mark = line_addr(w->w_markline) + w->w_markoff;
   if (cursor < mark) {
     region.rg_line = w->w_curline;
     region.rg_offset = w->w_curoff;

@@ -13,7 +13,7 @@ struct Line;
 struct Region {
   Line* rg_line = nullptr;  // chunk of the region's first byte
   uint16_t rg_offset = 0;   // offset of that byte in the chunk (may equal l_used)
-  uint32_t rg_size = 0;     // bytes in the region
+  Addr rg_size = 0;         // bytes in the region
 };
 
 // Fills the region of the current window: TRUE, or FALSE after "No mark in

@@ -23,7 +23,7 @@ namespace zimb {
 
 namespace {
 
-constexpr uint32_t PROGRESS_MASK = 0x2FF;  // progress after bytes 1, 257, 1025, 1281 ...
+constexpr Addr PROGRESS_MASK = 0x2FF;  // progress after bytes 1, 257, 1025, 1281 ...
 
 // Redraws the save buffer's window after the save buffer changed under it.
 void refresh_save_window(Editor& ed) {
@@ -35,7 +35,7 @@ struct RegionReader {
   const Line* line;
   uint16_t off;
   const std::vector<uint8_t>* copy;  // the bytes, when taken out beforehand
-  uint32_t next = 0;
+  Addr next = 0;
 
   uint8_t get() {
     if (copy != nullptr) return (*copy)[next++];
@@ -58,7 +58,7 @@ bool snapshot(Editor& ed, const Region& region, std::vector<uint8_t>& out) {
     return false;
   }
   RegionReader walk{region.rg_line, region.rg_offset, nullptr};
-  for (uint32_t i = 0; i < region.rg_size; ++i) out.push_back(walk.get());
+  for (Addr i = 0; i < region.rg_size; ++i) out.push_back(walk.get());
   return true;
 }
 
@@ -66,11 +66,11 @@ bool snapshot(Editor& ed, const Region& region, std::vector<uint8_t>& out) {
 // bytes 1, 257, 1025 and so on; the keyboard is asked at the first of them and
 // then every so many bytes. FALSE when a chunk could not be had or Ctl-G was
 // typed; the bytes appended so far stay.
-Result append_region(Editor& ed, RegionReader& reader, uint32_t size, uint32_t cursor) {
+Result append_region(Editor& ed, RegionReader& reader, Addr size, Addr cursor) {
   Buffer* save = ed.store.save_buffer;
   Progress progress(ed);
-  uint32_t polled = 0;  // bytes appended up to the last poll
-  for (uint32_t i = 0; i < size; ++i) {
+  Addr polled = 0;  // bytes appended up to the last poll
+  for (Addr i = 0; i < size; ++i) {
     if (save_byte(ed, save, reader.get()) != TRUE) return FALSE;
     if ((i & PROGRESS_MASK) != 0) continue;
     const char* number_format = ed.store.current_window->w_format->r_longfmt;
@@ -106,7 +106,7 @@ Result copy_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
   Region region;
   const Result got = region_get(ed, region);
   if (got != TRUE) return got;
-  const uint32_t cursor = cursor_addr(ed.store.current_window);
+  const Addr cursor = cursor_addr(ed.store.current_window);
   // A region of the save buffer itself would be freed by the clear below:
   // its bytes are taken out first.
   std::vector<uint8_t> copy;

@@ -11,16 +11,31 @@ namespace zimb {
 
 struct RowFormat;
 
+struct RingState;
+struct FileMapping;
+
+// Where a chunk's bytes live.
+constexpr uint8_t LK_INLINE = 0;   // in the chunk's own allocation, after the record
+constexpr uint8_t LK_HEAP = 1;     // in a block of its own (a file-backed chunk once changed)
+constexpr uint8_t LK_MAPPED = 2;   // in a read-only mapping of a file: never written
+
 // One chunk of a buffer's bytes in the buffer's ring; a header Line (l_size 0)
 // closes the ring. For an ordinary chunk the bytes follow the record in the
-// same allocation, with room for one spare byte beyond l_size.
+// same allocation, with room for one spare byte beyond l_size. A file-backed
+// chunk reads its bytes from the file's mapping and gets bytes of its own the
+// first time a store function changes it.
 struct Line {
   Line* l_next = nullptr;   // next chunk; the last chunk's l_next is the header
   Line* l_prev = nullptr;   // previous chunk; the first chunk's l_prev is the header
-  Addr l_addr = 0;          // buffer address of the first byte; read it with line_addr
+  Addr l_addr = 0;          // address of the first byte, possibly lagging: read it with line_addr
   uint16_t l_size = 0;      // capacity; 0 only for the header
   uint16_t l_used = 0;      // bytes in use (at most l_size + 1)
+  uint8_t l_kind = LK_INLINE;
+  bool l_fresh = false;     // linked since its ring was last numbered
   uint8_t* l_data = nullptr;  // the bytes
+  RingState* l_ring = nullptr;  // the ring it is linked into (a header: its own)
+  uint64_t l_seq = 0;       // order label: grows along the ring
+  FileMapping* l_map = nullptr;  // the mapping an LK_MAPPED chunk reads
 };
 
 struct Buffer {
@@ -71,12 +86,12 @@ struct StoreState {
 
   uint16_t read_chunk_size = 4096;   // capacity of chunks made by file reads
   uint16_t insert_slack = 4096;      // spare capacity of chunks made by insert splits
-  // While inserts are batched (a yank), the ring is renumbered once at the end
-  // instead of after every insert: l_addr of the chunks after this one is
-  // stale until renumber_flush.
-  int insert_batch = 0;
-  Line* renumber_pending = nullptr;
-  const Buffer* renumber_buffer = nullptr;  // the buffer renumber_pending belongs to
+  // Capacity of the chunks that a whole-file read makes over the file's
+  // mapping (tests make it tiny to cross chunk ends everywhere).
+  uint16_t mapped_chunk_size = 0xE000;
+  // Whether whole-file reads of regular files map the file (tests turn it off
+  // to run the same cases over chunks with bytes of their own).
+  bool map_files = true;
 
   // Allocations left before line_alloc and the record constructors fail;
   // negative means no limit. Tests set it to reach the "cannot allocate" paths.

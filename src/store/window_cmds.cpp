@@ -9,6 +9,7 @@
 #include "display/row_format.h"
 #include "editor.h"
 #include "store/buffer.h"
+#include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
 
@@ -55,10 +56,10 @@ void shift_top_chunks(Editor& ed, Window* w, int count) {
   for (; count < 0 && top != header && top->l_prev != header; ++count) top = top->l_prev;
   for (; count > 0 && top->l_next != header; --count) top = top->l_next;
   if (top == w->w_topline) return;
-  const uint32_t addr = top->l_addr + w->w_topoff;
+  const Addr addr = line_addr(top) + w->w_topoff;
   w->w_topline = top;
   w->w_topoff = 0;
-  movepos(ed, w, static_cast<int32_t>(addr), POS_TOP, true, false);
+  movepos(ed, w, static_cast<int64_t>(addr), POS_TOP, true, false);
 }
 
 // The window that window-enlarge and window-shrink trade rows with: the one
@@ -118,13 +119,13 @@ Result scroll_window(Editor& ed, int32_t n) {
   // Each step is checked for progress: a cursor held by the buffer's end
   // cannot go on for ever.
   while (cursor_addr(w) < top_addr(w)) {
-    const uint32_t before = cursor_addr(w);
+    const Addr before = cursor_addr(w);
     movepos(ed, w, row, POS_CURSOR, true, true);
     if (cursor_addr(w) == before) break;
   }
-  const uint32_t span = static_cast<uint32_t>(w->w_rows) * static_cast<uint32_t>(row);
+  const Addr span = static_cast<Addr>(w->w_rows) * static_cast<Addr>(row);
   while (cursor_addr(w) >= top_addr(w) + span) {
-    const uint32_t before = cursor_addr(w);
+    const Addr before = cursor_addr(w);
     movepos(ed, w, -row, POS_CURSOR, true, true);
     if (cursor_addr(w) == before) break;
   }
@@ -169,7 +170,7 @@ Result window_split(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* w = st.current_window;
   if (w->w_rows < 3) {
     const std::string text = radix_message("ERROR: Cannot split a %s line window",
-                                           w->w_format->r_shortfmt, static_cast<uint32_t>(w->w_rows));
+                                           w->w_format->r_shortfmt, static_cast<Addr>(w->w_rows));
     echo_message(ed, text.c_str());
     return FALSE;
   }
@@ -265,9 +266,8 @@ Result window_shrink(Editor& ed, int16_t, int16_t n, KeyCode) { return resize_wi
 Result window_reposition(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* w = ed.store.current_window;
   const int64_t half = int64_t{w->w_format->r_bytes} * w->w_rows / 2;
-  int64_t target = int64_t{cursor_addr(w)} - half;
-  if (target < INT32_MIN) target = INT32_MIN;
-  movepos(ed, w, static_cast<int32_t>(target), POS_TOP, true, false);
+  const int64_t target = static_cast<int64_t>(cursor_addr(w)) - half;
+  movepos(ed, w, target, POS_TOP, true, false);
   w->w_flags |= WF_HARD;
   return TRUE;
 }

@@ -57,7 +57,7 @@ TEST_F(BindingsTest, ChangingCommandsByName) {
   }
   s.ed.store.alloc_budget = -1;
   command("Esc,X", "move-to-end").run();  // moving is allowed
-  EXPECT_EQ(s.ed.store.current_window->w_curoff + s.ed.store.current_window->w_curline->l_addr, 1u);
+  EXPECT_EQ(s.ed.store.current_window->w_curoff + line_addr(s.ed.store.current_window->w_curline), 1u);
 }
 
 TEST_F(BindingsTest, BindToKeyMovesTheKeyAndKeepsCountsExact) {

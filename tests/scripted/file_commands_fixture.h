@@ -32,6 +32,9 @@ class FileCommands : public ::testing::Test {
   ScriptedEditor s;
   std::vector<uint8_t> data = pattern_bytes(5000);  // 0x1388 bytes: one full chunk and 904
 
+  // Both read paths (over a mapping, and chunk by chunk) make 4096-byte chunks.
+  FileCommands() { s.ed.store.mapped_chunk_size = 4096; }
+
   Buffer* cur() { return s.ed.store.current_buffer; }
   Window* win() { return s.ed.store.current_window; }
   void set_mode(uint8_t mode) { win()->w_format = format_for(mode, RS_BYTE); }
@@ -47,6 +50,7 @@ class FileCommands : public ::testing::Test {
       offset -= c->l_used;
       c = c->l_next;
     }
+    ASSERT_EQ(line_own(s.ed, c), TRUE);  // a chunk over the file's mapping copies its bytes first
     c->l_data[offset] = value;
     cur()->b_flags |= BF_CHANGED;
   }

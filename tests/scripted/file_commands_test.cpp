@@ -5,6 +5,7 @@
 
 #include "file_commands_fixture.h"
 #include "files/file_range.h"
+#include "store/line.h"
 #include "store/position.h"
 
 namespace zimb::test {
@@ -16,7 +17,7 @@ TEST_F(FileCommands, FileReadWholeFileTakesTheNameAsTyped) {
   command("Ctl-X,Ctl-R", name).run();
   EXPECT_EQ(contents(cur()), data);
   EXPECT_EQ(cur()->b_header->l_next->l_used, 4096);
-  EXPECT_EQ(cur()->b_header->l_next->l_next->l_addr, 4096u);
+  EXPECT_EQ(line_addr(cur()->b_header->l_next->l_next), 4096u);
   EXPECT_EQ(cur()->b_fname, name);
   EXPECT_EQ(cur()->b_bname, "main");
   EXPECT_EQ(cur()->b_filesize, 5000u);
@@ -245,17 +246,17 @@ TEST_F(FileCommands, SetFileNameGivesABaseAddress) {
 
   write_file(dir.file("d"), data);
   s.keys("Ctl-X,Ctl-R").type(dir.file("d")).keys("Return y Return").run();
-  EXPECT_EQ(cur()->b_header->l_next->l_addr, 0u);
+  EXPECT_EQ(line_addr(cur()->b_header->l_next), 0u);
   command("Ctl-X,Ctl-F", "named 1000").run();
   EXPECT_EQ(cur()->b_fname, "named");
-  EXPECT_EQ(cur()->b_header->l_next->l_addr, 0x1000u);
-  EXPECT_EQ(cur()->b_header->l_next->l_next->l_addr, 0x2000u);
+  EXPECT_EQ(line_addr(cur()->b_header->l_next), 0x1000u);
+  EXPECT_EQ(line_addr(cur()->b_header->l_next->l_next), 0x2000u);
   EXPECT_EQ(cur()->b_flags & (BF_CHANGED | BF_BACKUP), BF_CHANGED);
   EXPECT_EQ(s.row(0).substr(0, 12), "       1000:");
 
   command("Ctl-X,Ctl-F", "").run();
   EXPECT_EQ(cur()->b_fname, "");
-  EXPECT_EQ(cur()->b_header->l_next->l_addr, 0u);
+  EXPECT_EQ(line_addr(cur()->b_header->l_next), 0u);
 
   cur()->b_flags |= BF_READONLY;
   s.keys("Ctl-X,Ctl-F").run();
@@ -278,7 +279,9 @@ TEST_F(FileCommands, ListBufferIsWrittenAsTextLines) {
   for (size_t i = 54; i < text.size(); i += 55) EXPECT_EQ(text[i], '\n');
 }
 
+// Read chunk by chunk, as pipes and devices are.
 TEST_F(FileCommands, OutOfMemoryKeepsWhatWasReadReadOnly) {
+  s.ed.store.map_files = false;
   write_file(dir.file("d"), data);
   s.ed.store.alloc_budget = 1;
   command("Ctl-X,Ctl-R", dir.file("d")).keys("Ctl-G Ctl-G").run();

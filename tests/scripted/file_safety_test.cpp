@@ -12,6 +12,7 @@
 #include "file_commands_fixture.h"
 #include "files/file_range.h"
 #include "files/file_visit.h"
+#include "store/line.h"
 
 namespace zimb::test {
 namespace {
@@ -93,8 +94,10 @@ TEST_F(FileSafety, DeviceIsWrittenInPlaceAndItsErrorReported) {
 }
 
 // A whole-file read stopped with Ctl-G is read-only, so the part read can
-// never be saved over the file.
+// never be saved over the file. (Read chunk by chunk, as pipes and devices
+// are; a regular file is mapped at once.)
 TEST_F(FileSafety, InterruptedReadIsReadOnly) {
+  s.ed.store.map_files = false;
   write_file(dir.file("big"), pattern_bytes(100000));
   command("Ctl-X,Ctl-R", dir.file("big")).keys("Ctl-G").run();
   EXPECT_EQ(contents(cur()), pattern_bytes(32768));
@@ -104,7 +107,8 @@ TEST_F(FileSafety, InterruptedReadIsReadOnly) {
   EXPECT_EQ(s.echo(), "ERROR: Buffer can not be modified");
 }
 
-// A file longer than the address range is read without its name; a range
+// A file longer than the whole-file range is read whole over its mapping.
+// Read chunk by chunk (as a pipe is), it is read without its name; a range
 // far into it reads what is there.
 TEST_F(FileSafety, FileLongerThanTheAddressRange) {
   const std::string name = dir.file("huge");
@@ -115,6 +119,14 @@ TEST_F(FileSafety, FileLongerThanTheAddressRange) {
   ASSERT_EQ(::ftruncate(fd, 0x80000010), 0);
   ::close(fd);
 
+  command("Ctl-X,Ctl-R", name).run();
+  EXPECT_EQ(cur()->b_fname, name);
+  EXPECT_EQ(buffer_end(cur()), 0x80000010u);
+  EXPECT_EQ(s.echo(), "Read 80000010 bytes, Hit Ctl-G to quit.");
+  command("Ctl-X,G", "7FFFFF00").run();
+  EXPECT_EQ(s.row(cursor_row(s.ed, s.ed.store.current_window)).substr(0, 24), "   7FFFFF00: DE AD BE EF");
+
+  s.ed.store.map_files = false;
   command("Ctl-X,Ctl-R", name).keys("Ctl-G").run();
   EXPECT_EQ(cur()->b_fname, "");
   EXPECT_EQ(cur()->b_filesize, 0x80000010u);

@@ -5,6 +5,7 @@
 
 #include "edit/movement.h"
 #include "edit_fixture.h"
+#include "store/line.h"
 
 namespace zimb {
 namespace {
@@ -160,7 +161,7 @@ TEST(Mark, SetAndSwapWithTheCursor) {
   s.keys("Ctl-U 2 0 Ctl-F Ctl-X,Ctl-X").run();
   EXPECT_EQ(cursor(s), 5u);
   const Window* w = window(s);
-  EXPECT_EQ(w->w_markline->l_addr + w->w_markoff, 15u);
+  EXPECT_EQ(line_addr(w->w_markline) + w->w_markoff, 15u);
 }
 
 }  // namespace

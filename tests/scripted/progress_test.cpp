@@ -68,6 +68,7 @@ TEST(Progress, AStoppedClockSendsOnlyTheFirstAndLastMessage) {
     for (const bool stopped : {false, true}) {
       ScriptedEditor s;
       const std::string what = c.what;
+      s.ed.store.map_files = false;  // a mapped file is read at once, with no progress
       if (what == "yank") {
         fill(s, counting(5000));
         s.keys("Ctl-U 5 0 0 0 Ctl-D").run();

@@ -5,6 +5,7 @@
 
 #include "edit_fixture.h"
 #include "store/buffer.h"
+#include "store/line.h"
 
 namespace zimb::test {
 namespace {
@@ -105,7 +106,7 @@ TEST(Region, CursorBeforeOrAfterTheMarkGivesTheSameRegion) {
         EXPECT_EQ(contents(s), rest) << what;
         EXPECT_EQ(cursor(s), 5u) << what;
         const Window* w = window(s);
-        EXPECT_EQ(w->w_markline->l_addr + w->w_markoff, 5u) << what;
+        EXPECT_EQ(line_addr(w->w_markline) + w->w_markoff, 5u) << what;
       } else {
         EXPECT_EQ(contents(s), counting(40)) << what;
         EXPECT_EQ(cursor(s), cursor_first ? 5u : 30u) << what;

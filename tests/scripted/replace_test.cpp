@@ -8,6 +8,7 @@
 
 #include "search_fixture.h"
 #include "store/buffer.h"
+#include "store/line.h"
 
 namespace zimb {
 namespace {
@@ -123,7 +124,7 @@ TEST(Replace, CursorAndMarkEndWhereTheyWere) {
   EXPECT_EQ(cursor(s), 2u);
   const Window* w = window(s);
   ASSERT_NE(w->w_markline, nullptr);
-  EXPECT_EQ(w->w_markline->l_addr + w->w_markoff, 4u);  // still on its 22
+  EXPECT_EQ(line_addr(w->w_markline) + w->w_markoff, 4u);  // still on its 22
 }
 
 TEST(Replace, RefusedInAReadOnlyBufferBeforeItsPrompt) {

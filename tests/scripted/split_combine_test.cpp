@@ -12,6 +12,7 @@
 
 #include "edit_fixture.h"
 #include "store/buffer.h"
+#include "store/line.h"
 #include "store/progress.h"
 
 namespace zimb {
@@ -213,7 +214,7 @@ TEST(SplitCombine, AnEmptyBufferWithABaseAddressTakesBytes) {
   s.keys("Esc,Ctl-S").run();
   EXPECT_EQ(s.echo(), "ok");
   EXPECT_EQ(contents(a), (Bytes{0, 2, 4}));
-  EXPECT_EQ(a->b_header->l_next->l_addr, 0x100u);
+  EXPECT_EQ(line_addr(a->b_header->l_next), 0x100u);
   EXPECT_EQ(cursor_addr(window_at(s, 1)), 0x103u);
 
   ScriptedEditor t;

@@ -4,6 +4,7 @@
 // a buffer keeps when its last window goes.
 #include "store/window_cmds.h"
 
+#include "store/line.h"
 #include "store_commands_fixture.h"
 
 namespace zimb::test {
@@ -94,12 +95,12 @@ TEST_F(WindowCommands, TheLastWindowOnABufferLeavesItsCursorAndMark) {
   s.keys("Ctl-X,N Ctl-X,1").run();  // only the lower window (on main) stays
   Buffer* other = find("other");
   EXPECT_EQ(other->b_windows, 0);
-  EXPECT_EQ(other->b_curline->l_addr + other->b_curoff, 0x77u);
-  EXPECT_EQ(other->b_markline->l_addr + other->b_markoff, 0x120u);
+  EXPECT_EQ(line_addr(other->b_curline) + other->b_curoff, 0x77u);
+  EXPECT_EQ(line_addr(other->b_markline) + other->b_markoff, 0x120u);
   expect_bands(s.ed, {{0, 23}}, "single");
   command("Ctl-X,B", "other").run();
   EXPECT_EQ(cursor_addr(win()), 0x77u);
-  EXPECT_EQ(win()->w_markline->l_addr + win()->w_markoff, 0x120u);
+  EXPECT_EQ(line_addr(win()->w_markline) + win()->w_markoff, 0x120u);
 }
 
 TEST_F(WindowCommands, SingleMovesTheTopBackOneChunkPerRowAbove) {

@@ -1,5 +1,6 @@
 // The row format table: lookup by mode and size, partner links, the shape of
-// every column table, and numbers printed in a format's radix into messages.
+// every column table, addresses printed and read in a radix, and numbers
+// printed in a format's radix into messages.
 #include "display/row_format.h"
 
 #include <gtest/gtest.h>
@@ -129,10 +130,88 @@ TEST(RadixMessage, PrintsOneNumberInTheFormatsRadix) {
   EXPECT_EQ(radix_message("Wrote %s lines", format_for(RT_DECIMAL, RS_DWORD)->r_longfmt, 26), "Wrote 26 lines");
   EXPECT_EQ(radix_message("at %s", "%lX", 0xFFFFFFFFu), "at FFFFFFFF");
   EXPECT_EQ(radix_message("at %s", "%lu", 4000000000u), "at 4000000000");
+  // Long formats print all 64 bits.
+  EXPECT_EQ(radix_message("at %s", "%lX", 0x140000010u), "at 140000010");
+  EXPECT_EQ(radix_message("at %s", "%lo", 0x100000000u), "at 40000000000");
+  EXPECT_EQ(radix_message("at %s", "%lu", ~Addr{0}), "at 18446744073709551615");
+  EXPECT_EQ(radix_message("%s, %s", "%lX", {0x100000000u, 0xFFFFFFFFu}), "100000000, FFFFFFFF");
   // A 16-bit format prints the low 16 bits, as a negative 16-bit value shows.
   EXPECT_EQ(radix_message("%s", "%X", 0xFFFFFF80u), "FF80");
   EXPECT_EQ(radix_message("%s", "%o", 0x1FFFFu), "177777");
   EXPECT_EQ(radix_message("%s", "%u", 0x10005u), "5");
+  EXPECT_EQ(radix_message("%s", "%X", 0x1234500007FFFu), "7FFF");
+}
+
+TEST(AddrText, PrintsAllSixtyFourBitsInTheRadixPadded) {
+  const struct {
+    Addr value;
+    unsigned radix;
+    size_t width;
+    char pad;
+    bool lower;
+    const char* text;
+  } cases[] = {
+      {0, 16, 0, ' ', false, "0"},
+      {0x1F, 16, 8, '0', false, "0000001F"},
+      {0x140000010u, 16, 8, '0', false, "140000010"},  // wider than asked: no digit lost
+      {0xFFFFFFFFu, 16, 0, ' ', false, "FFFFFFFF"},
+      {0x100000000u, 16, 0, ' ', false, "100000000"},
+      {~Addr{0}, 16, 0, ' ', false, "FFFFFFFFFFFFFFFF"},
+      {0xABCDEF012u, 16, 11, ' ', true, "  abcdef012"},
+      {0x100000000u, 8, 0, ' ', false, "40000000000"},
+      {~Addr{0}, 8, 0, ' ', false, "1777777777777777777777"},
+      {5368709136u, 10, 11, ' ', false, " 5368709136"},
+      {~Addr{0}, 10, 0, ' ', false, "18446744073709551615"},
+      {255, 7, 0, ' ', false, "FF"},  // any other radix prints hexadecimal
+  };
+  for (const auto& c : cases) EXPECT_EQ(addr_text(c.value, c.radix, c.width, c.pad, c.lower), c.text) << c.text;
+}
+
+TEST(ScanAddr, ReadsSixtyFourBitsAsAFormattedScanDoes) {
+  const struct {
+    const char* text;
+    unsigned radix;
+    bool ok;
+    Addr value;
+    bool negative;
+    size_t end;  // where reading stopped
+  } cases[] = {
+      {"140000010", 16, true, 0x140000010u, false, 9},
+      {"  0x140000010 rest", 16, true, 0x140000010u, false, 13},
+      {"FFFFFFFFFFFFFFFF", 16, true, ~Addr{0}, false, 16},
+      {"10000000000000000", 16, true, ~Addr{0}, false, 17},  // past 64 bits: held at the largest
+      {"123456789ABCDEF0123", 16, true, ~Addr{0}, false, 19},
+      {"-5", 16, true, 5, true, 2},
+      {"+20", 16, true, 0x20, false, 3},
+      {"\t5368709120,", 10, true, 5368709120u, false, 11},
+      {"18446744073709551615", 10, true, ~Addr{0}, false, 20},
+      {"18446744073709551616", 10, true, ~Addr{0}, false, 20},
+      {"400000000009", 8, true, 040000000000u, false, 11},  // 9 is no octal digit
+      {"0x", 16, true, 0, false, 1},  // the 0 alone
+      {"fg", 16, true, 0xF, false, 1},
+      {"", 16, false, 0, false, 0},
+      {"  - 5", 16, false, 0, false, 0},
+      {"z1", 16, false, 0, false, 0},
+      {"9", 8, false, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    size_t pos = 0;
+    Addr value = 77;
+    bool negative = false;
+    EXPECT_EQ(scan_addr(c.text, pos, c.radix, value, negative), c.ok) << c.text;
+    EXPECT_EQ(pos, c.end) << c.text;
+    EXPECT_EQ(value, c.ok ? c.value : 77u) << c.text;
+    EXPECT_EQ(negative, c.negative) << c.text;
+  }
+  // Reading goes on from where the last number ended.
+  size_t pos = 4;
+  Addr value = 0;
+  bool negative = false;
+  ASSERT_TRUE(scan_addr("name 100000000 +10", pos, 16, value, negative));
+  EXPECT_EQ(value, 0x100000000u);
+  ASSERT_TRUE(scan_addr("name 100000000 +10", pos, 16, value, negative));
+  EXPECT_EQ(value, 0x10u);
+  EXPECT_EQ(pos, 18u);
 }
 
 TEST(RadixMessage, TemplateTextIsNeverTreatedAsAPrintFormat) {

@@ -14,6 +14,7 @@
 #include "display/row_format.h"
 #include "editor.h"
 #include "platform/machine.h"
+#include "store/line.h"
 
 namespace zimb {
 namespace {
@@ -48,7 +49,7 @@ struct Ring {
   Buffer buffer;
   Window window;
 
-  Ring(std::vector<uint8_t> data, std::vector<uint16_t> sizes, uint32_t base = 0) : bytes(std::move(data)) {
+  Ring(std::vector<uint8_t> data, std::vector<uint16_t> sizes, Addr base = 0) : bytes(std::move(data)) {
     header.l_next = header.l_prev = &header;
     buffer.b_header = &header;
     size_t at = 0;
@@ -58,7 +59,7 @@ struct Ring {
       lp->l_size = size;
       lp->l_used = static_cast<uint16_t>(std::min<size_t>(size, bytes.size() - at));
       lp->l_data = bytes.data() + at;
-      lp->l_addr = base + static_cast<uint32_t>(at);
+      lp->l_addr = base + at;
       lp->l_prev = header.l_prev;
       lp->l_next = &header;
       header.l_prev->l_next = lp.get();
@@ -72,13 +73,13 @@ struct Ring {
   }
 
   // Puts the window's top on the byte at address a (the end position past the last byte).
-  void set_top(uint32_t a) {
+  void set_top(Addr a) {
     window.w_topline = &header;
     window.w_topoff = 0;
     for (auto& lp : chunks) {
-      if (a < lp->l_addr + lp->l_used || lp.get() == header.l_prev) {
+      if (a < line_addr(lp.get()) + lp->l_used || lp.get() == header.l_prev) {
         window.w_topline = lp.get();
-        window.w_topoff = static_cast<uint16_t>(a - lp->l_addr);
+        window.w_topoff = static_cast<uint16_t>(a - line_addr(lp.get()));
         return;
       }
     }
@@ -104,8 +105,8 @@ struct RowCase {
   uint8_t swap;
   int8_t shift;
   std::vector<uint8_t> bytes;
-  uint32_t base;  // address of the buffer's first byte
-  uint32_t top;   // address of the window's top
+  Addr base;  // address of the buffer's first byte
+  Addr top;   // address of the window's top
   int row;
   std::string expected;
 };
@@ -250,11 +251,45 @@ TEST_F(RowText, RowsAtOrPastTheBufferEndAreNotFormatted) {
   EXPECT_FALSE(format_row(ed, &empty.window, 0, text));
   EXPECT_EQ(std::string(text, 80), std::string(80, '#'));
 
-  // A buffer ending exactly at the top of the address space.
+  // A buffer ending exactly at 4 GiB.
   Ring high(iota_bytes(16), {5}, 0xFFFFFFF0u);
   EXPECT_TRUE(format_row(ed, &high.window, 0, text));
   EXPECT_EQ(std::string(text, 12), "   FFFFFFF0:");
   EXPECT_FALSE(format_row(ed, &high.window, 1, text));
+}
+
+// Past 32 bits the address column keeps its 12 characters: an 11-digit
+// address and its colon, a 12-digit one in the colon's place, and of a longer
+// one the last 12 digits; the units stay at column 13. Decimal addresses from
+// 2^32 up are unsigned (below it they stay signed 32-bit, as above).
+TEST_F(RowText, AddressColumnPastFourGiBKeepsTheUnitsInPlace) {
+  const struct {
+    uint8_t type;
+    Addr base;
+    const char* column;
+    const char* units;  // the row's two bytes 0x41 0x42 from column 13 on
+  } cases[] = {
+      {RT_HEX, 0x100000000u, "  100000000:", "41 42"},
+      {RT_HEX, 0x140000010u, "  140000010:", "41 42"},
+      {RT_HEX, 0xFFFFFFFFFF0u, "FFFFFFFFFF0:", "41 42"},
+      {RT_HEX, 0x123456789ABCu, "123456789ABC", "41 42"},
+      {RT_HEX, 0xFEDCBA9876543210u, "BA9876543210", "41 42"},
+      {RT_ASCII, 0x140000010u, "  140000010:", "AB"},
+      {RT_DECIMAL, 0x100000000u, " 4294967296:", "065 066"},
+      {RT_DECIMAL, 5368709136u, " 5368709136:", "065 066"},
+      {RT_DECIMAL, 99999999990u, "99999999990:", "065 066"},
+      {RT_DECIMAL, 100000000000u, "100000000000", "065 066"},
+      {RT_OCTAL, 0x100000000u, "40000000000:", "101 102"},
+      {RT_OCTAL, 0140000000000u, "140000000000", "101 102"},
+      {RT_OCTAL, 01234567012345670u, "567012345670", "101 102"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    Ring ring({0x41, 0x42}, {7}, c.base);
+    ring.window.w_format = format_for(c.type, RS_BYTE);
+    const std::string units = c.units;
+    EXPECT_EQ(format(ring, 0).substr(0, 13 + units.size()), std::string(c.column) + " " + units);
+  }
 }
 
 TEST_F(RowText, CopyRowBytesCrossesChunksAndZeroFillsPastTheEnd) {

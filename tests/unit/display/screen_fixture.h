@@ -80,9 +80,9 @@ class ScreenRig {
   // Puts a window's cursor on an address (no grid alignment).
   static void put_cursor(Window* w, uint32_t addr) {
     Line* c = w->w_buffer->b_header->l_next;
-    while (c->l_next->l_size != 0 && addr >= c->l_addr + c->l_used) c = c->l_next;
+    while (c->l_next->l_size != 0 && addr >= line_addr(c) + c->l_used) c = c->l_next;
     w->w_curline = c;
-    w->w_curoff = static_cast<uint16_t>(addr - c->l_addr);
+    w->w_curoff = static_cast<uint16_t>(addr - line_addr(c));
   }
 
   std::string virtual_text(int row) const {

@@ -15,8 +15,8 @@ TEST_F(ParseRange, NameStartAndEndOrLengthInTheDisplayRadix) {
     uint8_t mode;
     const char* reply;
     const char* name;
-    uint32_t start;
-    uint32_t end;
+    Addr start;
+    Addr end;
   } cases[] = {
       {RT_HEX, "data.bin", "data.bin", 0, 0x7FFFFFFF},
       {RT_HEX, "  data.bin  ", "data.bin", 0, 0x7FFFFFFF},
@@ -34,11 +34,23 @@ TEST_F(ParseRange, NameStartAndEndOrLengthInTheDisplayRadix) {
       {RT_DECIMAL, "data.bin 100 200", "data.bin", 100, 200},
       {RT_DECIMAL, "data.bin 2147483647", "data.bin", 2147483647, 0x7FFFFFFF},
       {RT_HEX, "", "", 0, 0x7FFFFFFF},
+      // Addresses are 64 bits wide: a range may start or end past 4 GiB.
+      {RT_HEX, "big.bin 140000010 +20", "big.bin", 0x140000010, 0x140000030},
+      {RT_HEX, "big.bin 0 80000000", "big.bin", 0, 0x80000000},
+      {RT_HEX, "big.bin 7FFFFFFFFFFFFFF0 7FFFFFFFFFFFFFFF", "big.bin", 0x7FFFFFFFFFFFFFF0, 0x7FFFFFFFFFFFFFFF},
+      {RT_OCTAL, "big.bin 100000000000 +7", "big.bin", 0100000000000, 0100000000007},
+      {RT_DECIMAL, "big.bin 5368709120 5368709136", "big.bin", 5368709120, 5368709136},
+      // With no end typed, a start past the whole-file end takes as much as a
+      // whole-file read from there (never past the largest address).
+      {RT_HEX, "big.bin 140000000", "big.bin", 0x140000000, 0x140000000 + 0x7FFFFFFF},
+      {RT_HEX, "big.bin +140000000", "big.bin", 0x140000000, 0x140000000 + 0x7FFFFFFF},
+      {RT_HEX, "big.bin 7FFFFFFFFFFFFFF0", "big.bin", 0x7FFFFFFFFFFFFFF0, 0x7FFFFFFFFFFFFFFF},
+      {RT_HEX, "big.bin 80000000", "big.bin", 0x80000000, 0xFFFFFFFF},
   };
   for (const auto& c : cases) {
     ed.store.current_window->w_format = format_for(c.mode, RS_BYTE);
     std::string reply = c.reply;
-    uint32_t start = 1, end = 1;
+    Addr start = 1, end = 1;
     if (c.start > c.end) {
       EXPECT_EQ(parserange(ed, reply, start, end), FALSE) << c.reply;
       continue;
@@ -59,15 +71,18 @@ TEST_F(ParseRange, RefusalsShowTheAddressesInTheRadix) {
       {RT_HEX, "x 200 1f", "ERROR: Starting address (200) must preceede ending address (1F)"},
       {RT_OCTAL, "x 20 17", "ERROR: Starting address (20) must preceede ending address (17)"},
       {RT_DECIMAL, "x 31 16", "ERROR: Starting address (31) must preceede ending address (16)"},
-      {RT_HEX, "x -5", "ERROR: Starting address (FFFFFFFB) must preceede ending address (7FFFFFFF)"},
-      {RT_HEX, "x 0 80000000", "ERROR: Addresses cannot be negative"},
+      // A minus sign negates in 64 bits; the echo line holds 80 columns of it.
+      {RT_HEX, "x -5", "ERROR: Starting address (FFFFFFFFFFFFFFFB) must preceede ending address (7FFFFFF"},
+      {RT_HEX, "x 100000000 FFFFFFFF", "ERROR: Starting address (100000000) must preceede ending address (FFFFFFFF)"},
+      {RT_HEX, "x 0 8000000000000000", "ERROR: Addresses cannot be negative"},
       {RT_HEX, "x 0 -1", "ERROR: Addresses cannot be negative"},
-      {RT_HEX, "x 0 123456789", "ERROR: Addresses cannot be negative"},
+      {RT_HEX, "x 0 123456789ABCDEF0123", "ERROR: Addresses cannot be negative"},  // past 64 bits
+      {RT_HEX, "x FFFFFFFFFFFFFFF0 +20", "ERROR: Starting address (FFFFFFFFFFFFFFF0) must preceede ending address (10)"},
   };
   for (const auto& c : cases) {
     ed.store.current_window->w_format = format_for(c.mode, RS_BYTE);
     std::string reply = c.reply;
-    uint32_t start = 0, end = 0;
+    Addr start = 0, end = 0;
     EXPECT_EQ(parserange(ed, reply, start, end), FALSE) << c.reply;
     EXPECT_EQ(echo_line(), c.message) << c.reply;
     EXPECT_EQ(reply, c.reply);

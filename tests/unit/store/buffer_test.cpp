@@ -211,7 +211,7 @@ TEST_F(BufferTest, ListRowsAre128PaddedBytes) {
             std::string(128, 'x'));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(chunk_at(list, i)->l_used, 128);
-    EXPECT_EQ(chunk_at(list, i)->l_addr, 128u * static_cast<uint32_t>(i));
+    EXPECT_EQ(line_addr(chunk_at(list, i)), 128u * static_cast<uint32_t>(i));
   }
   EXPECT_EQ(check_invariants(ed), "");
 }

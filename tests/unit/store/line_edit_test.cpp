@@ -42,11 +42,11 @@ int chunks_of(const Buffer* b) {
 std::pair<Line*, uint16_t> locate(const Buffer* b, uint32_t addr) {
   Line* p = b->b_header->l_next;
   if (p == b->b_header) return {p, 0};
-  while (addr >= p->l_addr + p->l_used && p->l_next != b->b_header) p = p->l_next;
-  return {p, static_cast<uint16_t>(addr - p->l_addr)};
+  while (addr >= line_addr(p) + p->l_used && p->l_next != b->b_header) p = p->l_next;
+  return {p, static_cast<uint16_t>(addr - line_addr(p))};
 }
 
-uint32_t mark_addr(const Window* w) { return w->w_markline->l_addr + w->w_markoff; }
+Addr mark_addr(const Window* w) { return line_addr(w->w_markline) + w->w_markoff; }
 uint8_t byte_at(const Line* line, uint16_t off) { return line->l_data[off]; }
 
 class LineEditTest : public StoreTest {
@@ -114,6 +114,7 @@ TEST_F(LineEditTest, InsertIntoEmptyBufferMakesOneChunkWithTheSlack) {
 }
 
 TEST_F(LineEditTest, InsertAtEndOfFullLastChunkUsesTheSpareByteThenANewChunk) {
+  if (file_backed()) GTEST_SKIP() << "the classic layout is that of chunks with bytes of their own";
   Buffer* b = make_buffer("a", 8, 4);
   Window* w = only_window(b);
   put_cursor(w, 8);
@@ -147,6 +148,7 @@ TEST_F(LineEditTest, InsertAtEndOfFullLastChunkUsesTheSpareByteThenANewChunk) {
 class InsertSplitTest : public LineEditTest, public ::testing::WithParamInterface<uint16_t> {};
 
 TEST_P(InsertSplitTest, KeepsEveryPositionOnItsByte) {
+  if (file_backed()) GTEST_SKIP() << "the classic layout is that of chunks with bytes of their own";
   const uint16_t n = GetParam();
   Buffer* b = make_buffer("a", 90, 30);
   auto [w1, w2] = two_windows(b);
@@ -163,7 +165,7 @@ TEST_P(InsertSplitTest, KeepsEveryPositionOnItsByte) {
   Line* S = L->l_next;
   EXPECT_EQ(S->l_size, 20 + n + 4);
   EXPECT_EQ(S->l_next, later);
-  EXPECT_EQ(later->l_addr, 60u + n);
+  EXPECT_EQ(line_addr(later), 60u + n);
   EXPECT_EQ(cursor_addr(w1), 40u + n);
   EXPECT_EQ(byte_at(w1->w_curline, w1->w_curoff), 40);
   EXPECT_EQ(cursor_addr(w2), 50u + n);
@@ -268,7 +270,7 @@ TEST_F(LineEditTest, DeleteInOneChunkWithSaveAppendsTheBytes) {
   EXPECT_EQ(check_invariants(ed), "");
   EXPECT_EQ(bytes_of(ed.store.save_buffer), (std::vector<uint8_t>{2, 3, 4}));
   EXPECT_EQ(chunk_at(b, 0)->l_used, 5);
-  EXPECT_EQ(chunk_at(b, 1)->l_addr, 5u);
+  EXPECT_EQ(line_addr(chunk_at(b, 1)), 5u);
   EXPECT_EQ(byte_at(w->w_curline, w->w_curoff), 5);
 }
 
@@ -459,7 +461,7 @@ TEST_F(LineEditTest, BaseAddressSurvivesEdits) {
   put_cursor(w2, 0x1010);
   ASSERT_EQ(line_delete(ed, 3, false), TRUE);
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(chunk_at(b, 0)->l_addr, 0x1000u);
+  EXPECT_EQ(line_addr(chunk_at(b, 0)), 0x1000u);
   EXPECT_EQ(cursor_addr(w1), 0x1002u);
   EXPECT_EQ(cursor_addr(w2), 0x100Du);
   EXPECT_EQ(byte_at(w2->w_curline, w2->w_curoff), 0x10);
@@ -474,7 +476,7 @@ TEST_F(LineEditTest, BaseAddressSurvivesEdits) {
 
   ASSERT_EQ(line_insert(ed, 2, 7), TRUE);
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(chunk_at(b, 0)->l_addr, 0x1000u);
+  EXPECT_EQ(line_addr(chunk_at(b, 0)), 0x1000u);
   EXPECT_EQ(cursor_addr(w1), 0x1002u);
   EXPECT_EQ(cursor_addr(w2), 0x1000u);
 }
@@ -512,14 +514,10 @@ TEST_P(InsertBytesTest, BatchedRunsMatchSingleByteInserts) {
   std::vector<uint8_t> data(c.n);
   std::iota(data.begin(), data.end(), uint8_t{0xA0});
 
-  {
-    // In runs of three within one batch: the ring is renumbered once, at the end.
-    InsertBatch batch(ed);
-    for (uint32_t i = 0; i < c.n; i += 3) {
-      ASSERT_EQ(line_insert_bytes(ed, data.data() + i, std::min<uint32_t>(3, c.n - i)), TRUE);
-    }
+  // In runs of three, then byte by byte in the other buffer.
+  for (uint32_t i = 0; i < c.n; i += 3) {
+    ASSERT_EQ(line_insert_bytes(ed, data.data() + i, std::min<uint32_t>(3, c.n - i)), TRUE);
   }
-  EXPECT_EQ(ed.store.renumber_pending, nullptr);
   EXPECT_EQ(check_invariants(ed), "");
   ed.store.current_window = wy;
   ed.store.current_buffer = y;
@@ -641,35 +639,29 @@ TEST_F(LineEditTest, DeleteOutOfMemoryRemovesNothing) {
 namespace zimb::test {
 namespace {
 
-TEST_F(LineEditTest, AReaderOfAddressesInsideABatchSeesThemUpToDate) {
+TEST_F(LineEditTest, AddressesReadRightAfterAnInsertAreUpToDate) {
   Buffer* b = make_buffer("a", 24, 8);
   Window* w = only_window(b);
   put_cursor(w, 4);
   const uint8_t data[5] = {1, 2, 3, 4, 5};
-  InsertBatch batch(ed);
   ASSERT_EQ(line_insert_bytes(ed, data, 5), TRUE);
-  EXPECT_NE(ed.store.renumber_pending, nullptr);
-  EXPECT_TRUE(movepos(ed, w, 0, POS_CURSOR, false, true));  // reading positions renumbers first
-  EXPECT_EQ(ed.store.renumber_pending, nullptr);
+  EXPECT_TRUE(movepos(ed, w, 0, POS_CURSOR, false, true));
   EXPECT_EQ(check_invariants(ed), "");
   EXPECT_EQ(cursor_addr(w), 9u);
 }
 
-// One batch that inserts into two buffers leaves both numbered right.
-TEST_F(LineEditTest, ABatchOverTwoBuffersRenumbersBoth) {
+// Inserts that alternate between two buffers leave both numbered right.
+TEST_F(LineEditTest, InsertsIntoTwoBuffersNumberBoth) {
   Buffer* a = make_buffer("a", 24, 8);
   Buffer* b = make_buffer("b", 24, 8);
   Window* wa = add_window(a, format_hex_bytes(), 0, 10);
   Window* wb = add_window(b, format_hex_bytes(), 11, 12);
   const uint8_t data[20] = {};
-  {
-    InsertBatch batch(ed);
-    for (Window* w : {wa, wb}) {
-      ed.store.current_window = w;
-      ed.store.current_buffer = w->w_buffer;
-      put_cursor(w, 4);
-      ASSERT_EQ(line_insert_bytes(ed, data, 20), TRUE);
-    }
+  for (Window* w : {wa, wb}) {
+    ed.store.current_window = w;
+    ed.store.current_buffer = w->w_buffer;
+    put_cursor(w, 4);
+    ASSERT_EQ(line_insert_bytes(ed, data, 20), TRUE);
   }
   EXPECT_EQ(check_invariants(ed), "");
   EXPECT_EQ(buffer_end(a), 44u);

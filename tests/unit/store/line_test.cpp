@@ -17,37 +17,49 @@ TEST_F(LineTest, AllocGivesOneBlockWithSpareByte) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->l_size, 5);
   EXPECT_EQ(c->l_used, 0);
-  EXPECT_EQ(c->l_addr, 0u);
+  EXPECT_EQ(line_addr(c), 0u);
   EXPECT_EQ(c->l_data, reinterpret_cast<uint8_t*>(c + 1));
   for (int i = 0; i <= 5; ++i) c->l_data[i] = 0xFF;  // the spare byte is ours too
   line_release(c);
 }
 
-TEST_F(LineTest, RenumberRebuildsTheChainFromTheGivenChunk) {
+// An edit changes one chunk's l_used; renumber from it moves every later
+// chunk, whichever side of an earlier edit's lagging stretch it lies on.
+TEST_F(LineTest, RenumberAfterEditsMovesEveryLaterChunk) {
   Buffer* b = make_buffer("a", 18, 4);
-  Line* second = chunk_at(b, 1);
-  second->l_used = 2;  // as if two bytes had gone
-  for (Line* p = second->l_next; p != b->b_header; p = p->l_next) p->l_addr = 999;
-  renumber(second);
-  EXPECT_EQ(chunk_at(b, 0)->l_addr, 0u);
-  EXPECT_EQ(chunk_at(b, 1)->l_addr, 4u);
-  EXPECT_EQ(chunk_at(b, 2)->l_addr, 6u);
-  EXPECT_EQ(chunk_at(b, 3)->l_addr, 10u);
-  EXPECT_EQ(chunk_at(b, 4)->l_addr, 14u);
-  EXPECT_EQ(b->b_header->l_addr, 0u);
-  EXPECT_EQ(buffer_end(b), 16u);
-  EXPECT_EQ(check_invariants(ed), "");
+  struct Edit {
+    int chunk;
+    uint16_t used;
+    std::vector<Addr> want;  // every chunk's address afterwards
+  };
+  const Edit edits[] = {
+      {1, 2, {0, 4, 6, 10, 14}},   // two bytes gone from the second chunk
+      {3, 1, {0, 4, 6, 10, 11}},   // after the lagging stretch's start
+      {0, 4, {0, 4, 6, 10, 11}},   // no change in size
+      {0, 2, {0, 2, 4, 8, 9}},     // before it
+      {4, 0, {0, 2, 4, 8, 9}},     // the last chunk emptied
+  };
+  for (const Edit& e : edits) {
+    chunk_at(b, e.chunk)->l_used = e.used;
+    renumber(chunk_at(b, e.chunk));
+    for (size_t i = 0; i < e.want.size(); ++i) {
+      EXPECT_EQ(line_addr(chunk_at(b, static_cast<int>(i))), e.want[i]) << "chunk " << i << " after editing " << e.chunk;
+    }
+    EXPECT_EQ(check_invariants(ed), "");
+  }
+  EXPECT_EQ(line_addr(b->b_header), 0u);
+  EXPECT_EQ(buffer_end(b), 9u);
 }
 
 // The header's l_addr is the buffer's base: 0, or where a file range began.
 TEST_F(LineTest, RenumberFromTheHeaderStartsAtTheBase) {
   for (uint32_t base : {0u, 0x1000u}) {
-    Buffer* b = make_buffer(numbered_name(static_cast<int>(base)), 10, 4, base);
-    for (Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next) p->l_addr = 77;
+    Buffer* b = make_buffer(numbered_name(static_cast<int>(base)), 10, 4);
+    b->b_header->l_addr = base;
     renumber(b->b_header);
-    EXPECT_EQ(chunk_at(b, 0)->l_addr, base);
-    EXPECT_EQ(chunk_at(b, 2)->l_addr, base + 8);
-    EXPECT_EQ(b->b_header->l_addr, base);
+    EXPECT_EQ(line_addr(chunk_at(b, 0)), base);
+    EXPECT_EQ(line_addr(chunk_at(b, 2)), base + 8);
+    EXPECT_EQ(line_addr(b->b_header), base);
     EXPECT_EQ(buffer_end(b), base + 10);
   }
   EXPECT_EQ(check_invariants(ed), "");
@@ -68,7 +80,7 @@ TEST_F(LineTest, SplitInTheMiddleMovesTheTail) {
   EXPECT_EQ(fresh->l_next, next);
   EXPECT_EQ(next->l_prev, fresh);
   renumber(c);
-  EXPECT_EQ(fresh->l_addr, 5u);
+  EXPECT_EQ(line_addr(fresh), 5u);
   EXPECT_EQ(check_invariants(ed), "");
 }
 
@@ -149,9 +161,9 @@ TEST_F(LineTest, FreeMovesEveryPositionToTheNextChunk) {
   EXPECT_EQ(hidden->b_curoff, 0);
   EXPECT_EQ(hidden->b_markline, hidden->b_header);
   EXPECT_EQ(chunk_at(a, 1), after);
-  EXPECT_EQ(after->l_addr, 8u);  // not renumbered by the free
+  EXPECT_EQ(line_addr(after), 8u);  // not renumbered by the free
   renumber(chunk_at(a, 0));
-  EXPECT_EQ(after->l_addr, 4u);
+  EXPECT_EQ(line_addr(after), 4u);
   EXPECT_EQ(check_invariants(ed), "");
 }
 
@@ -190,11 +202,11 @@ TEST_F(LineTest, SaveBufferReadsBackAcrossChunksThenEnds) {
     c->l_used = 3;
     save_chunk(save, c);
   }
-  EXPECT_EQ(chunk_at(save, 1)->l_addr, 3u);
+  EXPECT_EQ(line_addr(chunk_at(save, 1)), 3u);
   EXPECT_EQ(save_byte(ed, save, 0x80), TRUE);  // last chunk full: a new one
   EXPECT_EQ(save_byte(ed, save, 0xFF), TRUE);
   EXPECT_EQ(chunk_at(save, 2)->l_size, 4096);
-  EXPECT_EQ(chunk_at(save, 2)->l_addr, 6u);
+  EXPECT_EQ(line_addr(chunk_at(save, 2)), 6u);
   EXPECT_EQ(buffer_end(save), 8u);
 
   save->b_flags = BF_CHANGED;
@@ -214,7 +226,7 @@ TEST_F(LineTest, SaveByteFillsChunksOf4096) {
   for (int i = 0; i < 4097; ++i) ASSERT_EQ(save_byte(ed, save, static_cast<uint8_t>(i)), TRUE);
   EXPECT_EQ(chunk_at(save, 0)->l_used, 4096);
   EXPECT_EQ(chunk_at(save, 1)->l_used, 1);
-  EXPECT_EQ(chunk_at(save, 1)->l_addr, 4096u);
+  EXPECT_EQ(line_addr(chunk_at(save, 1)), 4096u);
   EXPECT_EQ(chunk_at(save, 2), save->b_header);
   save_rewind(ed);
   EXPECT_EQ(save_next(ed), 0);

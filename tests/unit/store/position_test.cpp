@@ -14,8 +14,8 @@ class PositionTest : public StoreTest {
   static void place(Window* w, WhichPos which, uint32_t addr) {
     Line* h = w->w_buffer->b_header;
     Line* line = h->l_next;
-    while (line->l_next != h && addr >= line->l_addr + line->l_used) line = line->l_next;
-    uint16_t off = line == h ? 0 : static_cast<uint16_t>(addr - line->l_addr);
+    while (line->l_next != h && addr >= line_addr(line) + line->l_used) line = line->l_next;
+    uint16_t off = line == h ? 0 : static_cast<uint16_t>(addr - line_addr(line));
     (which == POS_CURSOR ? w->w_curline : w->w_topline) = line;
     (which == POS_CURSOR ? w->w_curoff : w->w_topoff) = off;
   }
@@ -25,7 +25,7 @@ class PositionTest : public StoreTest {
     Line* line = which == POS_CURSOR ? w->w_curline : w->w_topline;
     uint16_t off = which == POS_CURSOR ? w->w_curoff : w->w_topoff;
     Window probe = *w;
-    place(&probe, which, line->l_addr + off);
+    place(&probe, which, line_addr(line) + off);
     EXPECT_EQ(line, which == POS_CURSOR ? probe.w_curline : probe.w_topline);
     EXPECT_EQ(off, which == POS_CURSOR ? probe.w_curoff : probe.w_topoff);
   }

@@ -1,0 +1,142 @@
+// Read-only file mappings and the fault guard. A signal handler reaches no
+// object, so the live mappings' address ranges sit in a fixed table here,
+// written only outside handlers and read by them; a fault inside one of them
+// gets a private page of zeros at the faulting page and a flag the command
+// loop turns into a message.
+#include "platform/file_mapping.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+namespace zimb {
+
+namespace {
+
+struct LiveRange {
+  volatile uintptr_t start;
+  volatile uintptr_t end;
+};
+
+constexpr int MAX_MAPPINGS = 256;
+LiveRange live[MAX_MAPPINGS];
+volatile sig_atomic_t fault_seen = 0;
+
+bool register_range(const FileMapping* m) {
+  for (LiveRange& r : live) {
+    if (r.start == 0) {
+      r.end = reinterpret_cast<uintptr_t>(m->base) + m->length;
+      r.start = reinterpret_cast<uintptr_t>(m->base);
+      return true;
+    }
+  }
+  return false;
+}
+
+void unregister_range(const FileMapping* m) {
+  for (LiveRange& r : live) {
+    if (r.start == reinterpret_cast<uintptr_t>(m->base)) {
+      r.start = 0;
+      r.end = 0;
+    }
+  }
+}
+
+struct sigaction previous_bus;  // what handled SIGBUS before the guard
+
+extern "C" void guard_handler(int sig, siginfo_t* info, void*) {
+  if (file_mapping_repair_fault(info->si_addr)) return;
+  // Not ours: whatever came before handles the re-run instruction.
+  sigaction(sig, &previous_bus, nullptr);
+}
+
+// Puts the guard in front of whatever handles SIGBUS now (the terminal's
+// handler, which also asks file_mapping_repair_fault, or a checker's).
+void ensure_guard() {
+  struct sigaction current {};
+  if (sigaction(SIGBUS, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == guard_handler) return;
+  struct sigaction action {};
+  action.sa_sigaction = guard_handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigaction(SIGBUS, &action, &previous_bus);
+}
+
+}  // namespace
+
+bool file_mapping_repair_fault(const void* addr) {
+  const auto a = reinterpret_cast<uintptr_t>(addr);
+  for (const LiveRange& r : live) {
+    if (r.start != 0 && a >= r.start && a < r.end) {
+      const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+      void* at = reinterpret_cast<void*>(a & ~(page - 1));
+      void* got = mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+      if (got == MAP_FAILED) return false;
+      fault_seen = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool file_mapping_take_fault() {
+  if (fault_seen == 0) return false;
+  fault_seen = 0;
+  return true;
+}
+
+FileMapping* file_mapping_make(int fd, uint64_t size) {
+  struct stat st {};
+  if (size == 0 || size > SIZE_MAX || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  auto* m = new (std::nothrow) FileMapping;
+  if (m == nullptr) return nullptr;
+  void* base = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (base == MAP_FAILED) {
+    delete m;
+    return nullptr;
+  }
+  m->base = static_cast<const uint8_t*>(base);
+  m->length = static_cast<size_t>(size);
+  m->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  m->device = static_cast<uint64_t>(st.st_dev);
+  m->inode = static_cast<uint64_t>(st.st_ino);
+  m->size = static_cast<int64_t>(st.st_size);
+  m->mtime = st.st_mtim;
+  if (m->fd < 0 || !register_range(m)) {
+    if (m->fd >= 0) close(m->fd);
+    munmap(base, m->length);
+    delete m;
+    return nullptr;
+  }
+  ensure_guard();
+  return m;
+}
+
+void file_mapping_ref(FileMapping* m) { ++m->refs; }
+
+void file_mapping_unref(FileMapping* m) {
+  if (m == nullptr || --m->refs > 0) return;
+  unregister_range(m);
+  munmap(const_cast<uint8_t*>(m->base), m->length);
+  close(m->fd);
+  delete m;
+}
+
+bool file_mapping_intact(const FileMapping* m) {
+  struct stat st {};
+  if (fstat(m->fd, &st) != 0) return false;
+  return st.st_size == m->size && st.st_mtim.tv_sec == m->mtime.tv_sec &&
+         st.st_mtim.tv_nsec == m->mtime.tv_nsec;
+}
+
+bool file_mapping_is(const FileMapping* m, uint64_t device, uint64_t inode) {
+  return m->device == device && m->inode == inode;
+}
+
+}  // namespace zimb

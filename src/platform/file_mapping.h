@@ -1,0 +1,42 @@
+// Read-only mappings of regular files, shared by the chunks that read them,
+// and the guard that answers a fault on a page the file no longer has (another
+// program truncated it) with a page of zeros instead of ending the program.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+namespace zimb {
+
+struct FileMapping {
+  const uint8_t* base = nullptr;  // the first byte of the file
+  size_t length = 0;              // bytes mapped: the file's size when mapped
+  int fd = -1;                    // kept open to see later changes to the same file
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;               // st_size when mapped
+  timespec mtime{};               // st_mtim when mapped
+  long refs = 0;                  // chunks that read it
+};
+
+// Maps the whole of an open regular file of `size` bytes (size > 0). Null when
+// the file cannot be mapped; the caller then reads it. The mapping keeps its
+// own descriptor; refs starts at 0.
+FileMapping* file_mapping_make(int fd, uint64_t size);
+void file_mapping_ref(FileMapping* m);
+// Drops one reference; the last one unmaps and closes.
+void file_mapping_unref(FileMapping* m);
+// False when the mapped file was truncated, rewritten or touched in place
+// since it was mapped (its size or modification time differ), so bytes read
+// through the mapping may no longer be the ones first shown.
+bool file_mapping_intact(const FileMapping* m);
+// Whether the file behind the mapping is the one named (same device and inode).
+bool file_mapping_is(const FileMapping* m, uint64_t device, uint64_t inode);
+
+// True once after a fault on a mapped page was answered with zeros.
+bool file_mapping_take_fault();
+// Called by a fault handler: answers a fault at addr inside a live mapping
+// with a page of zeros. False when addr is in none. Safe in a signal handler.
+bool file_mapping_repair_fault(const void* addr);
+
+}  // namespace zimb

@@ -1,0 +1,56 @@
+// Chunks over mapped files: made by a whole-file read, checked before a
+// write, and given bytes of their own before their file is written in place.
+#include "store/file_chunks.h"
+
+#include <algorithm>
+
+#include "editor.h"
+#include "platform/file_mapping.h"
+#include "store/line.h"
+
+namespace zimb {
+
+Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
+  const Addr size = std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK);
+  for (Addr at = start; at < end;) {
+    const auto n = static_cast<uint16_t>(std::min(size, end - at));
+    Line* chunk = alloc_permit(ed) ? line_make_mapped(map, map->base + at, n) : nullptr;
+    if (chunk == nullptr) {
+      alloc_failed(ed, n);
+      return FALSE;
+    }
+    save_chunk(b, chunk);
+    at += n;
+  }
+  return TRUE;
+}
+
+Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {
+  auto detach = [&](Buffer* b) {
+    Line* header = b->b_header;
+    for (Line* p = header->l_next; p != header; p = p->l_next) {
+      if (p->l_kind == LK_MAPPED && file_mapping_is(p->l_map, device, inode) && line_own(ed, p) != TRUE) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    if (!detach(b)) return FALSE;
+  }
+  if (ed.store.list_buffer != nullptr && !detach(ed.store.list_buffer)) return FALSE;
+  return TRUE;
+}
+
+bool mappings_intact(const Buffer* b) {
+  const Line* header = b->b_header;
+  const FileMapping* checked = nullptr;  // runs of chunks share one mapping
+  for (const Line* p = header->l_next; p != header; p = p->l_next) {
+    if (p->l_kind != LK_MAPPED || p->l_map == checked) continue;
+    if (!file_mapping_intact(p->l_map)) return false;
+    checked = p->l_map;
+  }
+  return true;
+}
+
+}  // namespace zimb

@@ -1,0 +1,28 @@
+// Chunks over a mapped file: a whole-file read of a regular file makes chunks
+// that read the file's own bytes, so opening costs one small record per chunk
+// and no copy; a chunk copies its bytes the first time it is changed.
+#pragma once
+#include <cstdint>
+
+#include "defs.h"
+
+namespace zimb {
+
+struct Editor;
+struct Buffer;
+struct FileMapping;
+
+// Appends chunks of at most mapped_chunk_size bytes covering bytes [start,
+// end) of the mapping to the end of b's ring. FALSE after the allocation
+// message when memory ran out (the chunks made so far stay).
+Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end);
+
+// Gives every file-backed chunk of every buffer (the save buffer included)
+// that reads the file (device, inode) bytes of its own, so that the file can
+// be written in place. FALSE when memory ran out.
+Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode);
+
+// False when a mapping that b's chunks read has changed since it was made.
+bool mappings_intact(const Buffer* b);
+
+}  // namespace zimb
