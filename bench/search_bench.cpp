@@ -72,7 +72,7 @@ void print_row(const char* what, double ours, const char* tool, double theirs, c
 // Sets the search pattern to PATTERN with the given mask bytes (1 bits match
 // anything), puts the cursor on the first byte and searches forwards.
 void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN], double grep_time,
-                 uint32_t expected) {
+                 zimb::Addr expected) {
   Line* pattern = ed.pattern.search_pattern;
   Line* mask_line = ed.pattern.search_mask;
   for (size_t i = 0; i < PATTERN_LEN; ++i) {
@@ -87,8 +87,8 @@ void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN
   const double took = seconds_since(start);
   char note[64];
   if (found == TRUE) {
-    const uint32_t at = cursor_addr(w);
-    std::snprintf(note, sizeof note, "(found at %X%s)", at, at == expected ? "" : ": WRONG");
+    const zimb::Addr at = cursor_addr(w);
+    std::snprintf(note, sizeof note, "(found at %llX%s)", static_cast<unsigned long long>(at), at == expected ? "" : ": WRONG");
   } else {
     std::snprintf(note, sizeof note, "(matchforward returned %s)", found == FALSE ? "FALSE" : "ABORT");
   }
@@ -113,7 +113,7 @@ void run_search_bench(const std::string& dir, size_t mib) {
   // grep counts the lines (between newline bytes) holding the pattern: 1.
   const std::string grep = "grep -c -a -F '" + std::string(PATTERN) + "' '" + path + "' > /dev/null";
   const double grep_time = time_command(grep, 0);
-  const uint32_t expected = static_cast<uint32_t>(size - FROM_END);
+  const zimb::Addr expected = size - FROM_END;
   const uint8_t exact[PATTERN_LEN] = {};
   const uint8_t two_digits[PATTERN_LEN] = {0, 0, 0x0F, 0, 0, 0xF0, 0, 0};
   time_search(ed, "search, fully specified", exact, grep_time, expected);
@@ -133,7 +133,8 @@ void run_search_bench(const std::string& dir, size_t mib) {
   const auto& echo = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;
   const std::string message(echo.begin(), echo.begin() + 35);
   char note[96];
-  std::snprintf(note, sizeof note, "(%s at %X and %X)", message.c_str(), cursor_addr(a), cursor_addr(b));
+  std::snprintf(note, sizeof note, "(%s at %llX and %llX)", message.c_str(),
+                static_cast<unsigned long long>(cursor_addr(a)), static_cast<unsigned long long>(cursor_addr(b)));
   print_row("compare two equal buffers", took, "cmp", cmp_time, note);
 
   std::remove(path.c_str());

@@ -100,6 +100,7 @@ Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
   if (intact != TRUE) return intact;
   const Result written = writerange(ed, name, start, end);
   if (written == TRUE) {
+    set_source(b, nullptr);  // the buffer is this file's contents now
     b->b_fname = name;
     b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
     flag_windows(ed, b, WF_MODE);
@@ -133,6 +134,7 @@ Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
   const Result written = writerange(ed, name, WHOLE_START, WHOLE_END, backed_up ? backup_name(name) : "");
   b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
   if (written == TRUE) {
+    set_source(b, nullptr);  // the buffer is the file's contents now
     b->b_flags &= static_cast<uint8_t>(~(BF_CHANGED | BF_TRUNCATED));
     flag_windows(ed, b, WF_MODE);
   } else if (backed_up) {

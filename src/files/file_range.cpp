@@ -222,6 +222,7 @@ Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
         file_mapping_ref(map);  // held while its chunks are made
         const Addr stop = whole ? size : std::min(end, size);
         out_of_memory = append_mapped(ed, b, map, start, stop) != TRUE;
+        if (whole) set_source(b, map);
         file_mapping_unref(map);
         count = buffer_end(b);
         if (stop > start && stop < size) io = IO_DONE;  // the range ends inside the file

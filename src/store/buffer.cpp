@@ -9,6 +9,7 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/file_chunks.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -34,6 +35,7 @@ void ring_release(Line* header) {
 
 void buffer_release(Buffer* b) {
   if (b->b_header != nullptr) ring_release(b->b_header);
+  set_source(b, nullptr);
   delete b;
 }
 
@@ -124,6 +126,7 @@ Result buffer_clear(Editor& ed, Buffer* b) {
   b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
   Line* header = b->b_header;
   while (header->l_next != header) line_free(ed, header->l_next);
+  set_source(b, nullptr);
   b->b_curline = header;
   b->b_curoff = 0;
   b->b_unitpos = 0;

@@ -42,7 +42,14 @@ Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {
   return TRUE;
 }
 
+void set_source(Buffer* b, FileMapping* map) {
+  if (map != nullptr) file_mapping_ref(map);
+  if (b->b_source != nullptr) file_mapping_unref(b->b_source);
+  b->b_source = map;
+}
+
 bool mappings_intact(const Buffer* b) {
+  if (b->b_source != nullptr && !file_mapping_intact(b->b_source)) return false;
   const Line* header = b->b_header;
   const FileMapping* checked = nullptr;  // runs of chunks share one mapping
   for (const Line* p = header->l_next; p != header; p = p->l_next) {

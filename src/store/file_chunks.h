@@ -22,7 +22,12 @@ Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr e
 // be written in place. FALSE when memory ran out.
 Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode);
 
-// False when a mapping that b's chunks read has changed since it was made.
+// False when the file b was last read from, or a mapping that b's chunks
+// read, has changed since it was mapped.
 bool mappings_intact(const Buffer* b);
+// Makes map (null for none) the mapping b was last read through, holding a
+// reference to it, so that a change of the file is seen even after every
+// chunk has bytes of its own.
+void set_source(Buffer* b, FileMapping* map);
 
 }  // namespace zimb

@@ -101,7 +101,7 @@ bool reframe(Editor& ed, Window* w) {
   const int64_t third = static_cast<int64_t>(static_cast<uint64_t>(span) / 3);
 
   if (cur < top) {
-    movepos(ed, w, static_cast<int32_t>(cur - top - third), POS_TOP, true, true);
+    movepos(ed, w, cur - top - third, POS_TOP, true, true);
     w->w_flags |= WF_HARD;
     return true;
   }
@@ -109,7 +109,7 @@ bool reframe(Editor& ed, Window* w) {
   if (d > 0) {
     const int64_t align = fmt->r_align;
     if (align != 1) d = (d & ~(align - 1)) + align;
-    movepos(ed, w, static_cast<int32_t>(d + third), POS_TOP, true, true);
+    movepos(ed, w, d + third, POS_TOP, true, true);
     w->w_flags |= WF_HARD;
     return true;
   }

@@ -51,6 +51,7 @@ struct Buffer {
   uint8_t b_flags = 0;           // BF_*
   Addr b_filesize = 0;           // size of the file as last read or written
   std::string b_fname;           // file name, empty for none (kept whole)
+  FileMapping* b_source = nullptr;  // the mapping its last whole read made, to see the file change
   std::string b_bname;           // buffer name, at most 13 characters
 };
 

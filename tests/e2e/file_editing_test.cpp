@@ -227,3 +227,34 @@ TEST_F(ZimbTest, WriteToADeviceThatIsFullReportsTheError) {
 
 }  // namespace
 }  // namespace zimb_e2e
+
+namespace zimb_e2e {
+namespace {
+
+// Another program cuts the file short while the editor shows it: the pages
+// the file lost read as zeros with a message instead of ending the editor
+// with a bus error, and a save asks before it writes.
+TEST_F(ZimbTest, AFileCutShortWhileShownReadsZerosAndTheSaveAsks) {
+  std::string bytes(3 * 4096, 'Q');
+  write_file(dir_ / "data.bin", bytes);
+  PtySession& s = start(with_files({"data.bin"}));
+  ASSERT_TRUE(ready(s));
+  ASSERT_TRUE(s.wait_for_row(0, hex_row(0, bytes.substr(0, 16)))) << report(s);
+
+  fs::resize_file(dir_ / "data.bin", 0);
+  s.send("\x1b>");  // move-to-end: the rows there are read again
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, "ERROR: File shrank on disk, its lost bytes read as 0")) << report(s);
+  ASSERT_TRUE(s.wait_for_text(0, "2F10: 00 00 00 00")) << report(s);
+
+  s.send("41");  // typed over the last byte's place: the buffer is changed
+  s.send(kCtlXCtlS);
+  ASSERT_TRUE(s.wait_for_text(kEchoRow, "ERROR: File changed on disk since it was read, save anyway [y/n]? "))
+      << report(s);
+  s.send("n\r");
+  ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB *")) << report(s);
+  EXPECT_EQ(read_file(dir_ / "data.bin"), "");
+  EXPECT_EQ(s.stderr_text(), "");
+}
+
+}  // namespace
+}  // namespace zimb_e2e

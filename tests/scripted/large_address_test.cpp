@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "file_commands_fixture.h"
+#include "display/screen.h"
+#include "store/line.h"
 #include "store/position.h"
 
 namespace zimb::test {
@@ -108,6 +110,39 @@ TEST_F(LargeAddress, ARangePastFourGiBIsReadShownSearchedAndWrittenBack) {
   EXPECT_EQ(file_bytes(name, kStart, kLength), part);
   EXPECT_EQ(file_bytes(name, kStart - 0x10, 0x10), std::vector<uint8_t>(0x10, 0));
   EXPECT_EQ(file_bytes(name, 0, 0x10), std::vector<uint8_t>(0x10, 0));
+}
+
+}  // namespace
+}  // namespace zimb::test
+
+namespace zimb::test {
+namespace {
+
+// The whole sparse file opens at once over its mapping: the end is past
+// 5 GiB, a byte near it is shown and changed, and only its chunk is copied.
+TEST_F(LargeAddress, AWholeFilePastFourGiBOpensMovesToItsEndAndTakesAChange) {
+  const std::string name = dir.file("big.bin");
+  make_sparse_file(name);
+  s.ed.store.mapped_chunk_size = 0xE000;
+  command("Ctl-X,Ctl-V", name).run();
+  EXPECT_EQ(cur()->b_fname, name);
+  EXPECT_EQ(buffer_end(cur()), kFileSize);
+  EXPECT_EQ(s.echo(), "Read 140000040 bytes, Hit Ctl-G to quit.");
+
+  const int mode_row = win()->w_toprow + win()->w_rows;
+  s.keys("Esc,> Ctl-X,=").run();
+  EXPECT_EQ(s.echo().substr(0, 72), "Cursor: 140000040, No Mark, Buffer Size: 140000040, File Size: 140000040");
+  EXPECT_EQ(s.row(cursor_row(s.ed, win()) - 1).substr(0, 13), "  140000030: ");
+  command("Ctl-X,G", "140000021").run();
+  const int row = cursor_row(s.ed, win());
+  EXPECT_EQ(s.row(row).substr(0, 25), "  140000020: 00 DE AD BE ") << s.row(row);
+  s.keys("1 1").run();
+  EXPECT_EQ(s.row(row).substr(0, 25), "  140000020: 00 11 AD BE ") << s.row(row);
+  EXPECT_NE(s.row(mode_row).find("ZIMB *"), std::string::npos) << s.row(mode_row);
+
+  int copied = 0;
+  for (const Line* c = cur()->b_header->l_next; c != cur()->b_header; c = c->l_next) copied += c->l_kind != LK_MAPPED;
+  EXPECT_EQ(copied, 1);
 }
 
 }  // namespace
