@@ -178,7 +178,7 @@ Line* line_split(Editor& ed, Line* chunk, uint16_t off, uint16_t extra) {
   if (count > 0) std::memcpy(fresh->l_data, chunk->l_data + off, count);
   fresh->l_used = count;
   chunk->l_used = off;
-  if (chunk->l_kind == LK_MAPPED) chunk->l_size = off;  // it reads no further
+  if (chunk->l_kind == LK_MAPPED && off > 0) chunk->l_size = off;  // it reads no further
   ring_link_after(chunk, fresh);
   return fresh;
 }
