@@ -262,24 +262,60 @@ int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n) {
   return IO_DONE;
 }
 
-int16_t writepieces(Editor& ed, FileHandle& f, std::vector<iovec>& pieces) {
+namespace {
+
+// Writes the memory pieces [first, last) with writev; false on an error.
+bool write_memory(int fd, const std::vector<WritePiece>& pieces, size_t first, size_t last) {
+  std::vector<iovec> vec;
+  for (size_t i = first; i < last; ++i) vec.push_back(iovec{const_cast<uint8_t*>(pieces[i].data), pieces[i].len});
+  size_t at = 0;
+  while (at < vec.size()) {
+    const int count = static_cast<int>(std::min<size_t>(vec.size() - at, IOV_MAX));
+    const ssize_t put = ::writev(fd, vec.data() + at, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    // Past the pieces written whole, into the one written in part.
+    auto left = static_cast<size_t>(put);
+    while (at < vec.size() && left >= vec[at].iov_len) left -= vec[at++].iov_len;
+    if (left > 0) {
+      vec[at].iov_base = static_cast<uint8_t*>(vec[at].iov_base) + left;
+      vec[at].iov_len -= left;
+    }
+  }
+  return true;
+}
+
+// Copies a file run in the kernel; what it cannot copy (another kind of
+// file, a file system that does not take it, a source cut short) is written
+// from memory. False on an error of the file written.
+bool write_file_run(int fd, const WritePiece& p) {
+  auto from = static_cast<off_t>(p.from_off);
+  size_t done = 0;
+  while (done < p.len) {
+    const ssize_t put = ::copy_file_range(p.from_fd, &from, fd, nullptr, p.len - done, 0);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+  WritePiece rest{p.data + done, p.len - done};
+  return done == p.len || write_memory(fd, {rest}, 0, 1);
+}
+
+}  // namespace
+
+int16_t writepieces(Editor& ed, FileHandle& f, const std::vector<WritePiece>& pieces) {
   bool failed = f.fd < 0 || !f.writing;
   size_t first = 0;
   while (!failed && first < pieces.size()) {
-    const int count = static_cast<int>(std::min<size_t>(pieces.size() - first, IOV_MAX));
-    const ssize_t put = ::writev(f.fd, pieces.data() + first, count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failed = true;
-      break;
+    if (pieces[first].from_fd >= 0) {
+      failed = !write_file_run(f.fd, pieces[first]);
+      ++first;
+      continue;
     }
-    // Past the pieces written whole, into the one written in part.
-    auto left = static_cast<size_t>(put);
-    while (first < pieces.size() && left >= pieces[first].iov_len) left -= pieces[first++].iov_len;
-    if (left > 0) {
-      pieces[first].iov_base = static_cast<uint8_t*>(pieces[first].iov_base) + left;
-      pieces[first].iov_len -= left;
-    }
+    size_t last = first;
+    while (last < pieces.size() && pieces[last].from_fd < 0) ++last;
+    failed = !write_memory(f.fd, pieces, first, last);
+    first = last;
   }
   if (failed) {
     f.write_failed = true;

@@ -62,8 +62,19 @@ int16_t closefile(Editor& ed, FileHandle& f);
 void discardfile(FileHandle& f);
 int16_t readchunk(Editor& ed, FileHandle& f, uint8_t* dst, uint16_t n, uint16_t& count);
 int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n);
-// Writes the pieces in order with as few system calls as they allow.
-int16_t writepieces(Editor& ed, FileHandle& f, std::vector<iovec>& pieces);
+// One piece of a write: bytes in memory, or a run of another open file
+// (from_fd at from_off) whose bytes are also at `data` (its mapping). The
+// kernel copies a file run without the bytes passing through this process;
+// where it cannot, the bytes at `data` are written.
+struct WritePiece {
+  const uint8_t* data = nullptr;
+  size_t len = 0;
+  int from_fd = -1;
+  uint64_t from_off = 0;
+};
+// Writes the pieces in order with as few system calls as they allow; after
+// a failure, "ERROR: Write I/O error" and IO_FAIL as writebytes.
+int16_t writepieces(Editor& ed, FileHandle& f, const std::vector<WritePiece>& pieces);
 // Seeks to pos from the start; returns the position reached.
 Addr seekfile(FileHandle& f, Addr pos);
 Addr filesize(const FileHandle& f);

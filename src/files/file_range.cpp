@@ -277,9 +277,9 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
   bool ok = true;
   Progress progress(ed);
   Addr polled = 0;  // the count at the last poll
-  // Chunks go out gathered into large writes; the bytes of chunks that lie
-  // side by side in a file's mapping go out as one piece.
-  std::vector<iovec> pieces;
+  // Chunks go out gathered into large writes; chunks that lie side by side in
+  // a file's mapping go out as one run, copied by the kernel from that file.
+  std::vector<WritePiece> pieces;
   Addr gathered = 0;
   auto send = [&]() {
     if (pieces.empty()) return true;
@@ -304,10 +304,16 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
     }
     if (n > room) n = room;
     if (n == 0) continue;
-    if (!pieces.empty() && static_cast<const uint8_t*>(pieces.back().iov_base) + pieces.back().iov_len == src) {
-      pieces.back().iov_len += n;
+    WritePiece piece{src, static_cast<size_t>(n)};
+    if (c->l_kind == LK_MAPPED && !listing) {
+      piece.from_fd = c->l_map->fd;
+      piece.from_off = static_cast<uint64_t>(src - c->l_map->base);
+    }
+    WritePiece* last = pieces.empty() ? nullptr : &pieces.back();
+    if (last != nullptr && last->data + last->len == src && last->from_fd == piece.from_fd) {
+      last->len += piece.len;
     } else {
-      pieces.push_back(iovec{const_cast<uint8_t*>(src), n});
+      pieces.push_back(piece);
     }
     gathered += n;
     const Addr before = count;
