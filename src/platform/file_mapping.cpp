@@ -135,6 +135,17 @@ bool file_mapping_intact(const FileMapping* m) {
          st.st_mtim.tv_nsec == m->mtime.tv_nsec;
 }
 
+bool file_mapping_read(const FileMapping* m, uint64_t off, size_t len, uint8_t* out) {
+  size_t done = 0;
+  while (done < len) {
+    const ssize_t got = pread(m->fd, out + done, len - done, static_cast<off_t>(off + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
 bool file_mapping_is(const FileMapping* m, uint64_t device, uint64_t inode) {
   return m->device == device && m->inode == inode;
 }

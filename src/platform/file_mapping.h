@@ -30,6 +30,10 @@ void file_mapping_unref(FileMapping* m);
 // since it was mapped (its size or modification time differ), so bytes read
 // through the mapping may no longer be the ones first shown.
 bool file_mapping_intact(const FileMapping* m);
+// Reads len bytes at offset off of the mapped file into out with pread (for
+// long scans: cheaper than touching every page of the mapping). False when
+// the file no longer holds them all.
+bool file_mapping_read(const FileMapping* m, uint64_t off, size_t len, uint8_t* out);
 // Whether the file behind the mapping is the one named (same device and inode).
 bool file_mapping_is(const FileMapping* m, uint64_t device, uint64_t inode);
 

@@ -9,6 +9,7 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/file_chunks.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "store/progress.h"
@@ -177,6 +178,7 @@ Result matchforward(Editor& ed) {
   if (pat.len == 0) return FALSE;
   const Addr end = buffer_end(w->w_buffer);
   Progress progress(ed, false);
+  ChunkScanner scanner;
   Pos p{w->w_curline, w->w_curoff};
   if (!forward_by(p, pat.anchor)) return FALSE;
   for (; !is_header(p.line); p.line = p.line->l_next, p.off = 0) {
@@ -184,7 +186,7 @@ Result matchforward(Editor& ed) {
     uint32_t from = p.off;
     const uint32_t to = chunk->l_used;
     while (from < to) {
-      const long hit = find_anchor(pat, chunk->l_data, from, to, false);
+      const long hit = find_anchor(pat, scanner.bytes(chunk, false), from, to, false);
       const uint32_t stop = hit < 0 ? to : static_cast<uint32_t>(hit);
       if (chunk_progress(ed, progress, chunk, from, stop)) return FALSE;
       if (hit < 0) break;
@@ -220,11 +222,12 @@ Result matchbackward(Editor& ed) {
     if (!back_by(p, static_cast<uint32_t>(cur - (last_start + pat.anchor)))) return FALSE;
   }
   Progress progress(ed, false);
+  ChunkScanner scanner;
   for (;;) {
     Line* chunk = p.line;
     uint32_t to = uint32_t{p.off} + 1;  // scan [0, to) of this chunk, downwards
     while (to > 0) {
-      const long hit = find_anchor(pat, chunk->l_data, 0, to, true);
+      const long hit = find_anchor(pat, scanner.bytes(chunk, true), 0, to, true);
       const uint32_t stop = hit < 0 ? 0 : static_cast<uint32_t>(hit);
       if (chunk_progress(ed, progress, chunk, stop, to)) return FALSE;
       if (hit < 0) break;

@@ -3,6 +3,7 @@
 #include "store/file_chunks.h"
 
 #include <algorithm>
+#include <new>
 
 #include "editor.h"
 #include "platform/file_mapping.h"
@@ -40,6 +41,31 @@ Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {
   }
   if (ed.store.list_buffer != nullptr && !detach(ed.store.list_buffer)) return FALSE;
   return TRUE;
+}
+
+namespace {
+
+constexpr size_t SCAN_WINDOW = size_t{4} << 20;
+
+}  // namespace
+
+const uint8_t* ChunkScanner::bytes(const Line* chunk, bool backward) {
+  if (chunk->l_kind != LK_MAPPED) return chunk->l_data;
+  const FileMapping* map = chunk->l_map;
+  const auto off = static_cast<uint64_t>(chunk->l_data - map->base);
+  if (map == map_ && off >= start_ && off + chunk->l_used <= start_ + length_) return window_.get() + (off - start_);
+  const uint64_t end = off + chunk->l_used;
+  const uint64_t from = backward ? (end > SCAN_WINDOW ? end - SCAN_WINDOW : 0) : off;
+  const size_t length = static_cast<size_t>(std::min<uint64_t>(SCAN_WINDOW, map->length - from));
+  if (!window_) window_.reset(new (std::nothrow) uint8_t[SCAN_WINDOW]);
+  if (!window_ || length < chunk->l_used || !file_mapping_read(map, from, length, window_.get())) {
+    map_ = nullptr;
+    return chunk->l_data;  // the file no longer holds it: read what the mapping shows
+  }
+  map_ = map;
+  start_ = from;
+  length_ = length;
+  return window_.get() + (off - start_);
 }
 
 void set_source(Buffer* b, FileMapping* map) {

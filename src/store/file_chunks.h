@@ -3,6 +3,7 @@
 // and no copy; a chunk copies its bytes the first time it is changed.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "defs.h"
 
@@ -11,6 +12,7 @@ namespace zimb {
 struct Editor;
 struct Buffer;
 struct FileMapping;
+struct Line;
 
 // Appends chunks of at most mapped_chunk_size bytes covering bytes [start,
 // end) of the mapping to the end of b's ring. FALSE after the allocation
@@ -25,6 +27,22 @@ Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode);
 // False when the file b was last read from, or a mapping that b's chunks
 // read, has changed since it was mapped.
 bool mappings_intact(const Buffer* b);
+// Reads chunks for a long scan (search): a file-backed chunk's bytes come
+// from a window of the file read with pread, several chunks at a time, which
+// costs far less than touching every page of the mapping; any other chunk's
+// bytes are its own. The pointer stays good until the next call.
+class ChunkScanner {
+ public:
+  // The chunk's l_used bytes; `backward` fills the window towards the start.
+  const uint8_t* bytes(const Line* chunk, bool backward);
+
+ private:
+  const FileMapping* map_ = nullptr;
+  uint64_t start_ = 0;
+  size_t length_ = 0;
+  std::unique_ptr<uint8_t[]> window_;  // made at the first file-backed chunk
+};
+
 // Makes map (null for none) the mapping b was last read through, holding a
 // reference to it, so that a change of the file is seen even after every
 // chunk has bytes of its own.

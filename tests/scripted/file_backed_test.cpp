@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "file_commands_fixture.h"
 #include "store/invariants.h"
 #include "store/line.h"
+#include "store/position.h"
 
 namespace zimb::test {
 namespace {
@@ -158,6 +161,32 @@ TEST_F(FileBacked, AnEmptyFileAndAFileVisitedTwice) {
   want[0] = 0xFF;
   EXPECT_EQ(read_file(name), want);
   EXPECT_EQ(check_invariants(s.ed), "");
+}
+
+}  // namespace
+}  // namespace zimb::test
+
+namespace zimb::test {
+namespace {
+
+// A search reads file-backed chunks through the file: a match across a chunk
+// end is found forward and backward, and after the file was cut short the
+// scan reads what the mapping shows.
+TEST_F(FileBacked, SearchFindsAMatchAcrossChunksOfTheFile) {
+  std::vector<uint8_t> bytes = data;
+  const std::vector<uint8_t> marker = {0xFA, 0xCE, 0xB0, 0x0C};
+  std::copy(marker.begin(), marker.end(), bytes.begin() + 998);  // across the chunk end at 1000
+  write_file(name, bytes);
+  command("Ctl-X,Ctl-V", name).run();
+  s.keys("Esc,S").type("FACEB00C").keys("Return").run();
+  EXPECT_EQ(cursor_addr(win()), 998u) << s.echo();
+  s.keys("Esc,>").keys("Esc,R").type("FACEB00C").keys("Return").run();
+  EXPECT_EQ(cursor_addr(win()), 998u) << s.echo();
+
+  ASSERT_EQ(::truncate(name.c_str(), 0), 0);
+  s.keys("Esc,<").keys("Esc,S").type("FACEB00C").keys("Return").run();
+  EXPECT_EQ(cursor_addr(win()), 0u);
+  EXPECT_EQ(s.echo(), "ERROR: File shrank on disk, its lost bytes read as 0");
 }
 
 }  // namespace
