@@ -104,10 +104,12 @@ bool back_by(Pos& p, uint32_t k) {
   return true;
 }
 
-// Whether the whole pattern matches from p on.
-bool matches_at(const Compiled& pat, Pos p) {
+// Whether the whole pattern matches from p on. `scanned` holds the bytes of
+// the chunk being scanned (read through the file for a file-backed chunk),
+// used when the pattern lies within that chunk.
+bool matches_at(const Compiled& pat, Pos p, const Line* chunk, const uint8_t* scanned) {
   if (uint32_t{p.off} + pat.len <= p.line->l_used) {
-    const uint8_t* d = p.line->l_data + p.off;
+    const uint8_t* d = (p.line == chunk ? scanned : p.line->l_data) + p.off;
     for (uint16_t i = 0; i < pat.len; ++i)
       if (!pat.byte_matches(i, d[i])) return false;
     return true;
@@ -185,15 +187,16 @@ Result matchforward(Editor& ed) {
     Line* chunk = p.line;
     uint32_t from = p.off;
     const uint32_t to = chunk->l_used;
+    const uint8_t* bytes = scanner.bytes(chunk, false);
     while (from < to) {
-      const long hit = find_anchor(pat, scanner.bytes(chunk, false), from, to, false);
+      const long hit = find_anchor(pat, bytes, from, to, false);
       const uint32_t stop = hit < 0 ? to : static_cast<uint32_t>(hit);
       if (chunk_progress(ed, progress, chunk, from, stop)) return FALSE;
       if (hit < 0) break;
       // Candidates only grow: once one runs past the end, all later ones do.
       if (line_addr(chunk) + stop - pat.anchor + pat.len > end) return FALSE;
       Pos candidate{chunk, static_cast<uint16_t>(stop)};
-      if (back_by(candidate, pat.anchor) && matches_at(pat, candidate)) return found_at(ed, w, candidate);
+      if (back_by(candidate, pat.anchor) && matches_at(pat, candidate, chunk, bytes)) return found_at(ed, w, candidate);
       from = stop + 1;
     }
   }
@@ -226,14 +229,15 @@ Result matchbackward(Editor& ed) {
   for (;;) {
     Line* chunk = p.line;
     uint32_t to = uint32_t{p.off} + 1;  // scan [0, to) of this chunk, downwards
+    const uint8_t* bytes = scanner.bytes(chunk, true);
     while (to > 0) {
-      const long hit = find_anchor(pat, scanner.bytes(chunk, true), 0, to, true);
+      const long hit = find_anchor(pat, bytes, 0, to, true);
       const uint32_t stop = hit < 0 ? 0 : static_cast<uint32_t>(hit);
       if (chunk_progress(ed, progress, chunk, stop, to)) return FALSE;
       if (hit < 0) break;
       Pos candidate{chunk, static_cast<uint16_t>(stop)};
       if (!back_by(candidate, pat.anchor)) return FALSE;  // candidates now start before the buffer
-      if (matches_at(pat, candidate)) return found_at(ed, w, candidate);
+      if (matches_at(pat, candidate, chunk, bytes)) return found_at(ed, w, candidate);
       to = stop;
     }
     if (!last_byte_before(p)) return FALSE;
