@@ -16,14 +16,6 @@
 namespace zimb::test {
 namespace {
 
-std::vector<uint8_t> bytes_of(const Buffer* b) {
-  std::vector<uint8_t> out;
-  for (const Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next) {
-    out.insert(out.end(), p->l_data, p->l_data + p->l_used);
-  }
-  return out;
-}
-
 // The buffer's initial contents as make_buffer builds them (byte i is i).
 std::vector<uint8_t> counting(uint32_t size) {
   std::vector<uint8_t> v(size);

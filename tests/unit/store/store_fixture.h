@@ -20,6 +20,15 @@
 
 namespace zimb::test {
 
+// Every byte of b's ring, chunk after chunk.
+inline std::vector<uint8_t> bytes_of(const Buffer* b) {
+  std::vector<uint8_t> out;
+  for (const Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next) {
+    out.insert(out.end(), p->l_data, p->l_data + p->l_used);
+  }
+  return out;
+}
+
 // The index-th chunk of b's ring (0 is the first after the header).
 inline Line* chunk_at(const Buffer* b, int index) {
   Line* p = b->b_header->l_next;
