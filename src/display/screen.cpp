@@ -203,7 +203,9 @@ void update_screen(Editor& ed) {
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
-    if (cb != nullptr && cw != nullptr && (cb->b_flags & BF_LINKED) && w->w_buffer == cb) {
+    // Only the current window's own buffer drags its linked windows along: while
+    // a command works on another buffer (save-all), the cursor is not theirs.
+    if (cb != nullptr && cw != nullptr && cw->w_buffer == cb && (cb->b_flags & BF_LINKED) && w->w_buffer == cb) {
       w->w_curline = cw->w_curline;
       w->w_curoff = cw->w_curoff;
       movepos(ed, w, 0, POS_CURSOR, true, true);

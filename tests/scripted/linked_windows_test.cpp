@@ -1,0 +1,38 @@
+// Key sequences that once left a window holding a position in another
+// buffer's ring: a command that works on another buffer (save-all-buffers
+// makes each buffer current in turn) must not drag the windows of a linked
+// buffer to the current window's cursor. Each key is followed by the
+// invariant checker (ScriptedEditor::run).
+#include "file_commands_fixture.h"
+
+namespace zimb::test {
+namespace {
+
+// The digit typed at the end once spun for ever in the overwrite.
+TEST(LinkedWindows, SaveAllWhileTheSaveBufferIsShownKeepsEveryWindowOnItsBuffer) {
+  TempDir dir;
+  write_file(dir.file("f0.bin"), {});
+  write_file(dir.file("f2.bin"), pattern_bytes(17));
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("f0.bin"), dir.file("f2.bin")});
+  for (const char* key : {"Esc,L", "Esc,Ctl-W", "Ctl-X,Return", "Esc,+", "8"}) s.keys(key).run();
+  EXPECT_EQ(check_invariants(s.ed), "");
+  EXPECT_EQ(s.ed.store.current_window->w_buffer, s.ed.store.current_buffer);
+}
+
+// This one drew "ERROR: row less than zero" into the middle of the screen.
+TEST(LinkedWindows, SaveAllAfterABaseAddressKeepsTheRowsInTheirWindows) {
+  TempDir dir;
+  write_file(dir.file("f3.bin"), pattern_bytes(300));
+  write_file(dir.file("f1.bin"), pattern_bytes(1));
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("f3.bin"), dir.file("f1.bin")});
+  ::testing::internal::CaptureStdout();
+  s.keys("Esc,L").run();
+  s.keys("Ctl-X,Ctl-F").type(dir.file("f3.bin") + " 1000 +1000").keys("Return").run();
+  for (const char* key : {"Ctl-X,Ctl-B", "Ctl-X,Return", "Ctl-X,0"}) s.keys(key).run();
+  const std::string reports = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(reports.find("ERROR: row"), std::string::npos) << reports;
+  EXPECT_EQ(check_invariants(s.ed), "");
+}
+
+}  // namespace
+}  // namespace zimb::test
