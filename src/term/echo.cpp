@@ -153,8 +153,18 @@ void echo_message(Editor& ed, const char* text) {
   row.v_color = 1;
   row.v_flags |= VFCHG;
   ed.echo.echo_used = 1;
+  // A control byte (in a buffer or file name, say) shows as a caret pair, as
+  // the reply editor shows it, and never reaches the terminal raw.
   size_t n = 0;
-  for (; n < row.v_text.size() && text[n] != '\0'; ++n) row.v_text[n] = text[n];
+  for (const char* p = text; *p != '\0' && n < row.v_text.size(); ++p) {
+    const auto c = static_cast<uint8_t>(*p);
+    if (is_control(c)) {
+      row.v_text[n++] = '^';
+      if (n < row.v_text.size()) row.v_text[n++] = static_cast<char>(c ^ 0x40);
+    } else {
+      row.v_text[n++] = *p;
+    }
+  }
   for (; n < row.v_text.size(); ++n) row.v_text[n] = ' ';
   if (ed.hooks.echo_row_out) ed.hooks.echo_row_out(ed);
 }

@@ -36,3 +36,28 @@ TEST(LinkedWindows, SaveAllAfterABaseAddressKeepsTheRowsInTheirWindows) {
 
 }  // namespace
 }  // namespace zimb::test
+
+namespace zimb::test {
+namespace {
+
+// A buffer or file name holding control bytes (an escape sequence, typed
+// with Ctl-Q or given on the command line) shows them as caret pairs in
+// messages, the mode line and the buffer list; none reaches the terminal raw.
+TEST(ControlBytesInNames, NeverReachTheTerminalRaw) {
+  TempDir dir;
+  const std::string sequence = "\x1b]0;pwned\x07";
+  const std::string file = dir.file("x" + sequence + "y");
+  write_file(file, pattern_bytes(4));
+  ScriptedEditor s(ConsoleKind::Ansi, {file});
+  EXPECT_NE(s.row(23).find("x^[]0;pwned^Gy"), std::string::npos) << s.row(23);
+  s.keys("Esc,Ctl-N a Ctl-Q Ctl-A b Ctl-Q Ctl-G Return").run();
+  s.keys("Esc,L").run();
+  EXPECT_EQ(s.echo(), "All windows on buffer <a^Ab^G> are linked");
+  s.keys("Ctl-X,Ctl-B").run();
+  EXPECT_EQ(s.machine.output().find(sequence), std::string::npos);
+  EXPECT_EQ(s.machine.output().find("\x1b]0;"), std::string::npos);
+  EXPECT_EQ(s.machine.output().find('\x07'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zimb::test
