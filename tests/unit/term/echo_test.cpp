@@ -98,11 +98,15 @@ TEST(EchoMessage, ShowsAtOnceAndCutsAt80Columns) {
   EXPECT_EQ(rig.ed.echo.echo_used, 0);
 }
 
-TEST(EchoMessage, ControlBytesTakeOneColumnInTheRow) {
+// A control byte never reaches the terminal raw: it shows as a caret pair,
+// and a pair that meets the last column keeps only its caret.
+TEST(EchoMessage, ControlBytesShowAsCaretPairs) {
   EchoRig rig;
-  echo_message(rig.ed, "a\x01z");
+  echo_message(rig.ed, "a\x01z\x7f");
   const VideoRow& row = rig.ed.screen.virtual_screen[24];
-  EXPECT_EQ(std::string(row.v_text.data(), 4), "a\x01z ");
+  EXPECT_EQ(std::string(row.v_text.data(), 7), "a^Az^? ");
+  echo_message(rig.ed, (std::string(79, 'x') + "\x1b").c_str());
+  EXPECT_EQ(row.v_text[79], '^');
   EXPECT_EQ(row.v_color, 1);
 }
 
