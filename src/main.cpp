@@ -1,5 +1,6 @@
 // Program entry: pick the console from ZIMB_MACHINE, put the terminal in raw
 // mode, run the editor until a quit command, and restore the terminal.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "core/command_loop.h"
 #include "editor.h"
+#include "files/emergency_save.h"
 #include "platform/host_machine.h"
 
 int main(int argc, char** argv) {
@@ -24,15 +26,28 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> files(argv + 1, argv + argc);
   zimb::ProgramExit exit_with;
+  int end_signal = 0;
+  std::vector<std::string> saved;
   {
     zimb::Editor ed(host);
     try {
       zimb::run_editor(ed, files);
     } catch (const zimb::ProgramExit& e) {
       exit_with = e;
+    } catch (const zimb::TerminalGone& gone) {
+      // The terminal is gone or the program was told to end: the changed
+      // buffers are saved aside before anything else.
+      saved = zimb::emergency_save(ed);
+      end_signal = gone.signal;
+      exit_with.status = 1;
     }
   }
   host.stop();
+  for (const std::string& line : saved) std::fprintf(stderr, "zimb: %s\n", line.c_str());
+  if (end_signal != 0) {
+    std::signal(end_signal, SIG_DFL);
+    std::raise(end_signal);
+  }
   if (!exit_with.message.empty()) std::fputs(exit_with.message.c_str(), stdout);
   return exit_with.status;
 }

@@ -51,15 +51,16 @@ struct HostMachine::Impl {
 };
 
 // The terminal is gone (end of input or hang-up): nothing more can be typed,
-// so the modes are restored and the program ends with status 1.
+// so the program ends (status 1) once the changed buffers are saved aside.
 void HostMachine::Impl::end_of_input() {
   HostTerminal::write_all(output);
-  terminal.stop();
-  std::exit(1);
+  throw TerminalGone{HostTerminal::termination_signal()};
 }
 
+// A termination signal that arrived meanwhile ends the program the same way.
 void HostMachine::Impl::take_input(int timeout_ms) {
   if (HostTerminal::read_input(raw, timeout_ms) == HostTerminal::Read::End) end_of_input();
+  if (HostTerminal::termination_signal() != 0) end_of_input();
 }
 
 // Moves whole keys from the terminal's bytes to the console's. An escape

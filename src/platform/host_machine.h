@@ -11,6 +11,13 @@
 
 namespace zimb {
 
+// Thrown from a key wait when the terminal hung up, its input ended, or a
+// SIGTERM or SIGHUP arrived (signal 0 for the end of input): the program
+// saves the changed buffers aside and ends by the signal (or with status 1).
+struct TerminalGone {
+  int signal = 0;
+};
+
 class HostMachine : public Machine {
  public:
   explicit HostMachine(ConsoleKind kind);

@@ -28,10 +28,19 @@ struct sigaction previous_actions[NSIG];
 
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
+// A hang-up or a termination request is only noted: the key wait sees it and
+// ends the program after the changed buffers are saved aside.
+volatile sig_atomic_t termination = 0;
+bool is_termination(int sig) { return sig == SIGTERM || sig == SIGHUP; }
+
 extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
   // A fault on a page of a mapped file that another program cut short is
   // answered with zeros; the editor goes on and says so.
   if (sig == SIGBUS && info != nullptr && file_mapping_repair_fault(info->si_addr)) return;
+  if (is_termination(sig)) {
+    termination = sig;
+    return;
+  }
   if (saved_modes_valid) {
     int saved_errno = errno;
     ssize_t ignored = write(STDOUT_FILENO, RESET_COLOUR, sizeof RESET_COLOUR - 1);
@@ -59,6 +68,8 @@ void remove_handlers() {
 }
 
 }  // namespace
+
+int HostTerminal::termination_signal() { return termination; }
 
 std::string HostTerminal::start() {
   if (active_) return {};

@@ -25,6 +25,10 @@ class HostTerminal {
   void suspend();
   void resume();
 
+  // SIGTERM or SIGHUP once one has arrived (0 before): the handler only notes
+  // it, so that the program can save its work before it ends by the signal.
+  static int termination_signal();
+
   // Writes every byte, over short writes and interrupted calls. A terminal
   // that no longer takes output (hung up) drops the rest.
   static void write_all(const std::string& bytes);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "e2e/file_screen.h"
 #include "e2e/zimb_session.h"
 
 namespace zimb_e2e {
@@ -87,6 +88,42 @@ TEST_P(SignalTest, RestoresTheTerminalAndEndsByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          signal_name);
+
+}  // namespace
+}  // namespace zimb_e2e
+
+namespace zimb_e2e {
+namespace {
+
+class EmergencySaveTest : public ZimbTest, public ::testing::WithParamInterface<int> {};
+
+// A hang-up or a termination with a changed buffer saves it aside first: to
+// "<file>.save", or ".save.1" when that exists; the file itself, its backup
+// and the older .save stay as they were, and standard error names the file.
+TEST_P(EmergencySaveTest, ChangedBuffersAreSavedAsideAndTheProgramEndsByTheSignal) {
+  const std::string original = "ABCDEFGH";
+  write_file(dir_ / "data.bin", original);
+  const bool taken = GetParam() == SIGTERM;
+  if (taken) write_file(dir_ / "data.bin.save", "older");
+  PtySession& s = start(with_files({"data.bin"}));
+  ASSERT_TRUE(ready(s));
+  s.send("7a");
+  ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB *")) << report(s);
+  s.signal(GetParam());
+  auto status = s.wait_exit();
+  ASSERT_TRUE(status.has_value()) << report(s);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << describe_status(*status);
+  EXPECT_TRUE(modes_restored(s));
+  const std::string saved_name = taken ? "data.bin.save.1" : "data.bin.save";
+  EXPECT_EQ(read_file(dir_ / saved_name), "zBCDEFGH");
+  EXPECT_EQ(read_file(dir_ / "data.bin"), original);
+  if (taken) {
+    EXPECT_EQ(read_file(dir_ / "data.bin.save"), "older");
+  }
+  EXPECT_EQ(s.stderr_text(), "zimb: saved data.bin to " + saved_name + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EmergencySaveTest, ::testing::Values(SIGHUP, SIGTERM), signal_name);
 
 }  // namespace
 }  // namespace zimb_e2e

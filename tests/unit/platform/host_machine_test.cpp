@@ -4,6 +4,7 @@
 // case runs the machine in a child process whose terminal is the pty.
 #include "platform/host_machine.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -150,14 +151,24 @@ TEST(HostMachine, RawModeUntilStopped) {
   EXPECT_TRUE(exited_with(pty.wait(), 0));
 }
 
-TEST(HostMachine, TerminatingSignalRestoresTheTerminal) {
+// A terminating signal ends the key wait with TerminalGone naming it (the
+// program saves its work aside then); stopping restores the terminal and the
+// program ends by the signal, as the program entry does.
+TEST(HostMachine, TerminatingSignalEndsTheKeyWaitAndTheTerminalIsRestored) {
   Pty pty(80, 25);
   ASSERT_TRUE(pty.ok());
   pty.run([] {
     HostMachine host(ConsoleKind::Ibm);
     if (!host.start().empty()) return 2;
     host.dos_direct_output('r');
-    host.dos_input_no_echo();  // flushes, then waits for a key that never comes
+    try {
+      host.dos_input_no_echo();  // flushes, then waits for a key that never comes
+    } catch (const TerminalGone& gone) {
+      if (gone.signal != SIGTERM) return 4;
+      host.stop();
+      std::signal(SIGTERM, SIG_DFL);
+      std::raise(SIGTERM);
+    }
     return 3;
   });
   std::string shown = pty.read_output();
@@ -235,13 +246,19 @@ TEST(HostMachine, WangScreenIsMirrored) {
   EXPECT_EQ(shown.find("\x1b[5;1Hansi"), std::string::npos);  // drawn as cells, not passed on
 }
 
-TEST(HostMachine, EndOfInputExitsWithStatus1) {
+// The end of input ends the key wait with TerminalGone and no signal: the
+// program entry then saves changed buffers aside and exits with status 1.
+TEST(HostMachine, EndOfInputEndsTheKeyWait) {
   Pty pty(80, 25);
   ASSERT_TRUE(pty.ok());
   pty.run([] {
     HostMachine host(ConsoleKind::Ansi);
     if (!host.start().empty()) return 2;
-    host.dos_input_no_echo();
+    try {
+      host.dos_input_no_echo();
+    } catch (const TerminalGone& gone) {
+      return gone.signal == 0 ? 1 : 4;
+    }
     return 3;
   }, false);
   pty.read_output(100);
