@@ -28,8 +28,11 @@ int main(int argc, char** argv) {
   zimb::ProgramExit exit_with;
   int end_signal = 0;
   std::vector<std::string> saved;
+  std::vector<std::string> reports;
   {
     zimb::Editor ed(host);
+    const char* check = std::getenv("ZIMB_CHECK");
+    ed.cmd.check_each_command = check != nullptr && std::string(check) == "1";
     try {
       zimb::run_editor(ed, files);
     } catch (const zimb::ProgramExit& e) {
@@ -41,8 +44,10 @@ int main(int argc, char** argv) {
       end_signal = gone.signal;
       exit_with.status = 1;
     }
+    reports = ed.echo.reports;
   }
   host.stop();
+  for (const std::string& report : reports) std::fprintf(stderr, "zimb: %s\n", report.c_str());
   for (const std::string& line : saved) std::fprintf(stderr, "zimb: %s\n", line.c_str());
   if (end_signal != 0) {
     std::signal(end_signal, SIG_DFL);

@@ -15,6 +15,7 @@
 #include "files/file_range.h"
 #include "files/file_visit.h"
 #include "store/buffer.h"
+#include "store/invariants.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
 #include "term/screen_output.h"
@@ -117,6 +118,10 @@ void command_loop_step(Editor& ed) {
   }
   if (!record_key(ed, c, f, n)) return;
   execute(ed, c, f, n);
+  if (ed.cmd.check_each_command) {
+    const std::string broken = check_invariants(ed);
+    if (!broken.empty()) echo_report(ed, "ERROR: " + broken);
+  }
 }
 
 void first_window(Editor& ed, const std::string& buffer_name) {

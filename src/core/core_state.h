@@ -41,6 +41,9 @@ struct CommandState {
   uint8_t replace_mode = 0;    // replace patterns are being typed
   uint16_t startup_reading = 0;  // command-line files are being read
   const char* ok_message = "ok";
+  // ZIMB_CHECK=1: the invariant checker runs after every command, and what
+  // it finds is reported like any other consistency report.
+  bool check_each_command = false;
 };
 
 constexpr int MACRO_WORDS = 256;

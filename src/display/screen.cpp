@@ -243,16 +243,16 @@ void update_screen(Editor& ed) {
 
 // Screen row of the window's cursor: whole rows from the top, plus the
 // window's first row. A cursor above the top counts as a row above the window.
-int cursor_row(Editor&, const Window* w) {
+int cursor_row(Editor& ed, const Window* w) {
   const RowFormat* r = w->w_format;
   const int64_t diff = static_cast<int64_t>(cursor_addr(w) - top_addr(w));
   const int64_t bytes = r->r_bytes;
   const int64_t whole = diff >= 0 ? diff / bytes : -((-diff + bytes - 1) / bytes);
   const int row = static_cast<int>(w->w_toprow + whole);
   if (row < w->w_toprow) {
-    std::fputs("ERROR: row less than zero\n", stdout);
+    echo_report(ed, "ERROR: row less than zero");
   } else if (row > w->w_toprow + w->w_rows) {
-    std::fputs("ERROR: row greater then window size\n", stdout);
+    echo_report(ed, "ERROR: row greater then window size");
   }
   return row;
 }

@@ -48,7 +48,7 @@ struct KeyPair {
   KeyCode mask;
 };
 
-KeyPair mask_key(const Window* w, KeyCode key) {
+KeyPair mask_key(Editor& ed, const Window* w, KeyCode key) {
   if (!is_printable(key)) return {key, key};
   const RowFormat* r = w->w_format;
   const bool wild = key == '?';
@@ -69,7 +69,7 @@ KeyPair mask_key(const Window* w, KeyCode key) {
       if (w->w_unitpos != 0) return {'0', '7'};
       return {'0', r->r_size == RS_WORD ? KeyCode{'1'} : KeyCode{'3'}};
     default:
-      if (wild) std::fputs("ERROR: bad r_type in readpattern\n", stdout);
+      if (wild) echo_report(ed, "ERROR: bad r_type in readpattern");
       return {key, key};
   }
 }
@@ -241,7 +241,7 @@ Result readpattern(Editor& ed) {
       togglepattern(ed);
       ps.pattern_switched = 0;
     } else {
-      const KeyPair keys = mask_key(&entry, key);
+      const KeyPair keys = mask_key(ed, &entry, key);
       const uint16_t curoff = entry.w_curoff;
       const uint16_t topoff = entry.w_topoff;
       const int8_t unitpos = entry.w_unitpos;

@@ -104,7 +104,7 @@ Result line_own(Editor& ed, Line* chunk) {
 // current window's mode line redrawn.
 Line* line_alloc(Editor& ed, uint16_t n) {
   if (ed.store.reading_pattern) {
-    std::fputs("ERROR: new line was allocated during read pattern\n", stdout);
+    echo_report(ed, "ERROR: new line was allocated during read pattern");
   }
   Line* chunk = alloc_permit(ed) ? line_make(n) : nullptr;
   if (chunk != nullptr) return chunk;
@@ -129,7 +129,7 @@ void alloc_failed(Editor& ed, uint16_t n) {
 // left for the caller to renumber.
 void line_free(Editor& ed, Line* chunk) {
   if (ed.store.reading_pattern) {
-    std::fputs("ERROR: line was deallocated during read pattern\n", stdout);
+    echo_report(ed, "ERROR: line was deallocated during read pattern");
   }
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     move_off(w->w_topline, w->w_topoff, chunk);

@@ -169,6 +169,12 @@ void echo_message(Editor& ed, const char* text) {
   if (ed.hooks.echo_row_out) ed.hooks.echo_row_out(ed);
 }
 
+void echo_report(Editor& ed, const std::string& text) {
+  ed.echo.reports.push_back(text);
+  echo_message(ed, text.c_str());
+  ed.screen.screen_garbage = true;
+}
+
 void echo_clear(Editor& ed) {
   echo_message(ed, "");
   ed.echo.echo_used = 0;

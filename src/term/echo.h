@@ -1,6 +1,7 @@
 // The echo line: messages, prompts with a small reply editor and name
 // completion, yes/no questions and the pause that waits for Ctl-G.
 #pragma once
+#include <string>
 #include <cstdint>
 
 #include "defs.h"
@@ -19,6 +20,10 @@ struct EchoArg {
 Result echo_reply(Editor& ed, const char* prompt, char* buf, int size, EchoArg arg = {});
 Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg = {});
 Result echo_yesno(Editor& ed, const char* question);
+// A consistency report (something that should never happen): shown on the
+// echo line as an error, kept for standard error, and the whole screen is
+// redrawn at the next update, so nothing is left written over it.
+void echo_report(Editor& ed, const std::string& text);
 void echo_pause(Editor& ed, const char* text);
 void echo_putc(Editor& ed, uint8_t c);
 void echo_format(Editor& ed, const char* prompt, EchoArg arg);

@@ -2,6 +2,8 @@
 // the terminal cursor and colour as last sent, the Wang port, the key read
 // ahead by a poll, and whether the echo line shows a message.
 #pragma once
+#include <string>
+#include <vector>
 #include <cstdint>
 
 namespace zimb {
@@ -21,6 +23,9 @@ struct TermState {
 
 struct EchoState {
   uint16_t echo_used = 0;       // a message or prompt is on the echo line
+  // Consistency reports that should never appear, shown on the echo line as
+  // they happen and written to standard error once the terminal is restored.
+  std::vector<std::string> reports;
 };
 
 }  // namespace zimb

@@ -127,3 +127,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, EmergencySaveTest, ::testing::Values(SIGHUP, S
 
 }  // namespace
 }  // namespace zimb_e2e
+
+namespace zimb_e2e {
+namespace {
+
+// ZIMB_CHECK=1 runs the store's checker after every command of a real
+// session; an edit, a save and a quit report nothing anywhere.
+TEST_F(ZimbTest, CheckedSessionReportsNothing) {
+  write_file(dir_ / "data.bin", "ABCDEFGH");
+  PtyOptions o = with_files({"data.bin"});
+  o.env.push_back({"ZIMB_CHECK", "1"});
+  PtySession& s = start(o);
+  ASSERT_TRUE(ready(s));
+  s.send("7a");
+  s.send(kCtlXCtlS);
+  ASSERT_TRUE(s.wait_for_text(kEchoRow, "Wrote 8 bytes")) << report(s);
+  s.send(kCtlXCtlC);
+  auto status = s.wait_exit();
+  ASSERT_TRUE(status.has_value()) << report(s);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe_status(*status);
+  EXPECT_EQ(s.stderr_text(), "");
+  EXPECT_EQ(read_file(dir_ / "data.bin"), "zBCDEFGH");
+}
+
+}  // namespace
+}  // namespace zimb_e2e

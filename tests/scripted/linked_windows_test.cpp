@@ -25,12 +25,10 @@ TEST(LinkedWindows, SaveAllAfterABaseAddressKeepsTheRowsInTheirWindows) {
   write_file(dir.file("f3.bin"), pattern_bytes(300));
   write_file(dir.file("f1.bin"), pattern_bytes(1));
   ScriptedEditor s(ConsoleKind::Ansi, {dir.file("f3.bin"), dir.file("f1.bin")});
-  ::testing::internal::CaptureStdout();
   s.keys("Esc,L").run();
   s.keys("Ctl-X,Ctl-F").type(dir.file("f3.bin") + " 1000 +1000").keys("Return").run();
   for (const char* key : {"Ctl-X,Ctl-B", "Ctl-X,Return", "Ctl-X,0"}) s.keys(key).run();
-  const std::string reports = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(reports.find("ERROR: row"), std::string::npos) << reports;
+  EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
   EXPECT_EQ(check_invariants(s.ed), "");
 }
 
@@ -57,6 +55,29 @@ TEST(ControlBytesInNames, NeverReachTheTerminalRaw) {
   EXPECT_EQ(s.machine.output().find(sequence), std::string::npos);
   EXPECT_EQ(s.machine.output().find("\x1b]0;"), std::string::npos);
   EXPECT_EQ(s.machine.output().find('\x07'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zimb::test
+
+namespace zimb::test {
+namespace {
+
+// With the checker after every command (ZIMB_CHECK=1), a broken store is
+// reported on the echo line as an error and kept for standard error.
+TEST(CheckEachCommand, ABrokenStoreIsReportedAfterTheCommand) {
+  ScriptedEditor s;
+  s.ed.cmd.check_each_command = true;
+  s.keys("Ctl-F").run();
+  EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
+  Buffer* b = s.ed.store.current_buffer;
+  ++b->b_windows;  // a count that no window backs
+  s.keys("Ctl-F");
+  command_loop_step(s.ed);
+  --b->b_windows;
+  ASSERT_EQ(s.ed.echo.reports.size(), 1u);
+  EXPECT_EQ(s.ed.echo.reports[0].rfind("ERROR: buffer \"main\"", 0), 0u) << s.ed.echo.reports[0];
+  EXPECT_EQ(s.echo(), s.ed.echo.reports[0].substr(0, 80));
 }
 
 }  // namespace

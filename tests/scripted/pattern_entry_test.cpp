@@ -48,7 +48,7 @@ TEST(PatternEntry, EachRadixLeavesItsBytesAndMask) {
     SCOPED_TRACE(c.what);
     ScriptedEditor s;
     use_format(s, c.type, c.size, c.swap);
-    const std::string out = stdout_of(s, std::string("Esc,S ") + c.keys + " Return");
+    const std::string out = reports_of(s, std::string("Esc,S ") + c.keys + " Return");
     EXPECT_EQ(search_bytes(s), c.pattern);
     EXPECT_EQ(search_mask(s), c.mask);
     EXPECT_EQ(out, "") << "a consistency report";
@@ -141,7 +141,7 @@ TEST(PatternEntry, TypingPast255BytesKeepsTheFirst255) {
   use_format(s, RT_ASCII, RS_BYTE);
   std::string keys = "Esc,S";
   for (int i = 0; i < 300; ++i) keys += " z";
-  const std::string out = stdout_of(s, keys + " Return");
+  const std::string out = reports_of(s, keys + " Return");
   EXPECT_EQ(search_bytes(s), Bytes(255, 'z'));
   EXPECT_EQ(search_mask(s), Bytes(255, 0));
   EXPECT_EQ(out, "");

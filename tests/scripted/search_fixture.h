@@ -31,11 +31,13 @@ inline std::string stop_in_entry(ScriptedEditor& s, const std::string& keys) {
   return s.echo();
 }
 
-// Runs the keys and returns what the editor wrote to standard output meanwhile.
-inline std::string stdout_of(ScriptedEditor& s, const std::string& keys) {
-  testing::internal::CaptureStdout();
+// Runs the keys and returns the consistency reports made meanwhile, one a line.
+inline std::string reports_of(ScriptedEditor& s, const std::string& keys) {
+  const size_t before = s.ed.echo.reports.size();
   s.keys(keys).run();
-  return testing::internal::GetCapturedStdout();
+  std::string out;
+  for (size_t i = before; i < s.ed.echo.reports.size(); ++i) out += s.ed.echo.reports[i] + "\n";
+  return out;
 }
 
 }  // namespace zimb::test

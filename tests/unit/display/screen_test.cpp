@@ -380,26 +380,29 @@ TEST(CursorPlace, RowAndColumnOfTheCursorDigit) {
   }
 }
 
-TEST(CursorPlace, RowsOutsideTheWindowAreReportedOnStandardOutput) {
+// A consistency report goes to the echo line (and is kept for standard
+// error), and the whole screen is redrawn so nothing stays written over it.
+TEST(CursorPlace, RowsOutsideTheWindowAreReportedOnTheEchoLine) {
   ScreenRig rig;
   Buffer* b = rig.make_buffer("main", ScreenRig::counting(512));
   Window* w = rig.add_window(b, format_hex_bytes(), 2, 4);
   w->w_topoff = 0x40;
 
   ScreenRig::put_cursor(w, 0x80);  // the row just below the last text row
-  testing::internal::CaptureStdout();
+  rig.ed.screen.screen_garbage = false;
   EXPECT_EQ(cursor_row(rig.ed, w), 6);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(rig.ed.echo.reports, std::vector<std::string>{});
+  EXPECT_FALSE(rig.ed.screen.screen_garbage);
 
   ScreenRig::put_cursor(w, 0x90);
-  testing::internal::CaptureStdout();
   EXPECT_EQ(cursor_row(rig.ed, w), 7);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: row greater then window size\n");
+  EXPECT_EQ(rig.ed.echo.reports, std::vector<std::string>{"ERROR: row greater then window size"});
+  EXPECT_TRUE(rig.ed.screen.screen_garbage);
+  EXPECT_EQ(rig.virtual_text(24).substr(0, 35), "ERROR: row greater then window size");
 
   ScreenRig::put_cursor(w, 0x3F);
-  testing::internal::CaptureStdout();
   EXPECT_EQ(cursor_row(rig.ed, w), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: row less than zero\n");
+  EXPECT_EQ(rig.ed.echo.reports.back(), "ERROR: row less than zero");
 }
 
 // ------------------------------------------------------------ open and close
