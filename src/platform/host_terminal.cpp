@@ -152,9 +152,18 @@ void HostTerminal::write_all(const std::string& bytes) {
 
 HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms) {
   struct pollfd in {STDIN_FILENO, POLLIN, 0};
-  int ready = poll(&in, 1, timeout_ms);
-  if (ready < 0) return errno == EINTR ? Read::Nothing : Read::End;
-  if (ready == 0) return Read::Nothing;
+  // The wait goes in slices, so that a termination signal that lands just
+  // before poll is entered is still seen within a tenth of a second.
+  constexpr int SLICE_MS = 100;
+  for (int waited = 0;;) {
+    if (termination != 0) return Read::Nothing;
+    const int slice = timeout_ms >= 0 && timeout_ms - waited < SLICE_MS ? timeout_ms - waited : SLICE_MS;
+    const int ready = poll(&in, 1, slice);
+    if (ready < 0) return errno == EINTR ? Read::Nothing : Read::End;
+    if (ready > 0) break;
+    waited += slice;
+    if (timeout_ms >= 0 && waited >= timeout_ms) return Read::Nothing;
+  }
   if (!(in.revents & POLLIN)) return Read::End;  // hung up or closed, nothing left to read
   char buffer[256];
   ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
