@@ -89,11 +89,6 @@ TEST_P(SignalTest, RestoresTheTerminalAndEndsByTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          signal_name);
 
-}  // namespace
-}  // namespace zimb_e2e
-
-namespace zimb_e2e {
-namespace {
 
 class EmergencySaveTest : public ZimbTest, public ::testing::WithParamInterface<int> {};
 
@@ -125,11 +120,6 @@ TEST_P(EmergencySaveTest, ChangedBuffersAreSavedAsideAndTheProgramEndsByTheSigna
 
 INSTANTIATE_TEST_SUITE_P(Signals, EmergencySaveTest, ::testing::Values(SIGHUP, SIGTERM), signal_name);
 
-}  // namespace
-}  // namespace zimb_e2e
-
-namespace zimb_e2e {
-namespace {
 
 // ZIMB_CHECK=1 runs the store's checker after every command of a real
 // session; an edit, a save and a quit report nothing anywhere.

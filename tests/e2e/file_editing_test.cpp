@@ -225,11 +225,6 @@ TEST_F(ZimbTest, WriteToADeviceThatIsFullReportsTheError) {
   EXPECT_FALSE(fs::exists(dir_ / "data.bak"));
 }
 
-}  // namespace
-}  // namespace zimb_e2e
-
-namespace zimb_e2e {
-namespace {
 
 // Another program cuts the file short while the editor shows it: the pages
 // the file lost read as zeros with a message instead of ending the editor

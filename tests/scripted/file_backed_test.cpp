@@ -163,11 +163,6 @@ TEST_F(FileBacked, AnEmptyFileAndAFileVisitedTwice) {
   EXPECT_EQ(check_invariants(s.ed), "");
 }
 
-}  // namespace
-}  // namespace zimb::test
-
-namespace zimb::test {
-namespace {
 
 // A search reads file-backed chunks through the file: a match across a chunk
 // end is found forward and backward, and after the file was cut short the

@@ -112,11 +112,6 @@ TEST_F(LargeAddress, ARangePastFourGiBIsReadShownSearchedAndWrittenBack) {
   EXPECT_EQ(file_bytes(name, 0, 0x10), std::vector<uint8_t>(0x10, 0));
 }
 
-}  // namespace
-}  // namespace zimb::test
-
-namespace zimb::test {
-namespace {
 
 // The whole sparse file opens at once over its mapping: the end is past
 // 5 GiB, a byte near it is shown and changed, and only its chunk is copied.

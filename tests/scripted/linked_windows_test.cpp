@@ -32,11 +32,6 @@ TEST(LinkedWindows, SaveAllAfterABaseAddressKeepsTheRowsInTheirWindows) {
   EXPECT_EQ(check_invariants(s.ed), "");
 }
 
-}  // namespace
-}  // namespace zimb::test
-
-namespace zimb::test {
-namespace {
 
 // A buffer or file name holding control bytes (an escape sequence, typed
 // with Ctl-Q or given on the command line) shows them as caret pairs in
@@ -57,11 +52,6 @@ TEST(ControlBytesInNames, NeverReachTheTerminalRaw) {
   EXPECT_EQ(s.machine.output().find('\x07'), std::string::npos);
 }
 
-}  // namespace
-}  // namespace zimb::test
-
-namespace zimb::test {
-namespace {
 
 // With the checker after every command (ZIMB_CHECK=1), a broken store is
 // reported on the echo line as an error and kept for standard error.
