@@ -1,5 +1,7 @@
 // Program entry: pick the console from ZIMB_MACHINE, put the terminal in raw
-// mode, run the editor until a quit command, and restore the terminal.
+// mode, run the editor until a quit command, and restore the terminal. When
+// the terminal goes away or a termination signal comes, the changed buffers
+// are saved aside first and the program then ends by that signal.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
