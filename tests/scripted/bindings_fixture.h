@@ -66,21 +66,8 @@ class BindingsTest : public ::testing::Test {
   std::string bound(KeyCode code) const { return bound(s.ed, code); }
   CommandEntry* entry(const char* name) { return command_lookup(s.ed, name); }
 
-  // Row r of the list buffer, trailing blanks removed ("" past the end).
-  std::string list_text(int r) const {
-    const Line* h = s.ed.store.list_buffer->b_header;
-    const Line* c = h->l_next;
-    for (int i = 0; i < r && c != h; ++i) c = c->l_next;
-    if (c == h) return "";
-    std::string text(c->l_data, c->l_data + c->l_used);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
-  int list_rows() const {
-    int n = 0;
-    const Line* h = s.ed.store.list_buffer->b_header;
-    for (const Line* c = h->l_next; c != h; c = c->l_next) ++n;
-    return n;
-  }
+  std::string list_text(int r) const { return list_row_text(s.ed, r); }
+  int list_rows() const { return list_row_count(s.ed); }
   // The number of key_map entries that point at e, counted afresh.
   int keys_of(const CommandEntry* e) const {
     int n = 0;

@@ -44,6 +44,24 @@ inline std::string key_bytes(const Editor& ed, std::string_view name) {
   return {};
 }
 
+// Row r of the list buffer, trailing blanks removed ("" past the end).
+inline std::string list_row_text(const Editor& ed, int r) {
+  const Line* h = ed.store.list_buffer->b_header;
+  const Line* c = h->l_next;
+  for (int i = 0; i < r && c != h; ++i) c = c->l_next;
+  if (c == h) return "";
+  std::string text(c->l_data, c->l_data + c->l_used);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The rows the list buffer holds.
+inline int list_row_count(const Editor& ed) {
+  int n = 0;
+  const Line* h = ed.store.list_buffer->b_header;
+  for (const Line* c = h->l_next; c != h; c = c->l_next) ++n;
+  return n;
+}
+
 class ScriptedEditor {
  public:
   explicit ScriptedEditor(ConsoleKind kind = ConsoleKind::Ansi, std::vector<std::string> files = {})
