@@ -240,34 +240,14 @@ int16_t readchunk(Editor& ed, FileHandle& f, uint8_t* dst, uint16_t n, uint16_t&
   return count == 0 ? IO_END : IO_DONE;
 }
 
-// Writes all n bytes, or shows "ERROR: Write I/O error" and fails; after a
-// failure the file is no longer kept by closefile if it is a temporary.
-int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n) {
-  size_t done = 0;
-  bool failed = f.fd < 0 || !f.writing;
-  while (!failed && done < n) {
-    const ssize_t put = ::write(f.fd, src + done, size_t{n} - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      failed = true;
-    } else {
-      done += static_cast<size_t>(put);
-    }
-  }
-  if (failed) {
-    f.write_failed = true;
-    echo_pause(ed, MSG_WRITE);
-    return IO_FAIL;
-  }
-  return IO_DONE;
-}
-
 namespace {
 
 // Writes the memory pieces [first, last) with writev; false on an error.
 bool write_memory(int fd, const std::vector<WritePiece>& pieces, size_t first, size_t last) {
   std::vector<iovec> vec;
-  for (size_t i = first; i < last; ++i) vec.push_back(iovec{const_cast<uint8_t*>(pieces[i].data), pieces[i].len});
+  for (size_t i = first; i < last; ++i) {
+    if (pieces[i].len > 0) vec.push_back(iovec{const_cast<uint8_t*>(pieces[i].data), pieces[i].len});
+  }
   size_t at = 0;
   while (at < vec.size()) {
     const int count = static_cast<int>(std::min<size_t>(vec.size() - at, IOV_MAX));
@@ -323,6 +303,12 @@ int16_t writepieces(Editor& ed, FileHandle& f, const std::vector<WritePiece>& pi
     return IO_FAIL;
   }
   return IO_DONE;
+}
+
+// Writes all n bytes, or shows "ERROR: Write I/O error" and fails; after a
+// failure the file is no longer kept by closefile if it is a temporary.
+int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n) {
+  return writepieces(ed, f, {WritePiece{src, n}});
 }
 
 // A file that cannot seek (a pipe) is where it is: position 0 is reached
