@@ -42,6 +42,10 @@ class EmulatedScreen {
   // One byte of console output through the ANSI interpreter. Returns true when
   // the byte rings the bell.
   bool ansi_output(uint8_t byte);
+  // True between sequences: no escape sequence has been begun and not ended.
+  bool ansi_idle() const { return parse_ == Parse::Text; }
+  // The attribute the next character written through ansi_output gets.
+  uint8_t ansi_attribute() const { return ansi_attr_; }
 
  private:
   enum class Parse : uint8_t { Text, Escape, Csi };

@@ -38,6 +38,7 @@ struct HostMachine::Impl {
   void take_input(int timeout_ms);
   void translate_input();
   [[noreturn]] void end_of_input();
+  void follow_size();
 
   ConsoleKind kind;
   KeyStyle style;
@@ -48,6 +49,8 @@ struct HostMachine::Impl {
   std::string output;          // waiting for the next flush
   std::string raw;             // terminal bytes not yet translated
   std::deque<uint8_t> keys;    // console bytes ready for the editor
+  bool resize_pending = false;  // the terminal changed size; not yet redrawn
+  bool too_small = false;       // below 80x25: only the notice is shown
 };
 
 // The terminal is gone (end of input or hang-up): nothing more can be typed,
@@ -61,6 +64,33 @@ void HostMachine::Impl::end_of_input() {
 void HostMachine::Impl::take_input(int timeout_ms) {
   if (HostTerminal::read_input(raw, timeout_ms) == HostTerminal::Read::End) end_of_input();
   if (HostTerminal::termination_signal() != 0) end_of_input();
+}
+
+// After the terminal changed its size the whole screen is drawn again at
+// once, from the screen the editor last drew (the ANSI console's output is
+// interpreted onto `screen` as well, for this). Below 80x25 one line asks for
+// a larger terminal and nothing else is drawn until it is large enough; keys
+// typed meanwhile wait. A change in the middle of an escape sequence waits for
+// its end, so the redraw never splits one.
+void HostMachine::Impl::follow_size() {
+  resize_pending = HostTerminal::take_resize() || resize_pending;
+  if (!resize_pending || !screen.ansi_idle()) return;
+  resize_pending = false;
+  int rows = 0, cols = 0;
+  if (!HostTerminal::size(rows, cols)) return;
+  output = "\x1b[0m\x1b[H\x1b[2J";  // what was waiting is in `screen` too
+  mirror.invalidate();
+  too_small = rows < HostTerminal::MIN_ROWS || cols < HostTerminal::MIN_COLS;
+  if (too_small) {
+    std::string notice = "Make the terminal at least 80x25 to go on (it has " + std::to_string(cols) + "x" +
+                         std::to_string(rows) + ")";
+    if (notice.size() > static_cast<size_t>(cols)) notice.resize(static_cast<size_t>(cols));
+    HostTerminal::write_all(output + notice);
+    output.clear();
+    return;
+  }
+  output += mirror.update(screen);
+  if (!emulated() && attr_is_inverse(screen.ansi_attribute())) output += "\x1b[7m";
 }
 
 // Moves whole keys from the terminal's bytes to the console's. An escape
@@ -105,6 +135,7 @@ void HostMachine::stop() {
 void HostMachine::dos_direct_output(uint8_t byte) {
   if (!impl_->emulated()) {
     impl_->output.push_back(static_cast<char>(byte));
+    impl_->screen.ansi_output(byte);  // kept for a redraw after a change of size
     return;
   }
   bool bell = impl_->kind == ConsoleKind::Ibm ? impl_->screen.teletype(byte) : impl_->screen.ansi_output(byte);
@@ -118,7 +149,7 @@ uint8_t HostMachine::dos_direct_input() {
     impl_->take_input(0);
     impl_->translate_input();
   }
-  if (impl_->keys.empty() || impl_->keys.front() == 0) return 0;
+  if (impl_->too_small || impl_->keys.empty() || impl_->keys.front() == 0) return 0;
   uint8_t byte = impl_->keys.front();
   impl_->keys.pop_front();
   return byte;
@@ -126,9 +157,10 @@ uint8_t HostMachine::dos_direct_input() {
 
 uint8_t HostMachine::dos_input_no_echo() {
   flush();
-  while (impl_->keys.empty()) {
+  while (impl_->keys.empty() || impl_->too_small) {
     impl_->take_input(-1);
     impl_->translate_input();
+    flush();  // a change of size is drawn at once
   }
   uint8_t byte = impl_->keys.front();
   impl_->keys.pop_front();
@@ -140,7 +172,7 @@ bool HostMachine::dos_input_status() {
     impl_->take_input(0);
     impl_->translate_input();
   }
-  return !impl_->keys.empty();
+  return !impl_->too_small && !impl_->keys.empty();
 }
 
 uint64_t HostMachine::clock_ms() {
@@ -175,9 +207,15 @@ void HostMachine::screen_memory_write(uint16_t offset, uint16_t cell) {
 
 void HostMachine::port_write(uint16_t port, uint8_t value) { impl_->hardware.port_write(port, value); }
 
-// Nothing reaches the terminal before start() succeeded.
+// Nothing reaches the terminal before start() succeeded, nor while it is too
+// small.
 void HostMachine::flush() {
   if (!impl_->terminal.active()) {
+    impl_->output.clear();
+    return;
+  }
+  impl_->follow_size();
+  if (impl_->too_small) {
     impl_->output.clear();
     return;
   }

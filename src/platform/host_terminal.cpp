@@ -33,6 +33,12 @@ bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE
 volatile sig_atomic_t termination = 0;
 bool is_termination(int sig) { return sig == SIGTERM || sig == SIGHUP; }
 
+// A change of the terminal's size is noted the same way; the redraw happens
+// where the program waits for keys or sends its output.
+volatile sig_atomic_t resized = 0;
+extern "C" void note_resize(int) { resized = 1; }
+struct sigaction previous_resize_action;
+
 extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
   // A fault on a page of a mapped file that another program cut short is
   // answered with zeros; the editor goes on and says so.
@@ -55,29 +61,54 @@ extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
   if (!is_fault(sig)) raise(sig);
 }
 
-void install_handlers() {
+struct sigaction restoring_action() {
   struct sigaction action {};
   action.sa_sigaction = restore_and_reraise;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_NODEFER | SA_SIGINFO;
+  return action;
+}
+
+void install_handlers() {
+  const struct sigaction action = restoring_action();
   for (int sig : HANDLED_SIGNALS) sigaction(sig, &action, &previous_actions[sig]);
+  struct sigaction resize {};
+  resize.sa_handler = note_resize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;  // a write goes on; the key wait's poll still wakes
+  sigaction(SIGWINCH, &resize, &previous_resize_action);
 }
 
 void remove_handlers() {
   for (int sig : HANDLED_SIGNALS) sigaction(sig, &previous_actions[sig], nullptr);
+  sigaction(SIGWINCH, &previous_resize_action, nullptr);
 }
 
 }  // namespace
 
 int HostTerminal::termination_signal() { return termination; }
 
+bool HostTerminal::take_resize() {
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
+}
+
+bool HostTerminal::size(int& rows, int& cols) {
+  struct winsize now {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) != 0) return false;
+  rows = now.ws_row;
+  cols = now.ws_col;
+  return true;
+}
+
 std::string HostTerminal::start() {
   if (active_) return {};
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "standard input and output must be a terminal";
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return "cannot read the size of the terminal";
-  if (size.ws_row < 25 || size.ws_col < 80)
-    return "the terminal has " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) +
+  int rows = 0, cols = 0;
+  if (!size(rows, cols)) return "cannot read the size of the terminal";
+  if (rows < MIN_ROWS || cols < MIN_COLS)
+    return "the terminal has " + std::to_string(cols) + "x" + std::to_string(rows) +
            " characters; at least 80x25 are needed";
   if (saved_modes_valid) return "the terminal is already in use";
   struct termios modes {};
@@ -92,6 +123,7 @@ std::string HostTerminal::start() {
   raw_modes_.c_cc[VMIN] = 1;
   raw_modes_.c_cc[VTIME] = 0;
   saved_modes_valid = 1;
+  resized = 0;
   install_handlers();
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_) != 0) {
     remove_handlers();
@@ -128,7 +160,11 @@ void HostTerminal::suspend() {
 
 void HostTerminal::resume() {
   if (!active_ || !suspended_) return;
-  install_handlers();
+  // Only the interrupts were set aside; the actions saved at start stay the
+  // ones that stop() puts back.
+  const struct sigaction action = restoring_action();
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGQUIT, &action, nullptr);
   tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_);
   suspended_ = false;
 }
@@ -152,11 +188,12 @@ void HostTerminal::write_all(const std::string& bytes) {
 
 HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms) {
   struct pollfd in {STDIN_FILENO, POLLIN, 0};
-  // The wait goes in slices, so that a termination signal that lands just
-  // before poll is entered is still seen within a tenth of a second.
+  // The wait goes in slices, so that a termination signal or a change of size
+  // that lands just before poll is entered is still seen within a tenth of a
+  // second.
   constexpr int SLICE_MS = 100;
   for (int waited = 0;;) {
-    if (termination != 0) return Read::Nothing;
+    if (termination != 0 || resized != 0) return Read::Nothing;
     const int slice = timeout_ms >= 0 && timeout_ms - waited < SLICE_MS ? timeout_ms - waited : SLICE_MS;
     const int ready = poll(&in, 1, slice);
     if (ready < 0) return errno == EINTR ? Read::Nothing : Read::End;

@@ -1,6 +1,6 @@
 // The POSIX terminal under the host machine: raw mode and its restoration
-// (also on fatal and terminating signals), writing whole buffers, and reading
-// what the keyboard sent with poll(2).
+// (also on fatal and terminating signals), writing whole buffers, reading
+// what the keyboard sent with poll(2), and noticing a change of size.
 #pragma once
 #include <termios.h>
 
@@ -28,6 +28,14 @@ class HostTerminal {
   // SIGTERM or SIGHUP once one has arrived (0 before): the handler only notes
   // it, so that the program can save its work before it ends by the signal.
   static int termination_signal();
+
+  // True once after the terminal changed its size (SIGWINCH), so that the
+  // caller redraws; the handler only notes it.
+  static bool take_resize();
+  // The terminal's size now; false when it cannot be read.
+  static bool size(int& rows, int& cols);
+  static constexpr int MIN_ROWS = 25;
+  static constexpr int MIN_COLS = 80;
 
   // Writes every byte, over short writes and interrupted calls. A terminal
   // that no longer takes output (hung up) drops the rest.

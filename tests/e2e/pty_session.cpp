@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -122,6 +123,16 @@ PtySession::~PtySession() {
   for (int fd : {master_, slave_, err_fd_})
     if (fd >= 0) close(fd);
   if (vt_ != nullptr) vterm_free(vt_);
+}
+
+void PtySession::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows_, cols_);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(cols_);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtySession::feed(const char* bytes, size_t n) {

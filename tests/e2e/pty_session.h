@@ -72,6 +72,9 @@ class PtySession {
   const termios& modes_before() const { return before_; }
 
   void signal(int sig);
+  // Changes the size of the pseudo-terminal (the program gets SIGWINCH) and
+  // of the emulator's screen, as a window manager would.
+  void resize(int rows, int cols);
 
  private:
   bool pump(int timeout_ms);  // one poll and read; true when bytes arrived

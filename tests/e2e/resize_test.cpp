@@ -1,0 +1,57 @@
+// A terminal resized under the editor: made too small, it shows one line that
+// asks for a larger terminal and nothing else while keys typed meanwhile wait;
+// made large enough again, the whole screen is drawn at once and those keys
+// take effect. On the plain console (whose output the editor sends itself)
+// and on the PC console (an emulated screen mirrored to the terminal).
+#include "e2e/file_screen.h"
+#include "e2e/zimb_session.h"
+
+namespace zimb_e2e {
+namespace {
+
+class ResizeTest : public ZimbTest, public ::testing::WithParamInterface<const char*> {};
+
+bool only_notice_shown(PtySession& s, int rows) {
+  if (s.row_text(0).find("Make the terminal at least 80x25") != 0) return false;
+  for (int row = 1; row < rows; ++row)
+    if (s.row_text(row).find_first_not_of(' ') != std::string::npos) return false;
+  return true;
+}
+
+TEST_P(ResizeTest, TooSmallShowsNoticeAndKeepsKeysUntilLargeEnough) {
+  const std::string bytes = "0123456789abcdefghijklmnopqrstuv";
+  write_file(dir_ / "data.bin", bytes);
+  PtyOptions options = with_files({"data.bin"});
+  options.env.emplace_back("ZIMB_MACHINE", GetParam());
+  PtySession& s = start(options);
+  ASSERT_TRUE(ready(s));
+
+  s.resize(20, 60);
+  ASSERT_TRUE(s.wait_until([&] { return only_notice_shown(s, 20); })) << report(s);
+  EXPECT_NE(s.row_text(0).find("(it has 60x20)"), std::string::npos) << report(s);
+
+  s.send("\x06\x06\x06");  // Ctl-F three times: kept, nothing drawn
+  ASSERT_TRUE(s.wait_quiet(300));
+  EXPECT_TRUE(only_notice_shown(s, 20)) << report(s);
+
+  s.resize(25, 80);
+  ASSERT_TRUE(s.wait_for_text(kModeRow, "CURSOR=00000001,")) << report(s);
+  EXPECT_TRUE(s.wait_for_row(0, hex_row(0, bytes.substr(0, 16)))) << report(s);
+  EXPECT_TRUE(s.wait_for_row(1, hex_row(0x10, bytes.substr(16)))) << report(s);
+  EXPECT_TRUE(s.row_all_reverse(kModeRow)) << report(s);
+  EXPECT_EQ(s.row_text(0).find("Make the terminal"), std::string::npos);
+
+  // Larger than needed: the same screen again, drawn at once without a key.
+  s.resize(30, 100);
+  ASSERT_TRUE(s.wait_quiet(300));
+  EXPECT_TRUE(s.wait_for_text(kModeRow, "CURSOR=00000001,")) << report(s);
+  EXPECT_TRUE(s.wait_for_text(0, hex_row(0, bytes.substr(0, 16)))) << report(s);
+
+  s.send(kCtlXCtlC);
+  EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, ResizeTest, ::testing::Values("ansi", "ibm"));
+
+}  // namespace
+}  // namespace zimb_e2e
