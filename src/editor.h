@@ -18,8 +18,8 @@ namespace zimb {
 
 class Machine;
 
-// Calls a lower layer makes into a higher one. The core fills them in when an
-// Editor is made; a lower-layer unit test may leave any of them empty.
+// Calls a lower layer makes into a higher one. The core fills every one in
+// when an Editor is made; a test may replace one to watch the calls.
 struct Hooks {
   KeyCode (*get_key)(Editor& ed) = nullptr;
   CommandFn abort_cmd = nullptr;
@@ -32,19 +32,12 @@ struct Hooks {
   // Rebuilds the help listing in the list buffer (help without an argument)
   // before the list buffer is written to a file.
   CommandFn help = nullptr;
-  // Rebuilds the buffer list when a delete has changed a buffer it shows.
-  CommandFn buffers_display = nullptr;
-  // mark-set in the list buffer: acts on the row under the cursor.
-  CommandFn buffer_list_select = nullptr;
   // buffer-size-lock turns insert mode off through insert-toggle.
   CommandFn insert_toggle = nullptr;
   // The buffer list's S(ave) saves the chosen buffer with file-save.
   CommandFn file_save = nullptr;
   // Beeps and names a key that cannot be used (data entry refuses keys).
   void (*bad_key)(Editor& ed, KeyCode key) = nullptr;
-  // yank: inserts the save buffer at the cursor (save-mark-to-cursor fills
-  // its target buffer with it).
-  CommandFn yank = nullptr;
   // Pattern entry runs every typed key through the command loop's gate.
   Result (*execute)(Editor& ed, KeyCode key, int16_t f, int16_t n) = nullptr;
 };

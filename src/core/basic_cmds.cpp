@@ -10,6 +10,7 @@
 #include "editor.h"
 #include "files/file_cmds.h"
 #include "store/buffer.h"
+#include "store/buffer_list.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -22,10 +23,10 @@ Result save_all_buffers(Editor& ed, int16_t, int16_t, KeyCode) {
     update_screen(ed);
   }
   ed.cmd.mod_count = 0;
-  echo_message(ed, ed.cmd.ok_message);
+  echo_message(ed, "ok");
   ed.store.current_buffer = remembered;
   const Buffer* list = ed.store.list_buffer;
-  if (list != nullptr && list->b_windows != 0 && ed.hooks.buffers_display) ed.hooks.buffers_display(ed, 0, 1, KEY_NONE);
+  if (list != nullptr && list->b_windows != 0) buffers_display(ed, 0, 1, KEY_NONE);
   update_screen(ed);
   return TRUE;
 }

@@ -93,7 +93,7 @@ Result bindings_load(Editor& ed, int16_t, int16_t, KeyCode) {
     echo_message(ed, "Not found");
     return FALSE;
   }
-  echo_message(ed, ed.cmd.ok_message);
+  echo_message(ed, "ok");
   return TRUE;
 }
 

@@ -1,6 +1,5 @@
 // The command core's share of the editor state: the command table and key map,
-// the flags carried from one command to the next, auto-save counting, and the
-// keyboard macro.
+// the flags carried from one command to the next, and auto-save counting.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -40,40 +39,9 @@ struct CommandState {
   uint8_t search_mode = 0;     // a search pattern is being typed
   uint8_t replace_mode = 0;    // replace patterns are being typed
   uint16_t startup_reading = 0;  // command-line files are being read
-  const char* ok_message = "ok";
   // ZIMB_CHECK=1: the invariant checker runs after every command, and what
   // it finds is reported like any other consistency report.
   bool check_each_command = false;
-};
-
-constexpr int MACRO_WORDS = 256;
-constexpr int MACRO_NONE = -1;
-
-struct MacroState {
-  std::array<uint16_t, MACRO_WORDS> macro_buffer{};
-  int macro_record = MACRO_NONE;  // index of the next word recorded, or none
-  int macro_play = MACRO_NONE;    // index of the next word replayed, or none
-  // Words the recorded macro holds. Replay and the readers of replies stop
-  // here, so neither the end key nor a word left over from an older, longer
-  // macro is ever taken as a key or an answer. Before any definition the
-  // buffer's size bounds the replay; its first word is still 0 then, a key
-  // that no binding holds, so the replay stops there at once.
-  int macro_end = MACRO_WORDS;
-  int macro_key_start = 0;        // where the words of the key being recorded begin
-  bool play_overrun = false;      // a reader wanted a word past the end of the replay
-
-  // The next word of the macro being replayed, for a reader of a reply or a
-  // literal byte: false when none is left. Running out means the question was
-  // not asked while recording, and the replay is to stop with ABORT.
-  bool play_word(uint16_t& word) {
-    if (macro_play == MACRO_NONE) return false;
-    if (macro_play >= macro_end || macro_play >= MACRO_WORDS) {
-      play_overrun = true;
-      return false;
-    }
-    word = macro_buffer[static_cast<size_t>(macro_play++)];
-    return true;
-  }
 };
 
 }  // namespace zimb

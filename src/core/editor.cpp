@@ -12,7 +12,6 @@
 #include "edit/data_entry.h"
 #include "files/file_cmds.h"
 #include "store/buffer.h"
-#include "store/buffer_list.h"
 
 namespace zimb {
 
@@ -25,11 +24,8 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.display_bytes = display_bytes;
   hooks.display_hex = display_hex;
   hooks.bad_key = bad_key;
-  hooks.buffers_display = buffers_display;
-  hooks.buffer_list_select = buffer_list_select;
   hooks.insert_toggle = insert_toggle;
   hooks.file_save = file_save;
-  hooks.yank = yank;
   hooks.execute = execute;
   hooks.help = help;
 }

@@ -19,6 +19,7 @@
 #include "store/line_edit.h"
 #include "store/position.h"
 #include "store/progress.h"
+#include "store/yank.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
 #include "term/screen_output.h"
@@ -28,8 +29,6 @@ namespace zimb {
 namespace {
 
 constexpr int MAX_UNIT = 4;
-constexpr Addr PROGRESS_MASK = 0x2FF;      // progress at counts 0, 256, 1024, 1280 ...
-constexpr size_t YANK_RUN = 768;           // most bytes between two progress points
 constexpr int MACRO_LITERAL_LIMIT = 252;   // words a macro may hold before a literal byte
 
 Window* cur(Editor& ed) { return ed.store.current_window; }
@@ -86,14 +85,6 @@ Result delete_back(Editor& ed, int16_t f, int32_t n) {
   }
   cur(ed)->w_unitpos = unitpos;
   return result;
-}
-
-// Inserts the bytes gathered since the last progress point.
-bool flush_run(Editor& ed, std::vector<uint8_t>& run) {
-  if (run.empty()) return true;
-  const bool ok = line_insert_bytes(ed, run.data(), static_cast<uint32_t>(run.size())) == TRUE;
-  run.clear();
-  return ok;
 }
 
 }  // namespace
@@ -164,7 +155,7 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
   }
   if (m.macro_record != MACRO_NONE) {
     if (m.macro_record > MACRO_LITERAL_LIMIT) {
-      if (ed.hooks.abort_cmd != nullptr) ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
       return ABORT;
     }
     m.macro_buffer[static_cast<size_t>(m.macro_record++)] = key;
@@ -220,37 +211,8 @@ Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Inserts the save buffer n times at the cursor, which ends after the last
-// copy. Progress is shown at fixed counts, and a Ctl-G typed meanwhile stops
-// the yank (the bytes inserted so far stay). Bytes go in by runs between the
-// progress points, one insert per run; the
-// keyboard is asked only every so many bytes (Progress counts them).
-Result yank(Editor& ed, int16_t, int16_t n, KeyCode) {
-  if (n < 0) return FALSE;
-  Progress progress(ed);
-  std::vector<uint8_t> run;
-  run.reserve(YANK_RUN);
-  uint64_t unpolled = 0;  // bytes inserted since the last poll
-  for (int16_t copy = 0; copy < n; ++copy) {
-    save_rewind(ed);
-    Addr count = 0;
-    for (int b = save_next(ed); b >= 0; b = save_next(ed), ++count) {
-      run.push_back(static_cast<uint8_t>(b));
-      if ((count & PROGRESS_MASK) != 0) continue;
-      unpolled += run.size();
-      if (!flush_run(ed, run)) return FALSE;
-      const char* number_format = cur(ed)->w_format->r_longfmt;
-      progress.show("Processing at %s, Hit Ctl-G to quit.", number_format, count);
-      if (progress.poll(unpolled)) return FALSE;
-      unpolled = 0;
-    }
-    unpolled += run.size();
-    if (!flush_run(ed, run)) return FALSE;
-  }
-  const Buffer* list = ed.store.list_buffer;
-  if (list != nullptr && list->b_windows > 0 && list->b_type == BT_LIST && ed.hooks.buffers_display != nullptr)
-    ed.hooks.buffers_display(ed, 0, 1, KEY_NONE);
-  cur(ed)->w_flags |= WF_HARD;
-  return TRUE;
-}
+// copy. A Ctl-G typed meanwhile stops the yank (the bytes inserted so far
+// stay).
+Result yank(Editor& ed, int16_t, int16_t n, KeyCode) { return insert_save_buffer(ed, n); }
 
 }  // namespace zimb

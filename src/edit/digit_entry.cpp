@@ -24,7 +24,7 @@ constexpr int MAX_UNIT = 4;
 Window* cur(Editor& ed) { return ed.store.current_window; }
 
 void refuse(Editor& ed, KeyCode key) {
-  if (ed.hooks.bad_key != nullptr) ed.hooks.bad_key(ed, key);
+  ed.hooks.bad_key(ed, key);
 }
 
 // Appends m zero bytes at the buffer end and puts the cursor back on the

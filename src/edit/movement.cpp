@@ -8,6 +8,7 @@
 #include "display/row_format.h"
 #include "editor.h"
 #include "search/pattern_entry.h"
+#include "store/buffer_list.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -189,7 +190,7 @@ Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
 // under the cursor instead.
 Result mark_set(Editor& ed, int16_t f, int16_t n, KeyCode key) {
   if (ed.store.current_buffer == ed.store.list_buffer) {
-    if (ed.hooks.buffer_list_select != nullptr) ed.hooks.buffer_list_select(ed, f, n, key);
+    buffer_list_select(ed, f, n, key);
     return TRUE;
   }
   Window* w = cur(ed);

@@ -1,4 +1,4 @@
-// Backups by rename, and lower-case folding. The rename replaces an older
+// Backups by rename. The rename replaces an older
 // backup in one step, so no old backup is deleted before the new one exists.
 #include "files/backup.h"
 
@@ -35,12 +35,6 @@ int backupfile(Editor& ed, const std::string& name) {
 
 bool restore_backup(const std::string& name) {
   return std::rename(backup_name(name).c_str(), name.c_str()) == 0;
-}
-
-void lowercase(std::string& name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
 }
 
 }  // namespace zimb

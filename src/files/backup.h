@@ -1,6 +1,6 @@
 // The backup made before the first save of a file that was read: the file is
-// renamed to its backup name. Also the lower-case folding of names that the
-// DOS side of the system applies; on POSIX names are case-sensitive and kept.
+// renamed to its backup name. File names are used as typed: on POSIX they are
+// case-sensitive, so none is folded to lower case.
 #pragma once
 #include <string>
 
@@ -15,7 +15,5 @@ std::string backup_name(const std::string& name);
 int backupfile(Editor& ed, const std::string& name);
 // Puts a backup back under the file's own name after a save that failed.
 bool restore_backup(const std::string& name);
-// Turns 'A' to 'Z' into 'a' to 'z', leaving every other byte alone.
-void lowercase(std::string& name);
 
 }  // namespace zimb

@@ -10,10 +10,10 @@
 #include "files/file_range.h"
 #include "files/file_visit.h"
 #include "store/buffer.h"
-#include "store/buffer_cmds.h"
 #include "store/kill_buffer.h"
 #include "store/position.h"
 #include "store/window_cmds.h"
+#include "store/yank.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -26,7 +26,7 @@ const char* const TEMP_BUFFER = "#tempbuf#";
 // Back to the buffer the command started from, then the scratch buffer goes.
 Result give_up(Editor& ed, const std::string& home, Result result) {
   use_buffer(ed, home);
-  buffer_kill(ed, TEMP_BUFFER);
+  remove_buffer(ed, TEMP_BUFFER);
   return result;
 }
 
@@ -58,12 +58,12 @@ Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
     return give_up(ed, home, read);
   }
 
-  if (use_buffer(ed, home) != TRUE || ed.store.current_buffer == temp || buffer_yank(ed, temp) != TRUE) {
-    buffer_kill(ed, TEMP_BUFFER);
+  if (use_buffer(ed, home) != TRUE || ed.store.current_buffer == temp || insert_buffer_bytes(ed, temp) != TRUE) {
+    remove_buffer(ed, TEMP_BUFFER);
     return FALSE;
   }
   echo_message(ed, "ok");
-  const Result killed = buffer_kill(ed, TEMP_BUFFER);
+  const Result killed = remove_buffer(ed, TEMP_BUFFER);
   reframe(ed, ed.store.current_window);
   return killed;
 }

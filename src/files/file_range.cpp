@@ -14,6 +14,7 @@
 #include "files/file_io.h"
 #include "platform/file_mapping.h"
 #include "store/buffer.h"
+#include "store/buffer_list.h"
 #include "store/file_chunks.h"
 #include "store/line.h"
 #include "store/progress.h"
@@ -56,14 +57,6 @@ void show_count(Editor& ed, const char* tmpl, Addr count) {
 bool progress_point(Editor& ed, Progress& progress, const char* tmpl, Addr count, uint64_t work) {
   if (!macro_playing(ed)) progress.show(tmpl, longfmt(ed), count);
   return progress.poll(work);
-}
-
-// Keeps the buffer list current when it is on screen.
-void refresh_list(Editor& ed) {
-  const Buffer* list = ed.store.list_buffer;
-  if (list != nullptr && list->b_windows != 0 && list->b_type == BT_LIST && ed.hooks.buffers_display) {
-    ed.hooks.buffers_display(ed, 0, 1, KEY_NONE);
-  }
 }
 
 // Reads one number of a range the way a formatted scan does: a minus sign
@@ -242,7 +235,7 @@ Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
     }
   }
   reset_windows(ed, b);
-  refresh_list(ed);
+  list_refresh(ed);
   return result;
 }
 
@@ -269,7 +262,7 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
   }
   echo_message(ed, ("writing <" + name + ">").c_str());
   const bool listing = b == ed.store.list_buffer;
-  if (listing && ed.hooks.help) ed.hooks.help(ed, 0, 1, KEY_NONE);
+  if (listing) ed.hooks.help(ed, 0, 1, KEY_NONE);
 
   const bool whole = start == WHOLE_START && end == WHOLE_END;
   const Addr limit = whole ? ~Addr{0} : end >= start ? end - start : 0;
@@ -335,7 +328,7 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
   }
   if (ok) show_count(ed, MSG_WROTE_PROGRESS, count);
   if (ok || in_place) b->b_filesize = count;
-  refresh_list(ed);
+  list_refresh(ed);
   return ok ? TRUE : FALSE;
 }
 

@@ -25,13 +25,7 @@ void leave_buffer(Editor& ed, Window* w) {
     display_hex(ed, 0, 1, KEY_NONE);
   }
   Buffer* old = w->w_buffer;
-  if (--old->b_windows != 0) return;
-  if (old != ed.store.save_buffer) old->b_type = BT_FILE;
-  old->b_curline = w->w_curline;
-  old->b_curoff = w->w_curoff;
-  old->b_unitpos = static_cast<uint8_t>(w->w_unitpos);
-  old->b_markline = w->w_markline;
-  old->b_markoff = w->w_markoff;
+  if (window_leave_buffer(w) && old != ed.store.save_buffer) old->b_type = BT_FILE;
 }
 
 // Puts the window on the buffer with the cursor and mark the buffer kept, or

@@ -1,5 +1,6 @@
 // The host machine: the POSIX terminal presented as an ANSI, IBM or Wang
-// console. The ANSI console passes bytes both ways; the others keep an
+// console. The ANSI console passes bytes both ways (and keeps its output
+// interpreted, to draw it again after a change of size); the others keep an
 // emulated screen, mirror it to the terminal at each flush, and translate the
 // terminal's keys into their own keyboard's bytes.
 #include "platform/host_machine.h"

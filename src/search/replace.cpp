@@ -89,7 +89,7 @@ void finish(Editor& ed, Query& q, bool move_back) {
     w->w_curoff = off;
   }
   w->w_flags |= WF_HARD;
-  if (ed.hooks.update_screen) ed.hooks.update_screen(ed);
+  ed.hooks.update_screen(ed);
   if (q.count == 0) {
     echo_message(ed, "No replacements done");
   } else if (q.count == 1) {
@@ -121,11 +121,11 @@ Result query_loop(Editor& ed) {
                                      w->w_format->r_longfmt, at)
                            .c_str());
       w->w_flags |= WF_MODE;
-      if (ed.hooks.update_screen) ed.hooks.update_screen(ed);
+      ed.hooks.update_screen(ed);
       answer = read_answer(ed);
     }
     if (answer == Answer::QUIT) {
-      if (ed.hooks.abort_cmd) ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
       break;
     }
     if (answer == Answer::SKIP) {

@@ -65,18 +65,8 @@ void buffer_init(Buffer* b, Line* header, const std::string& name) {
   b->b_bname = name.substr(0, 13);
 }
 
-// Runs a display command on the current window through its hook; a store test
-// without hooks gets hexadecimal bytes, unshifted, instead.
-void run_display(Editor& ed, CommandFn hook) {
-  if (hook != nullptr) {
-    hook(ed, 0, 1, KEY_NONE);
-    return;
-  }
-  Window* w = ed.store.current_window;
-  w->w_format = format_hex_bytes();
-  w->w_shift = 0;
-  w->w_unitpos = 0;
-}
+// Runs a display command on the current window.
+void run_display(Editor& ed, CommandFn display) { display(ed, 0, 1, KEY_NONE); }
 
 bool shows_text(const Window* w) {
   return w->w_format != nullptr && w->w_format->r_type == RT_TEXT;
@@ -152,14 +142,7 @@ Result use_buffer(Editor& ed, const std::string& name) {
     run_display(ed, ed.hooks.display_hex);
   }
 
-  Buffer* old = w->w_buffer;
-  if (old != nullptr && --old->b_windows == 0) {
-    old->b_curline = w->w_curline;
-    old->b_curoff = w->w_curoff;
-    old->b_unitpos = static_cast<uint8_t>(w->w_unitpos);
-    old->b_markline = w->w_markline;
-    old->b_markoff = w->w_markoff;
-  }
+  if (w->w_buffer != nullptr) window_leave_buffer(w);
 
   st.current_buffer = target;
   w->w_buffer = target;
@@ -173,6 +156,17 @@ Result use_buffer(Editor& ed, const std::string& name) {
   reframe(ed, w);
   if (shows_text(w)) run_display(ed, ed.hooks.display_hex);
   return TRUE;
+}
+
+bool window_leave_buffer(Window* w) {
+  Buffer* b = w->w_buffer;
+  if (--b->b_windows != 0) return false;
+  b->b_curline = w->w_curline;
+  b->b_curoff = w->w_curoff;
+  b->b_unitpos = static_cast<uint8_t>(w->w_unitpos);
+  b->b_markline = w->w_markline;
+  b->b_markoff = w->w_markoff;
+  return true;
 }
 
 void window_take_position(Editor& ed, Window* w, const Buffer* target, bool keep_unitpos) {

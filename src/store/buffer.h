@@ -25,6 +25,10 @@ std::string numbered_name(int n);
 // (with unit position 0 unless keep_unitpos). Call before counting the window
 // in target's b_windows.
 void window_take_position(Editor& ed, Window* w, const Buffer* target, bool keep_unitpos);
+// The window stops showing its buffer (w_buffer is left as it was). When it
+// was the last window on it, the buffer keeps the window's cursor, digit
+// position and mark for its next visit, and the result is true.
+bool window_leave_buffer(Window* w);
 
 // A new, unlinked window record (null, after echo_pause, when none can be had).
 Window* window_create(Editor& ed);

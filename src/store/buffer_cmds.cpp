@@ -10,15 +10,13 @@
 #include "store/buffer.h"
 #include "store/buffer_list.h"
 #include "store/line_edit.h"
-#include "store/progress.h"
 #include "store/window_cmds.h"
+#include "store/yank.h"
 #include "term/echo.h"
 
 namespace zimb {
 
 namespace {
-
-constexpr Addr YANK_PROGRESS = 2048;  // progress shown at multiples of this count
 
 // Asks for a buffer name to go to; the reply's result.
 Result ask_goto_name(Editor& ed, char (&reply)[BUFFER_NAME_FIELD]) {
@@ -108,30 +106,6 @@ Result change_to_prev_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
   return use_buffer(ed, prev->b_bname);
 }
 
-// Inserts the source's bytes at the cursor a chunk at a time, with progress
-// after every chunk that ends at a multiple of YANK_PROGRESS bytes (but the
-// last); the keyboard is asked at the first of them and then every so many
-// bytes. FALSE when an insert failed or Ctl-G was typed (what went in stays).
-Result buffer_yank(Editor& ed, const Buffer* source) {
-  const Line* header = source->b_header;
-  Progress progress(ed);
-  Addr count = 0;
-  uint64_t unpolled = 0;  // bytes inserted since the last poll
-  for (const Line* c = header->l_next; c != header; c = c->l_next) {
-    count += c->l_used;
-    unpolled += c->l_used;
-    if (c->l_used != 0 && line_insert_bytes(ed, c->l_data, c->l_used) != TRUE) return FALSE;
-    if (c->l_next == header || count % YANK_PROGRESS != 0) continue;
-    const char* number_format = ed.store.current_window->w_format->r_longfmt;
-    progress.show("Insert %s bytes, Hit Ctl-G to quit.", number_format, count);
-    if (progress.poll(unpolled)) return FALSE;
-    unpolled = 0;
-  }
-  progress.finish();
-  echo_message(ed, "ok");
-  return TRUE;
-}
-
 // Asks for a buffer and inserts all of its bytes at the cursor.
 Result yank_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD];
@@ -145,7 +119,7 @@ Result yank_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
     echo_message(ed, "ERROR: can't yank to self!");
     return FALSE;
   }
-  return buffer_yank(ed, source);
+  return insert_buffer_bytes(ed, source);
 }
 
 // Renames the current buffer to the reply up to its first blank; an empty
@@ -177,7 +151,7 @@ Result buffer_size_lock(Editor& ed, int16_t, int16_t, KeyCode) {
     echo_message(ed, "Current buffer size may be changed");
     return TRUE;
   }
-  if (ed.edit.insert_mode && ed.hooks.insert_toggle != nullptr) ed.hooks.insert_toggle(ed, 0, 1, KEY_NONE);
+  if (ed.edit.insert_mode) ed.hooks.insert_toggle(ed, 0, 1, KEY_NONE);
   b->b_flags |= BF_SIZELOCK;
   echo_message(ed, "Current buffer size is locked");
   return TRUE;

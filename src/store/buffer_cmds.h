@@ -1,6 +1,7 @@
 // Buffer commands: switch buffers (also in a new window, and in list order),
 // show the save buffer, copy a whole buffer in at the cursor, rename a buffer
-// and lock its size. Killing is in kill_buffer.h, the list in buffer_list.h.
+// and lock its size. Killing is in kill_buffer.h, the list in buffer_list.h,
+// the copying itself in yank.h.
 #pragma once
 #include <cstdint>
 
@@ -26,11 +27,5 @@ Result change_to_prev_buffer(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result yank_buffer(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result buffer_set_name(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result buffer_size_lock(Editor& ed, int16_t f, int16_t n, KeyCode key);
-
-// Inserts all of source's bytes at the cursor of the current window, chunk by
-// chunk, with progress and a Ctl-G poll at every 2048 bytes; "ok" at the end.
-// FALSE when an insert fails (size lock or memory) or on Ctl-G; the bytes
-// inserted until then stay. Source must not be the current buffer.
-Result buffer_yank(Editor& ed, const Buffer* source);
 
 }  // namespace zimb

@@ -83,14 +83,7 @@ Result list_show(Editor& ed) {
   if (list->b_windows == 0) {
     Window* w = window_popup(ed);
     if (w == nullptr) return FALSE;
-    Buffer* old = w->w_buffer;
-    if (--old->b_windows == 0) {
-      old->b_curline = w->w_curline;
-      old->b_curoff = w->w_curoff;
-      old->b_unitpos = static_cast<uint8_t>(w->w_unitpos);
-      old->b_markline = w->w_markline;
-      old->b_markoff = w->w_markoff;
-    }
+    window_leave_buffer(w);
     st.current_window = w;
     st.current_buffer = list;
     w->w_buffer = list;
@@ -148,12 +141,12 @@ Result buffer_list_select(Editor& ed, int16_t, int16_t, KeyCode) {
     char c = reply[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c == 'K') {
-      buffer_kill(ed, name);
+      remove_buffer(ed, name);
     } else if (c == 'G') {
       use_buffer(ed, name);
     } else if (c == 'S') {
       use_buffer(ed, name);
-      if (ed.hooks.file_save != nullptr) ed.hooks.file_save(ed, 0, 1, KEY_NONE);
+      ed.hooks.file_save(ed, 0, 1, KEY_NONE);
       use_buffer(ed, LIST_BUFFER_NAME);
       buffers_display(ed, 0, 1, KEY_NONE);
     } else {

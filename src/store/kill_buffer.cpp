@@ -33,7 +33,7 @@ bool another_showable(const Editor& ed, const Buffer* b) {
 // memory), the killed buffer is left as it was, still shown, and the result
 // is FALSE. A "main" made for the fall-back is dropped again when the user
 // keeps the changes.
-Result buffer_kill(Editor& ed, const std::string& name) {
+Result remove_buffer(Editor& ed, const std::string& name) {
   StoreState& st = ed.store;
   Buffer* b = buffer_find(ed, name, false);
   if (b == nullptr || name == "save-buffer" || b == st.save_buffer) {
@@ -72,7 +72,7 @@ Result buffer_kill(Editor& ed, const std::string& name) {
   if (fall_back) use_buffer(ed, MAIN_NAME);
 
   buffer_free(ed, b);
-  if (fall_back && ed.hooks.update_screen != nullptr) ed.hooks.update_screen(ed);
+  if (fall_back) ed.hooks.update_screen(ed);
   list_refresh(ed);
   return TRUE;
 }
@@ -82,7 +82,7 @@ Result kill_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD];
   const Result answer = echo_reply(ed, "Enter name of buffer to delete: ", reply, BUFFER_NAME_FIELD);
   if (answer != TRUE) return answer;
-  const Result killed = buffer_kill(ed, reply);
+  const Result killed = remove_buffer(ed, reply);
   if (killed == TRUE) echo_message(ed, "ok");
   return killed;
 }

@@ -121,7 +121,7 @@ void alloc_failed(Editor& ed, uint16_t n) {
   echo_pause(ed, text.c_str());
   if (ed.store.current_buffer != nullptr) ed.store.current_buffer->b_flags |= BF_TRUNCATED;
   if (w != nullptr) w->w_flags |= WF_MODE;
-  if (ed.hooks.update_screen != nullptr) ed.hooks.update_screen(ed);
+  ed.hooks.update_screen(ed);
 }
 
 // Frees a chunk after moving every window position and every saved buffer

@@ -11,6 +11,7 @@
 
 #include "editor.h"
 #include "store/buffer.h"
+#include "store/buffer_list.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -449,11 +450,7 @@ Result line_delete(Editor& ed, Addr n, bool save) {
   normalize(pl, po, header);
   fix_windows_after_delete(ed, D, n, L, within, pl, po);
 
-  Buffer* list = ed.store.list_buffer;
-  if (!ed.store.reading_pattern && list != nullptr && list->b_windows > 0 && list->b_type == BT_LIST &&
-      ed.hooks.buffers_display != nullptr) {
-    ed.hooks.buffers_display(ed, 0, 1, KEY_NONE);
-  }
+  if (!ed.store.reading_pattern) list_refresh(ed);
   return TRUE;
 }
 

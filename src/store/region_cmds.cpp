@@ -17,6 +17,7 @@
 #include "store/position.h"
 #include "store/progress.h"
 #include "store/region.h"
+#include "store/yank.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -148,7 +149,7 @@ Result save_mark_to_cursor(Editor& ed, int16_t f, int16_t n, KeyCode key) {
   if (copied != TRUE) return copied;
   if (use_buffer(ed, reply) != TRUE) return FALSE;
   ed.store.current_buffer->b_type = BT_SAVE;
-  const Result yanked = ed.hooks.yank != nullptr ? ed.hooks.yank(ed, f, n, key) : FALSE;
+  const Result yanked = insert_save_buffer(ed, n);
   use_buffer(ed, start_name);
   if (yanked != TRUE) return FALSE;  // the yank has said why, or was stopped
   echo_message(ed, "ok");

@@ -34,15 +34,10 @@ Window* window_before(Editor& ed, const Window* w) {
 }
 
 // Frees a window that has been unlinked. When it was the last window on its
-// buffer, the buffer keeps its cursor and mark for the next visit.
+// buffer, the buffer keeps its cursor, digit position and mark for the next
+// visit.
 void release_window(Window* w) {
-  Buffer* b = w->w_buffer;
-  if (b != nullptr && --b->b_windows == 0) {
-    b->b_curline = w->w_curline;
-    b->b_curoff = w->w_curoff;
-    b->b_markline = w->w_markline;
-    b->b_markoff = w->w_markoff;
-  }
+  if (w->w_buffer != nullptr) window_leave_buffer(w);
   delete w;
 }
 

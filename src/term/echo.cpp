@@ -80,7 +80,7 @@ Result accept(Editor& ed, Reply& r, uint16_t flags) {
   MacroState& m = ed.macro;
   if (m.macro_record != MACRO_NONE) {
     if (m.macro_record + r.i + 1 > MACRO_REPLY_LIMIT) {
-      if (ed.hooks.abort_cmd) ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
       tt_flush(ed);
       return ABORT;
     }
@@ -101,7 +101,6 @@ Result accept(Editor& ed, Reply& r, uint16_t flags) {
 // Space in a command-name prompt: extends the reply by what every command
 // starting with it has in common. True when exactly one command matches.
 bool complete(Editor& ed, Reply& r) {
-  if (ed.hooks.command_names == nullptr) return false;
   const std::vector<const char*> names = ed.hooks.command_names(ed);
   const size_t typed = static_cast<size_t>(r.i);
   const char* ref = nullptr;
@@ -166,7 +165,7 @@ void echo_message(Editor& ed, const char* text) {
     }
   }
   for (; n < row.v_text.size(); ++n) row.v_text[n] = ' ';
-  if (ed.hooks.echo_row_out) ed.hooks.echo_row_out(ed);
+  ed.hooks.echo_row_out(ed);
 }
 
 void echo_report(Editor& ed, const std::string& text) {
@@ -259,7 +258,6 @@ Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t f
   r.start_col = ed.term.tt_col;
   bool quote = false;
   for (;;) {
-    if (ed.hooks.get_key == nullptr) return ABORT;
     KeyCode key = ed.hooks.get_key(ed);
     if (key == ' ' && (flags & EF_COMPLETE)) {
       if (complete(ed, r)) return accept(ed, r, flags);
@@ -278,7 +276,7 @@ Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t f
     } else if (key == KEY_CTL_G) {
       r.buf[r.i] = '\0';
       echo_putc(ed, BEL);
-      if (ed.hooks.abort_cmd) ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
       tt_flush(ed);
       return ABORT;
     } else if (key == KEY_RETURN) {

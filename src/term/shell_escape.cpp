@@ -97,7 +97,7 @@ Result spawn_shell(Editor& ed, int16_t, int16_t, KeyCode) {
   ed.screen.screen_garbage = true;
   if (ran) return TRUE;
   // Redrawn first, so the message is not wiped by the redraw.
-  if (ed.hooks.update_screen != nullptr) ed.hooks.update_screen(ed);
+  ed.hooks.update_screen(ed);
   echo_message(ed, (MSG_CANNOT_RUN + path).c_str());
   return FALSE;
 }

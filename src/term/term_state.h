@@ -1,10 +1,12 @@
 // The terminal's share of the editor state: the console kind found at start-up,
 // the terminal cursor and colour as last sent, the Wang port, the key read
-// ahead by a poll, and whether the echo line shows a message.
+// ahead by a poll, whether the echo line shows a message, and the keyboard
+// macro's words, which the input code records and replays.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
-#include <cstdint>
 
 namespace zimb {
 
@@ -26,6 +28,38 @@ struct EchoState {
   // Consistency reports that should never appear, shown on the echo line as
   // they happen and written to standard error once the terminal is restored.
   std::vector<std::string> reports;
+};
+
+// The keyboard macro: the keys, arguments and reply characters typed while it
+// was recorded, one word each.
+constexpr int MACRO_WORDS = 256;
+constexpr int MACRO_NONE = -1;
+
+struct MacroState {
+  std::array<uint16_t, MACRO_WORDS> macro_buffer{};
+  int macro_record = MACRO_NONE;  // index of the next word recorded, or none
+  int macro_play = MACRO_NONE;    // index of the next word replayed, or none
+  // Words the recorded macro holds. Replay and the readers of replies stop
+  // here, so neither the end key nor a word left over from an older, longer
+  // macro is ever taken as a key or an answer. Before any definition the
+  // buffer's size bounds the replay; its first word is still 0 then, a key
+  // that no binding holds, so the replay stops there at once.
+  int macro_end = MACRO_WORDS;
+  int macro_key_start = 0;        // where the words of the key being recorded begin
+  bool play_overrun = false;      // a reader wanted a word past the end of the replay
+
+  // The next word of the macro being replayed, for a reader of a reply or a
+  // literal byte: false when none is left. Running out means the question was
+  // not asked while recording, and the replay is to stop with ABORT.
+  bool play_word(uint16_t& word) {
+    if (macro_play == MACRO_NONE) return false;
+    if (macro_play >= macro_end || macro_play >= MACRO_WORDS) {
+      play_overrun = true;
+      return false;
+    }
+    word = macro_buffer[static_cast<size_t>(macro_play++)];
+    return true;
+  }
 };
 
 }  // namespace zimb

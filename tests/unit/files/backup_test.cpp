@@ -25,12 +25,6 @@ TEST(BackupName, CutAtTheFirstDotOfTheLastComponent) {
   EXPECT_EQ(backup_name(long_name + ".x"), long_name + ".bak");
 }
 
-TEST(Lowercase, FoldsOnlyAsciiCapitals) {
-  std::string name = "Data.Bin 09_\xC4\xE9Z";
-  lowercase(name);
-  EXPECT_EQ(name, "data.bin 09_\xC4\xE9z");
-}
-
 using Backup = FilesTest;
 
 TEST_F(Backup, RenamesTheFileOverAnOldBackup) {

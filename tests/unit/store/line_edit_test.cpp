@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <numeric>
 #include <utility>
+#include <string>
 #include <vector>
 
+#include "store/buffer_list.h"
 #include "store/position.h"
 #include "store_fixture.h"
 
@@ -354,17 +356,14 @@ TEST_F(LineEditTest, DeleteRebuildsAShownBufferList) {
   ed.store.list_buffer = list;
   add_window(b, format_hex_bytes(), 0, 11);
   add_window(list, format_hex_bytes(), 12, ed.term.screen_rows - 14);
-  // The hook counts its calls in the list buffer's file size.
-  ed.hooks.buffers_display = [](Editor& e, int16_t, int16_t, KeyCode) {
-    ++e.store.list_buffer->b_filesize;
-    return TRUE;
-  };
-  list->b_type = BT_HELP;
+  list->b_type = BT_HELP;  // a help listing there is left alone
   ASSERT_EQ(line_delete(ed, 1, false), TRUE);
-  EXPECT_EQ(list->b_filesize, 0u);
+  EXPECT_TRUE(bytes_of(list).empty());
   list->b_type = BT_LIST;
   ASSERT_EQ(line_delete(ed, 1, false), TRUE);
-  EXPECT_EQ(list->b_filesize, 1u);
+  const std::vector<uint8_t> rows = bytes_of(list);
+  const std::string row = list_row(b);  // now 8 bytes long
+  EXPECT_NE(std::string(rows.begin(), rows.end()).find(row), std::string::npos) << row;
   EXPECT_EQ(check_invariants(ed), "");
 }
 

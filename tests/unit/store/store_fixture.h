@@ -41,14 +41,6 @@ class StoreTest : public ::testing::Test {
   ScriptedMachine machine;
   Editor ed{machine};
 
-  // The store is tested alone: no screen update and no display commands run
-  // from it unless a test hooks in its own.
-  StoreTest() {
-    ed.hooks.update_screen = nullptr;
-    ed.hooks.display_bytes = nullptr;
-    ed.hooks.display_hex = nullptr;
-  }
-
   // The echo line's text, without its trailing blanks.
   std::string echo_line() const {
     const auto& text = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;

@@ -1,0 +1,85 @@
+// Yanking. The save buffer goes in by runs between progress points, one
+// insert per run; another buffer goes in a chunk at a time. The keyboard is
+// asked only every so many bytes (Progress counts them).
+#include "store/yank.h"
+
+#include <vector>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/buffer.h"
+#include "store/buffer_list.h"
+#include "store/line.h"
+#include "store/line_edit.h"
+#include "store/progress.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr Addr SAVE_PROGRESS_MASK = 0x2FF;  // progress at counts 0, 256, 1024, 1280 ...
+constexpr size_t SAVE_RUN = 768;            // most bytes between two progress points
+constexpr Addr BUFFER_PROGRESS = 2048;      // progress shown at multiples of this count
+
+// Inserts the bytes gathered since the last progress point.
+bool flush_run(Editor& ed, std::vector<uint8_t>& run) {
+  if (run.empty()) return true;
+  const bool ok = line_insert_bytes(ed, run.data(), static_cast<uint32_t>(run.size())) == TRUE;
+  run.clear();
+  return ok;
+}
+
+}  // namespace
+
+Result insert_save_buffer(Editor& ed, int16_t copies) {
+  if (copies < 0) return FALSE;
+  Progress progress(ed);
+  std::vector<uint8_t> run;
+  run.reserve(SAVE_RUN);
+  uint64_t unpolled = 0;  // bytes inserted since the last poll
+  for (int16_t copy = 0; copy < copies; ++copy) {
+    save_rewind(ed);
+    Addr count = 0;
+    for (int b = save_next(ed); b >= 0; b = save_next(ed), ++count) {
+      run.push_back(static_cast<uint8_t>(b));
+      if ((count & SAVE_PROGRESS_MASK) != 0) continue;
+      unpolled += run.size();
+      if (!flush_run(ed, run)) return FALSE;
+      const char* number_format = ed.store.current_window->w_format->r_longfmt;
+      progress.show("Processing at %s, Hit Ctl-G to quit.", number_format, count);
+      if (progress.poll(unpolled)) return FALSE;
+      unpolled = 0;
+    }
+    unpolled += run.size();
+    if (!flush_run(ed, run)) return FALSE;
+  }
+  list_refresh(ed);
+  ed.store.current_window->w_flags |= WF_HARD;
+  return TRUE;
+}
+
+// Progress after every chunk that ends at a multiple of BUFFER_PROGRESS bytes
+// (but the last); the keyboard is asked at the first of them and then every
+// so many bytes.
+Result insert_buffer_bytes(Editor& ed, const Buffer* source) {
+  const Line* header = source->b_header;
+  Progress progress(ed);
+  Addr count = 0;
+  uint64_t unpolled = 0;  // bytes inserted since the last poll
+  for (const Line* c = header->l_next; c != header; c = c->l_next) {
+    count += c->l_used;
+    unpolled += c->l_used;
+    if (c->l_used != 0 && line_insert_bytes(ed, c->l_data, c->l_used) != TRUE) return FALSE;
+    if (c->l_next == header || count % BUFFER_PROGRESS != 0) continue;
+    const char* number_format = ed.store.current_window->w_format->r_longfmt;
+    progress.show("Insert %s bytes, Hit Ctl-G to quit.", number_format, count);
+    if (progress.poll(unpolled)) return FALSE;
+    unpolled = 0;
+  }
+  progress.finish();
+  echo_message(ed, "ok");
+  return TRUE;
+}
+
+}  // namespace zimb
