@@ -8,8 +8,9 @@ namespace zimb {
 // Buffer and file addresses and sizes: one width everywhere.
 using Addr = uint64_t;
 
-// What a command reports back to its caller.
-enum Result : int8_t { FALSE = 0, TRUE = 1, ABORT = 2 };
+// What a command reports back to its caller. A result is never dropped
+// silently: a caller handles it or casts it away saying why.
+enum [[nodiscard]] Result : int8_t { FALSE = 0, TRUE = 1, ABORT = 2 };
 
 // One key as the command loop sees it: prefixes and special keys folded in.
 using KeyCode = uint16_t;

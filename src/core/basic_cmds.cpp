@@ -19,14 +19,14 @@ Result save_all_buffers(Editor& ed, int16_t, int16_t, KeyCode) {
   Buffer* const remembered = ed.store.current_buffer;
   for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
     ed.store.current_buffer = b;
-    file_save(ed, 0, 1, KEY_NONE);
+    (void)file_save(ed, 0, 1, KEY_NONE);  // a failed save has said why; the rest are still saved
     update_screen(ed);
   }
   ed.cmd.mod_count = 0;
   echo_message(ed, "ok");
   ed.store.current_buffer = remembered;
   const Buffer* list = ed.store.list_buffer;
-  if (list != nullptr && list->b_windows != 0) buffers_display(ed, 0, 1, KEY_NONE);
+  if (list != nullptr && list->b_windows != 0) (void)buffers_display(ed, 0, 1, KEY_NONE);  // only a refresh
   update_screen(ed);
   return TRUE;
 }
@@ -41,8 +41,10 @@ Result quit_no_save(Editor& ed, int16_t f, int16_t, KeyCode) {
 }
 
 Result quit_save_all(Editor& ed, int16_t f, int16_t n, KeyCode key) {
-  save_all_buffers(ed, f, n, key);
-  quit_no_save(ed, f, n, key);
+  // A save that failed has said why; quitting then asks about the buffers
+  // that are still changed.
+  (void)save_all_buffers(ed, f, n, key);
+  (void)quit_no_save(ed, f, n, key);
   return TRUE;  // the user declined to quit
 }
 

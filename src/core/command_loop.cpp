@@ -63,7 +63,7 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n) {
       ed.macro.macro_play == MACRO_NONE) {
     tt_beep(ed);
     echo_message(ed, "Doing auto buffer flush");
-    save_all_buffers(ed, 0, 1, KEY_NONE);
+    (void)save_all_buffers(ed, 0, 1, KEY_NONE);  // each failed save has said why
   }
   ed.cmd.last_flag = ed.cmd.this_flag;
   return result;
@@ -82,7 +82,7 @@ bool record_key(Editor& ed, KeyCode key, int16_t f, int16_t n) {
   if (m.macro_record == MACRO_NONE) return true;
   const int words = f == 1 ? 3 : 1;
   if ((key != KEY_MACRO_END && m.macro_record > 250) || m.macro_record + words > MACRO_WORDS) {
-    abort_cmd(ed, 0, 0, KEY_NONE);
+    (void)abort_cmd(ed, 0, 0, KEY_NONE);  // beeps and ends the recording
     return false;
   }
   m.macro_key_start = m.macro_record;
@@ -117,7 +117,7 @@ void command_loop_step(Editor& ed) {
     }
   }
   if (!record_key(ed, c, f, n)) return;
-  execute(ed, c, f, n);
+  (void)execute(ed, c, f, n);  // a failed command has said why; the loop goes on
   if (ed.cmd.check_each_command) {
     const std::string broken = check_invariants(ed);
     if (!broken.empty()) echo_report(ed, "ERROR: " + broken);
@@ -162,8 +162,9 @@ void startup(Editor& ed, const std::vector<std::string>& files) {
     ed.cmd.startup_reading = 1;
     first_window(ed, namefromfile(files.back()));
     update_screen(ed);
-    readrange(ed, files.back(), WHOLE_START, WHOLE_END);
-    for (size_t i = files.size() - 1; i-- > 0;) visitrange(ed, files[i], WHOLE_START, WHOLE_END);
+    // A file that cannot be read has said why; the editor starts all the same.
+    (void)readrange(ed, files.back(), WHOLE_START, WHOLE_END);
+    for (size_t i = files.size() - 1; i-- > 0;) (void)visitrange(ed, files[i], WHOLE_START, WHOLE_END);
     ed.cmd.startup_reading = 0;
   }
   bindings_startup(ed);

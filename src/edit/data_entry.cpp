@@ -118,7 +118,7 @@ Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
     case RT_DECIMAL: {
       Result result = TRUE;
       if (!enter_digit(ed, c, key, result)) return result;
-      move_forw_char(ed, FALSE, 1, KEY_NONE);
+      (void)move_forw_char(ed, FALSE, 1, KEY_NONE);  // the digit stands even at the end
       break;
     }
     default:
@@ -155,7 +155,7 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
   }
   if (m.macro_record != MACRO_NONE) {
     if (m.macro_record > MACRO_LITERAL_LIMIT) {
-      ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      (void)ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);  // beeps and ends the recording
       return ABORT;
     }
     m.macro_buffer[static_cast<size_t>(m.macro_record++)] = key;
@@ -174,13 +174,10 @@ Result insert_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
   mark_changed(ed, WF_ROW);
   if (n <= 0) return TRUE;
   const uint32_t count = static_cast<uint32_t>(n) * cur(ed)->w_format->r_unit;
-  if (count <= UINT16_MAX) {
-    line_insert(ed, static_cast<uint16_t>(count), 0);
-  } else {
-    const std::vector<uint8_t> zeros(count, 0);
-    line_insert_bytes(ed, zeros.data(), count);
-  }
-  return TRUE;
+  // A size lock or a lack of memory has said why nothing went in.
+  if (count <= UINT16_MAX) return line_insert(ed, static_cast<uint16_t>(count), 0);
+  const std::vector<uint8_t> zeros(count, 0);
+  return line_insert_bytes(ed, zeros.data(), count);
 }
 
 Result delete_forw_char(Editor& ed, int16_t f, int16_t n, KeyCode) { return delete_forw(ed, f, n); }

@@ -190,7 +190,7 @@ Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
 // under the cursor instead.
 Result mark_set(Editor& ed, int16_t f, int16_t n, KeyCode key) {
   if (ed.store.current_buffer == ed.store.list_buffer) {
-    buffer_list_select(ed, f, n, key);
+    (void)buffer_list_select(ed, f, n, key);  // it has said what it did or why not
     return TRUE;
   }
   Window* w = cur(ed);

@@ -25,8 +25,10 @@ const char* const TEMP_BUFFER = "#tempbuf#";
 
 // Back to the buffer the command started from, then the scratch buffer goes.
 Result give_up(Editor& ed, const std::string& home, Result result) {
-  use_buffer(ed, home);
-  remove_buffer(ed, TEMP_BUFFER);
+  // Going back to a buffer that exists cannot fail; the scratch buffer,
+  // unchanged, goes without a question.
+  (void)use_buffer(ed, home);
+  (void)remove_buffer(ed, TEMP_BUFFER);
   return result;
 }
 
@@ -59,7 +61,7 @@ Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
   }
 
   if (use_buffer(ed, home) != TRUE || ed.store.current_buffer == temp || insert_buffer_bytes(ed, temp) != TRUE) {
-    remove_buffer(ed, TEMP_BUFFER);
+    (void)remove_buffer(ed, TEMP_BUFFER);  // the insert has said why it stopped
     return FALSE;
   }
   echo_message(ed, "ok");
@@ -77,7 +79,7 @@ Result file_visit_split(Editor& ed, int16_t, int16_t, KeyCode) {
   std::string name = reply;
   Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return FALSE;
-  window_split(ed, 0, 1, KEY_NONE);
+  (void)window_split(ed, 0, 1, KEY_NONE);  // no room for a split: the visit uses this window
   return visitrange(ed, name, start, end);
 }
 

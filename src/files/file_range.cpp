@@ -262,7 +262,7 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
   }
   echo_message(ed, ("writing <" + name + ">").c_str());
   const bool listing = b == ed.store.list_buffer;
-  if (listing) ed.hooks.help(ed, 0, 1, KEY_NONE);
+  if (listing) (void)ed.hooks.help(ed, 0, 1, KEY_NONE);  // rebuilds the listing; it always can
 
   const bool whole = start == WHOLE_START && end == WHOLE_END;
   const Addr limit = whole ? ~Addr{0} : end >= start ? end - start : 0;

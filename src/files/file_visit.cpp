@@ -21,8 +21,8 @@ constexpr int BUFFER_NAME_FIELD = 13;  // a typed buffer name holds 12 character
 // is shown as text rows.
 void leave_buffer(Editor& ed, Window* w) {
   if (ed.store.current_buffer == ed.store.list_buffer && w->w_format->r_type == RT_TEXT) {
-    display_bytes(ed, 0, 1, KEY_NONE);
-    display_hex(ed, 0, 1, KEY_NONE);
+    (void)display_bytes(ed, 0, 1, KEY_NONE);  // the display commands always succeed
+    (void)display_hex(ed, 0, 1, KEY_NONE);
   }
   Buffer* old = w->w_buffer;
   if (window_leave_buffer(w) && old != ed.store.save_buffer) old->b_type = BT_FILE;

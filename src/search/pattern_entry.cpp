@@ -266,7 +266,7 @@ Result readpattern(Editor& ed) {
         entry.w_topoff = topoff;
         entry.w_curoff = curoff;
         entry.w_unitpos = unitpos;
-        ed.hooks.execute(ed, keys.mask, 0, 1);
+        (void)ed.hooks.execute(ed, keys.mask, 0, 1);  // the pattern's key decided the result
         show_record(&entry, ps.current_pattern);
       }
       after_key(ed, &entry, scope.buffer(), key, curoff);

@@ -125,7 +125,7 @@ Result query_loop(Editor& ed) {
       answer = read_answer(ed);
     }
     if (answer == Answer::QUIT) {
-      ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      (void)ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);  // beeps; the replace ends below
       break;
     }
     if (answer == Answer::SKIP) {

@@ -65,8 +65,8 @@ void buffer_init(Buffer* b, Line* header, const std::string& name) {
   b->b_bname = name.substr(0, 13);
 }
 
-// Runs a display command on the current window.
-void run_display(Editor& ed, CommandFn display) { display(ed, 0, 1, KEY_NONE); }
+// Runs a display command on the current window; those always succeed.
+void run_display(Editor& ed, CommandFn display) { (void)display(ed, 0, 1, KEY_NONE); }
 
 bool shows_text(const Window* w) {
   return w->w_format != nullptr && w->w_format->r_type == RT_TEXT;

@@ -50,7 +50,7 @@ Result move_to_buffer_split(Editor& ed, int16_t, int16_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD];
   const Result answer = ask_goto_name(ed, reply);
   if (answer != TRUE) return answer;
-  window_split(ed, 0, 1, KEY_NONE);
+  (void)window_split(ed, 0, 1, KEY_NONE);  // a failed split leaves a plain switch
   return use_buffer(ed, reply);
 }
 
@@ -60,9 +60,8 @@ Result show_save_buf(Editor& ed, int16_t, int16_t, KeyCode) {
   const Buffer* save = ed.store.save_buffer;
   if (save == nullptr) return FALSE;
   if (save->b_windows == 0) {
-    window_split(ed, 0, 1, KEY_NONE);
-    use_buffer(ed, "save-buffer");
-    return TRUE;
+    (void)window_split(ed, 0, 1, KEY_NONE);  // no room: the save buffer takes this window
+    return use_buffer(ed, "save-buffer");
   }
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     if (w->w_buffer == save) {
@@ -151,7 +150,7 @@ Result buffer_size_lock(Editor& ed, int16_t, int16_t, KeyCode) {
     echo_message(ed, "Current buffer size may be changed");
     return TRUE;
   }
-  if (ed.edit.insert_mode) ed.hooks.insert_toggle(ed, 0, 1, KEY_NONE);
+  if (ed.edit.insert_mode) (void)ed.hooks.insert_toggle(ed, 0, 1, KEY_NONE);  // always succeeds
   b->b_flags |= BF_SIZELOCK;
   echo_message(ed, "Current buffer size is locked");
   return TRUE;

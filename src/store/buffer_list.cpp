@@ -115,7 +115,7 @@ Result buffers_display(Editor& ed, int16_t, int16_t, KeyCode) {
 void list_refresh(Editor& ed) {
   const Buffer* list = ed.store.list_buffer;
   if (list != nullptr && list->b_windows != 0 && list->b_type == BT_LIST) {
-    buffers_display(ed, 0, 1, KEY_NONE);
+    (void)buffers_display(ed, 0, 1, KEY_NONE);  // a list that cannot be built has said why
   }
 }
 
@@ -140,15 +140,17 @@ Result buffer_list_select(Editor& ed, int16_t, int16_t, KeyCode) {
     }
     char c = reply[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    // Each step says itself why it failed; the buffer named exists, so going
+    // to it and back to the list cannot fail.
     if (c == 'K') {
-      remove_buffer(ed, name);
+      (void)remove_buffer(ed, name);
     } else if (c == 'G') {
-      use_buffer(ed, name);
+      (void)use_buffer(ed, name);
     } else if (c == 'S') {
-      use_buffer(ed, name);
-      ed.hooks.file_save(ed, 0, 1, KEY_NONE);
-      use_buffer(ed, LIST_BUFFER_NAME);
-      buffers_display(ed, 0, 1, KEY_NONE);
+      (void)use_buffer(ed, name);
+      (void)ed.hooks.file_save(ed, 0, 1, KEY_NONE);
+      (void)use_buffer(ed, LIST_BUFFER_NAME);
+      (void)buffers_display(ed, 0, 1, KEY_NONE);
     } else {
       continue;
     }

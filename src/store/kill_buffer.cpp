@@ -49,9 +49,9 @@ Result remove_buffer(Editor& ed, const std::string& name) {
   if (b->b_windows != 0) {
     const Result answer = echo_yesno(ed, "ERROR: Buffer is displayed - continue");
     if (answer != TRUE) return answer;
-    window_single(ed, 0, 1, KEY_NONE);
+    (void)window_single(ed, 0, 1, KEY_NONE);  // always succeeds
     if (st.current_buffer == b) {
-      change_to_next_buffer(ed, 0, 1, KEY_NONE);
+      (void)change_to_next_buffer(ed, 0, 1, KEY_NONE);  // no other buffer: the fall-back below
       fall_back = st.current_buffer == b;
     }
   }
@@ -66,10 +66,10 @@ Result remove_buffer(Editor& ed, const std::string& name) {
   const Result cleared = buffer_clear(ed, b);
   if (cleared != TRUE) {
     if (made_main != nullptr) buffer_free(ed, made_main);
-    if (!fall_back) use_buffer(ed, name);
+    if (!fall_back) (void)use_buffer(ed, name);  // the buffer is still there
     return cleared;
   }
-  if (fall_back) use_buffer(ed, MAIN_NAME);
+  if (fall_back) (void)use_buffer(ed, MAIN_NAME);  // found or made above
 
   buffer_free(ed, b);
   if (fall_back) ed.hooks.update_screen(ed);

@@ -374,7 +374,10 @@ Result line_insert(Editor& ed, uint16_t n, uint8_t byte) {
 
 void kill_start(Editor& ed) {
   if (ed.store.reading_pattern) return;
-  if ((ed.cmd.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr) buffer_clear(ed, ed.store.save_buffer);
+  // Changes typed into the save buffer are kept if the user says so; the kill
+  // then adds to them.
+  if ((ed.cmd.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr)
+    (void)buffer_clear(ed, ed.store.save_buffer);
   ed.cmd.this_flag |= TF_KILL;
 }
 

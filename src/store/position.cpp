@@ -127,7 +127,7 @@ void reframe_all(Editor& ed) {
   if (start == nullptr) return;
   do {
     reframe(ed, ed.store.current_window);
-    change_window_forw(ed, 0, 1, KEY_NONE);
+    (void)change_window_forw(ed, 0, 1, KEY_NONE);  // always succeeds
   } while (ed.store.current_window != start);
 }
 

@@ -28,7 +28,7 @@ constexpr Addr PROGRESS_MASK = 0x2FF;  // progress after bytes 1, 257, 1025, 128
 
 // Redraws the save buffer's window after the save buffer changed under it.
 void refresh_save_window(Editor& ed) {
-  if (ed.store.save_buffer->b_windows > 0) show_save_buf(ed, 0, 1, KEY_NONE);
+  if (ed.store.save_buffer->b_windows > 0) (void)show_save_buf(ed, 0, 1, KEY_NONE);  // a redraw only
 }
 
 // Reads the region's bytes one at a time, from its start.
@@ -150,7 +150,7 @@ Result save_mark_to_cursor(Editor& ed, int16_t f, int16_t n, KeyCode key) {
   if (use_buffer(ed, reply) != TRUE) return FALSE;
   ed.store.current_buffer->b_type = BT_SAVE;
   const Result yanked = insert_save_buffer(ed, n);
-  use_buffer(ed, start_name);
+  (void)use_buffer(ed, start_name);  // back to a buffer that exists
   if (yanked != TRUE) return FALSE;  // the yank has said why, or was stopped
   echo_message(ed, "ok");
   return TRUE;

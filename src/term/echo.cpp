@@ -80,7 +80,7 @@ Result accept(Editor& ed, Reply& r, uint16_t flags) {
   MacroState& m = ed.macro;
   if (m.macro_record != MACRO_NONE) {
     if (m.macro_record + r.i + 1 > MACRO_REPLY_LIMIT) {
-      ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      (void)ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);  // beeps; the reply is given up
       tt_flush(ed);
       return ABORT;
     }
@@ -276,7 +276,7 @@ Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t f
     } else if (key == KEY_CTL_G) {
       r.buf[r.i] = '\0';
       echo_putc(ed, BEL);
-      ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);
+      (void)ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);  // beeps; the reply is given up
       tt_flush(ed);
       return ABORT;
     } else if (key == KEY_RETURN) {

@@ -3,6 +3,7 @@
 // without exactly two windows, a stop that repeats until a cursor moves, and
 // Ctl-G, which leaves both cursors on the pair of the 256-byte step it hit.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,7 @@ TEST(Compare, StopsAtOnceOnAReportedDifferenceUntilTheCursorsMove) {
   EXPECT_EQ(cursor_addr(t.a()), 2000u);
   EXPECT_EQ(cursor_addr(t.b()), 2000u);
   for (Window* w : {t.a(), t.b()}) {  // the cursor row is on screen
-    const uint32_t top = top_addr(w);
+    const Addr top = top_addr(w);
     EXPECT_LE(top, 2000u);
     EXPECT_LT(2000u - top, uint32_t(w->w_rows) * w->w_format->r_bytes);
   }
@@ -176,7 +177,7 @@ TEST(Compare, CtlGStopsOnThePairOfTheStepItWasSeenAt) {
       {false, RT_HEX, 0x200, 0x220, 0x200, 0x220, "Comparing at 200, Hit Ctl-G to quit."},
   };
   for (const Case& c : cases) {
-    for (const uint16_t chunk : {64, 4096}) {  // runs that hold one step, or many
+    for (const uint16_t chunk : std::initializer_list<uint16_t>{64, 4096}) {  // runs that hold one step, or many
       TwoWindows t;
       t.load(t.a(), counting(5000), {chunk}, c.from_a);
       t.load(t.b(), shifted(5000, 0x20), {4096}, c.from_b);
@@ -214,7 +215,7 @@ TEST(Compare, OtherKeysAreDroppedWhole) {
   big.load(big.b(), with(bytes, bytes.size() - 1, 0), {4000}, 0);
   big.s.keys("Esc,C Ctl-F Ctl-G").run();
   EXPECT_EQ(big.s.echo(), STOPPED);
-  const uint32_t at = cursor_addr(big.a());
+  const Addr at = cursor_addr(big.a());
   EXPECT_EQ(cursor_addr(big.b()), at);
   EXPECT_GT(at, 0u);  // not where the Ctl-F was taken
   EXPECT_EQ(at & 0xFF, 0u);

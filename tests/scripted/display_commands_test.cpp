@@ -53,12 +53,12 @@ TEST(DisplayCommands, WhileAPatternIsTypedTheTwinFormatIsShown) {
   ScriptedEditor s;
   fill(s, counting(16));
   s.ed.store.reading_pattern = true;
-  display_ascii(s.ed, 0, 1, KEY_NONE);
+  ASSERT_EQ(display_ascii(s.ed, 0, 1, KEY_NONE), TRUE);
   EXPECT_EQ(window(s)->w_format, format_for(RT_ASCII, RS_BYTE)->r_partner);
-  display_hex(s.ed, 0, 1, KEY_NONE);
-  display_words(s.ed, 0, 1, KEY_NONE);
+  ASSERT_EQ(display_hex(s.ed, 0, 1, KEY_NONE), TRUE);
+  ASSERT_EQ(display_words(s.ed, 0, 1, KEY_NONE), TRUE);
   EXPECT_EQ(window(s)->w_format, format_for(RT_HEX, RS_WORD)->r_partner);
-  display_byte_shift(s.ed, 0, 1, KEY_NONE);
+  ASSERT_EQ(display_byte_shift(s.ed, 0, 1, KEY_NONE), TRUE);
   EXPECT_EQ(window(s)->w_shift, 0);
   s.ed.store.reading_pattern = false;
 }

@@ -53,7 +53,7 @@ inline void place(ScriptedEditor& s, uint32_t addr, int unitpos = 0) {
   w->w_flags |= WF_MODE;
 }
 
-inline uint32_t cursor(ScriptedEditor& s) { return cursor_addr(window(s)); }
+inline Addr cursor(ScriptedEditor& s) { return cursor_addr(window(s)); }
 
 inline Bytes contents(const Buffer* b) {
   Bytes out;

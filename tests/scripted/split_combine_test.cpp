@@ -174,7 +174,7 @@ TEST(SplitCombine, RefusalsChangeNothing) {
     make_windows(s, c.panes, c.current);
     window_at(s, c.flagged_window)->w_buffer->b_flags |= c.flags;
     std::vector<Bytes> before;
-    std::vector<uint32_t> cursors;
+    std::vector<Addr> cursors;
     for (size_t i = 0; i < c.panes.size(); ++i) {
       before.push_back(contents(window_at(s, i)->w_buffer));
       cursors.push_back(cursor_addr(window_at(s, i)));
@@ -237,7 +237,7 @@ TEST(SplitCombine, CtlGStopsAndOtherKeysAreDropped) {
     make_windows(s, {{"src", data}, {"a", {}}, {"b", {}}}, 0);
     s.keys("Esc,Ctl-S Ctl-G").run();
     EXPECT_NE(s.echo(), "ok");
-    const uint32_t moved = cursor_addr(window_at(s, 0));
+    const Addr moved = cursor_addr(window_at(s, 0));
     EXPECT_GT(moved, 0u);
     EXPECT_LE(moved, PROGRESS_POLL_WORK + 768);  // at the first poll
     Bytes even, odd;

@@ -28,7 +28,7 @@ class StoreCommands : public ::testing::Test {
   // Appends chunks of the given sizes to b; byte i of the buffer is i & 0xFF.
   // Windows on b are left where they are (on the header, for a new buffer).
   void fill(Buffer* b, const std::vector<uint16_t>& chunks) {
-    uint32_t at = buffer_end(b);
+    Addr at = buffer_end(b);
     for (uint16_t n : chunks) {
       Line* c = line_alloc(s.ed, n);
       ASSERT_NE(c, nullptr);

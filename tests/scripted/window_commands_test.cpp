@@ -110,7 +110,7 @@ TEST_F(WindowCommands, SingleMovesTheTopBackOneChunkPerRowAbove) {
   s.keys("Ctl-X,N").run();
   cursor_to(30 * 16);
   s.run();
-  const uint32_t top_before = top_addr(win());
+  const Addr top_before = top_addr(win());
   s.keys("Ctl-X,1").run();
   // 12 rows were above the lower window; the cursor stays in view.
   EXPECT_EQ(top_addr(win()), top_before - 12 * 16);

@@ -249,7 +249,7 @@ TEST_F(BufferTest, FreeUnlinksOneBufferAndFreeAllTheRest) {
   Buffer* b = make_buffer("b", 30, 4);
   save_init(ed);
   ed.store.list_buffer = buffer_create(ed, "");
-  list_addrow(ed, "row");
+  ASSERT_EQ(list_addrow(ed, "row"), TRUE);
   only_window(a);
   buffer_free(ed, b);
   EXPECT_EQ(ed.store.buffer_list, a);

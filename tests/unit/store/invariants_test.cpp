@@ -21,7 +21,7 @@ class InvariantsTest : public StoreTest {
   void SetUp() override {
     save_init(ed);
     ed.store.list_buffer = buffer_create(ed, "");
-    list_addrow(ed, "row");
+    EXPECT_EQ(list_addrow(ed, "row"), TRUE);
     upper->w_curline = chunk_at(a, 4);
     upper->w_curoff = 4;  // the end position
     lower->w_markline = chunk_at(a, 2);

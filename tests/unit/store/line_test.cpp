@@ -138,8 +138,8 @@ TEST_F(LineTest, FreeMovesEveryPositionToTheNextChunk) {
   // The list buffer is outside buffer_list; its saved cursor moves too.
   ed.store.list_buffer = buffer_create(ed, "");
   Buffer* list = ed.store.list_buffer;
-  list_addrow(ed, "one");
-  list_addrow(ed, "two");
+  ASSERT_EQ(list_addrow(ed, "one"), TRUE);
+  ASSERT_EQ(list_addrow(ed, "two"), TRUE);
   Line* first_row = chunk_at(list, 0);
 
   line_free(ed, victim);

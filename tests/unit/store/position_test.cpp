@@ -11,7 +11,7 @@ class PositionTest : public StoreTest {
  protected:
   // Puts a window position on an address, held the canonical way: offset 0
   // of the later chunk at a boundary, (last chunk, l_used) at the end.
-  static void place(Window* w, WhichPos which, uint32_t addr) {
+  static void place(Window* w, WhichPos which, Addr addr) {
     Line* h = w->w_buffer->b_header;
     Line* line = h->l_next;
     while (line->l_next != h && addr >= line_addr(line) + line->l_used) line = line->l_next;

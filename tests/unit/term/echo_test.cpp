@@ -175,11 +175,11 @@ TEST(EchoRead, CtlGAbortsAndLeavesItsCaretPair) {
 TEST(EchoRead, ReturnEndsTheLineWithACarriageReturnOnlyWhenAsked) {
   EchoRig rig;
   rig.type({'a', KEY_RETURN});
-  echo_reply(rig.ed, "N: ", rig.buf, 80);
+  EXPECT_EQ(echo_reply(rig.ed, "N: ", rig.buf, 80), TRUE);
   EXPECT_EQ(rig.machine.output().back(), '\r');
   rig.machine.clear_output();
   rig.type({'a', KEY_RETURN});
-  echo_read(rig.ed, "N: ", rig.buf, 80, EF_NEW);
+  EXPECT_EQ(echo_read(rig.ed, "N: ", rig.buf, 80, EF_NEW), TRUE);
   EXPECT_EQ(rig.machine.output().find('\r'), std::string::npos);
 }
 
@@ -212,7 +212,7 @@ TEST(EchoFormat, Conversions) {
     arg.number = &c.number;
     arg.text = c.text;
     rig.type({KEY_RETURN});
-    echo_reply(rig.ed, c.prompt, rig.buf, 80, arg);
+    EXPECT_EQ(echo_reply(rig.ed, c.prompt, rig.buf, 80, arg), FALSE);  // an empty reply
     EXPECT_EQ(rig.echo_row(), padded(c.shown));
   }
 }
@@ -225,7 +225,7 @@ TEST(EchoComplete, SpaceCompletesCommandNames) {
     SCOPED_TRACE("common prefix, then a unique name accepts at once");
     EchoRig rig;
     rig.type("save ");
-    EXPECT_THROW(echo_read(rig.ed, ": ", rig.buf, 80, flags), ScriptExhausted);
+    EXPECT_THROW((void)echo_read(rig.ed, ": ", rig.buf, 80, flags), ScriptExhausted);
     EXPECT_EQ(rig.echo_row(), padded(": save-"));
     rig.machine.keys.clear();
     rig.type("save-a ");
@@ -245,7 +245,7 @@ TEST(EchoComplete, SpaceCompletesCommandNames) {
     SCOPED_TRACE("a name that occurs twice completes but waits for Return");
     EchoRig rig;
     rig.type("qu ");
-    EXPECT_THROW(echo_read(rig.ed, ": ", rig.buf, 80, flags), ScriptExhausted);
+    EXPECT_THROW((void)echo_read(rig.ed, ": ", rig.buf, 80, flags), ScriptExhausted);
     EXPECT_EQ(rig.echo_row(), padded(": quit-no-save"));
   }
   {
@@ -383,19 +383,19 @@ TEST(EchoAfterReply, AShorterMessageLeavesNoTraceOfTheAnsweredPrompt) {
   EXPECT_EQ(rig.echo_row(), padded("ok"));
   // The cursor is left after the message, where a continued prompt goes.
   rig.type({'z', KEY_RETURN});
-  echo_read(rig.ed, "then:", rig.buf, 80, 0);
+  EXPECT_EQ(echo_read(rig.ed, "then:", rig.buf, 80, 0), TRUE);
   EXPECT_EQ(rig.echo_row(), padded("ok then:z"));
   echo_message(rig.ed, "ok");
   EXPECT_EQ(rig.echo_row(), padded("ok"));
 
   rig.type({'x', KEY_RETURN});
-  echo_reply(rig.ed, "Buffer: ", rig.buf, 80);
+  EXPECT_EQ(echo_reply(rig.ed, "Buffer: ", rig.buf, 80), TRUE);
   echo_clear(rig.ed);
   EXPECT_EQ(rig.echo_row(), padded(""));
 
   // The same through a screen update that sends a changed echo row.
   rig.type({'y', KEY_RETURN});
-  echo_reply(rig.ed, "Buffer: ", rig.buf, 80);
+  EXPECT_EQ(echo_reply(rig.ed, "Buffer: ", rig.buf, 80), TRUE);
   VideoRow& row = rig.ed.screen.virtual_screen[24];
   row.v_text.fill(' ');
   row.v_text[0] = 'k';
