@@ -261,6 +261,13 @@ TEST(InsertUnit, InsertsZeroUnitsAtTheCursor) {
   EXPECT_EQ(contents(s), (Bytes{0, 0, 0, 0, 0x11, 0x22}));
   s.keys("Esc,4 Ctl-U 0 Ctl-X,I Ctl-X,I").run();
   EXPECT_EQ(contents(s).size(), 10u);
+
+  // A size-locked buffer takes nothing, and the command says it failed (a
+  // macro stops there).
+  s.ed.store.current_buffer->b_flags |= BF_SIZELOCK;
+  EXPECT_EQ(insert_unit(s.ed, 0, 1, KEY_NONE), FALSE);
+  EXPECT_EQ(s.echo(), "ERROR: This is size locked, cannot insert.");
+  EXPECT_EQ(contents(s).size(), 10u);
 }
 
 }  // namespace
