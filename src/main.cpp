@@ -1,7 +1,9 @@
-// Program entry: pick the console from ZIMB_MACHINE, put the terminal in raw
-// mode, run the editor until a quit command, and restore the terminal. When
-// the terminal goes away or a termination signal comes, the changed buffers
-// are saved aside first and the program then ends by that signal.
+// Program entry: read the options (--help and --version print and exit, any
+// other option is refused before the terminal is touched), pick the console
+// from ZIMB_MACHINE, put the terminal in raw mode, run the editor until a quit
+// command, and restore the terminal. When the terminal goes away or a
+// termination signal comes, the changed buffers are saved aside first and the
+// program then ends by that signal.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +11,38 @@
 #include <vector>
 
 #include "core/command_loop.h"
+#include "core/program_args.h"
 #include "editor.h"
 #include "files/emergency_save.h"
 #include "platform/host_machine.h"
 
+namespace {
+
+// Prints what an option asked for; 0, or 1 after a message when standard
+// output could not take it (a full disk, a closed descriptor), so a failed
+// --help is not reported as a success.
+int print_to_stdout(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  std::fputs("zimb: cannot write to standard output\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const zimb::ProgramArgs args = zimb::parse_program_args(std::vector<std::string>(argv + 1, argv + argc));
+  switch (args.action) {
+    case zimb::ProgramAction::Help:
+      return print_to_stdout(zimb::usage_text());
+    case zimb::ProgramAction::Version:
+      return print_to_stdout(zimb::version_text());
+    case zimb::ProgramAction::BadOption:
+      std::fputs(zimb::bad_option_text(args.bad_option).c_str(), stderr);
+      return zimb::EXIT_BAD_OPTION;
+    case zimb::ProgramAction::Edit:
+      break;
+  }
   const char* machine_name = std::getenv("ZIMB_MACHINE");
   const auto kind = zimb::console_kind_from_name(machine_name ? machine_name : "");
   if (!kind) {
@@ -26,7 +55,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zimb: %s\n", why.c_str());
     return 1;
   }
-  const std::vector<std::string> files(argv + 1, argv + argc);
+  const std::vector<std::string>& files = args.files;
   zimb::ProgramExit exit_with;
   int end_signal = 0;
   std::vector<std::string> saved;
