@@ -84,12 +84,15 @@ Result binding_for_key(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Applies the bindings file named in the reply: TRUE with "ok" when it was
 // found and read, FALSE with "Not found" when it was not (or could not be
-// read), the reply's result when there is no name.
+// read), ABORT when Ctl-G stopped the reading, the reply's result when there
+// is no name.
 Result bindings_load(Editor& ed, int16_t, int16_t, KeyCode) {
   char name[FILE_REPLY];
   const Result s = echo_reply(ed, "Binding file: ", name, FILE_REPLY);
   if (s != TRUE) return s;
-  if (!read_bindings(ed, name)) {
+  const Result read = read_bindings(ed, name);
+  if (read == ABORT) return ABORT;
+  if (read != TRUE) {
     echo_message(ed, "Not found");
     return FALSE;
   }
@@ -97,6 +100,6 @@ Result bindings_load(Editor& ed, int16_t, int16_t, KeyCode) {
   return TRUE;
 }
 
-void bindings_startup(Editor& ed) { read_bindings(ed, BINDINGS_FILE_NAME); }
+void bindings_startup(Editor& ed) { (void)read_bindings(ed, BINDINGS_FILE_NAME); }
 
 }  // namespace zimb

@@ -16,6 +16,7 @@
 #include "core/command_table.h"
 #include "editor.h"
 #include "files/file_io.h"
+#include "store/progress.h"
 
 namespace zimb {
 
@@ -130,18 +131,22 @@ std::string find_file(const std::string& name, bool use_home, FileHandle& f) {
 // Reads the file block by block and applies each line at its line feed. A
 // line too long to hold is remembered as overlong and skipped whole, so its
 // tail is never read as a line of its own; a last line without a line feed
-// is not used.
-bool read_bindings(Editor& ed, const std::string& name) {
+// is not used. Ctl-G stops the reading of a file far larger than any
+// bindings file (a disk image named by mistake); a file of ordinary size is
+// read without asking the keyboard, so no key typed ahead is taken.
+Result read_bindings(Editor& ed, const std::string& name) {
   FileHandle f;
-  if (find_file(name.empty() ? BINDINGS_FILE_NAME : name, true, f).empty()) return false;
+  if (find_file(name.empty() ? BINDINGS_FILE_NAME : name, true, f).empty()) return FALSE;
+  Progress progress(ed, false);
   std::string line;
   bool overlong = false;
   char block[READ_BLOCK];
   for (;;) {
     const ssize_t got = ::read(f.fd, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
+    if (got < 0) return FALSE;
+    if (got == 0) return TRUE;
+    if (progress.poll(static_cast<uint64_t>(got))) return ABORT;
     for (ssize_t k = 0; k < got; ++k) {
       const char c = block[k];
       if (c != '\n') {

@@ -27,8 +27,9 @@ void rebind_key(Editor& ed, KeyCode key, CommandEntry* entry);
 std::string find_file(const std::string& name, bool use_home, FileHandle& f);
 
 // Applies the bindings file found for name (BINDINGS_FILE_NAME when empty).
-// False when no file was found or it could not be read to its end; lines read
-// before a read error stay applied. Shows nothing.
-bool read_bindings(Editor& ed, const std::string& name);
+// FALSE when no file was found or it could not be read to its end, ABORT when
+// Ctl-G stopped the reading of a very large file; lines read before either
+// stay applied. Shows nothing.
+Result read_bindings(Editor& ed, const std::string& name);
 
 }  // namespace zimb

@@ -48,8 +48,19 @@ struct KeyPair {
   KeyCode mask;
 };
 
-KeyPair mask_key(Editor& ed, const Window* w, KeyCode key) {
-  if (!is_printable(key)) return {key, key};
+// The mask key types the mask's digit in place of the typed one only while
+// both keys run the same command (data entry): a printable key bound to
+// another command (bind-to-key) runs that command on both records, so they
+// keep one length and one cursor.
+KeyPair typed_pair(const Editor& ed, KeyCode key, KeyPair pair) {
+  const auto& map = ed.keys.key_map;
+  if (pair.pattern >= KEY_MAP_SIZE || pair.mask >= KEY_MAP_SIZE || map[pair.pattern] != map[pair.mask])
+    return {key, key};
+  return pair;
+}
+
+// The keys of a data key for the pattern and for the mask, by the format.
+KeyPair data_pair(Editor& ed, const Window* w, KeyCode key) {
   const RowFormat* r = w->w_format;
   const bool wild = key == '?';
   switch (r->r_type) {
@@ -72,6 +83,11 @@ KeyPair mask_key(Editor& ed, const Window* w, KeyCode key) {
       if (wild) echo_report(ed, "ERROR: bad r_type in readpattern");
       return {key, key};
   }
+}
+
+KeyPair mask_key(Editor& ed, const Window* w, KeyCode key) {
+  if (!is_printable(key)) return {key, key};
+  return typed_pair(ed, key, data_pair(ed, w, key));
 }
 
 int unit_shift(const RowFormat* r) { return r->r_size == RS_WORD ? 1 : r->r_size == RS_DWORD ? 2 : 0; }

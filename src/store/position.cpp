@@ -37,6 +37,13 @@ bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relat
   const int64_t shift = w->w_shift;
 
   const auto current = static_cast<int64_t>(line_addr(line) + off);
+  // A position on the header of a buffer with bytes (where a window taking
+  // the buffer puts its top) is its first byte: the walk starts from the first
+  // chunk, so a step back stops there instead of wrapping to the last chunk.
+  if (line->l_size == 0 && line->l_next->l_size != 0) {
+    line = line->l_next;
+    off = 0;
+  }
   int64_t target = relative ? current + n : n;
   bool result = true;
 
@@ -89,6 +96,20 @@ bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relat
   return result;
 }
 
+namespace {
+
+// A window too short for the third above or below its cursor (one row, or a
+// top shifted off the row grid) can be scrolled past the cursor: the top then
+// goes to the start of the cursor's own row.
+void keep_cursor_shown(Editor& ed, Window* w, int64_t cur, int64_t span) {
+  const int64_t top = top_addr(w);
+  if (cur >= top && cur < top + span) return;
+  const int64_t mask = int64_t{w->w_format->r_align} - 1;
+  movepos(ed, w, cur - ((cur - w->w_shift) & mask), POS_TOP, false, false);
+}
+
+}  // namespace
+
 // Scrolls the window so that its cursor is visible: a cursor above the top
 // ends about a third of the window below the top, one below the last row about
 // a third above the bottom. Sets WF_HARD and returns true when the top moved;
@@ -102,6 +123,7 @@ bool reframe(Editor& ed, Window* w) {
 
   if (cur < top) {
     movepos(ed, w, cur - top - third, POS_TOP, true, true);
+    keep_cursor_shown(ed, w, cur, span);
     w->w_flags |= WF_HARD;
     return true;
   }
@@ -110,6 +132,7 @@ bool reframe(Editor& ed, Window* w) {
     const int64_t align = fmt->r_align;
     if (align != 1) d = (d & ~(align - 1)) + align;
     movepos(ed, w, d + third, POS_TOP, true, true);
+    keep_cursor_shown(ed, w, cur, span);
     w->w_flags |= WF_HARD;
     return true;
   }

@@ -1,0 +1,120 @@
+// Key sequences with which the random-key soak found faults, each replayed
+// with what must hold instead: the editor stays up, its store and screen
+// agree, and the command does what it says.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/command_table.h"
+#include "display/row_format.h"
+#include "scripted_editor.h"
+#include "store/line.h"
+#include "store/position.h"
+#include "unit/files/temp_dir.h"
+
+namespace zimb::test {
+namespace {
+
+// Runs the keys typed as the command loop does, one command after another,
+// with no screen update after the last (the next key's update is where a
+// report would come).
+void run_commands(ScriptedEditor& s) {
+  while (!s.exited && s.machine.keys_left() > 0) command_loop_step(s.ed);
+}
+
+// The screen row of the current window's cursor is one of the window's rows.
+void expect_cursor_in_window(const ScriptedEditor& s) {
+  const Window* w = s.ed.store.current_window;
+  const Addr top = top_addr(w);
+  const Addr cur = cursor_addr(w);
+  ASSERT_LE(top, cur);
+  EXPECT_LT((cur - top) / w->w_format->r_bytes, static_cast<Addr>(w->w_rows));
+}
+
+// A printable key bound to another command (bind-to-key) runs that command
+// on the pattern and on its mask alike while a pattern is typed: '7' bound to
+// refresh-screen once left the mask a byte longer than the pattern and the
+// next digit was stored through the scratch ring's header.
+TEST(SoakFaults, APrintableKeyBoundElsewhereRunsItsCommandOnPatternAndMask) {
+  TempDir dir;
+  write_file(dir.file("d.bin"), {'x', 'H', 'O', 'x'});
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("d.bin")});
+  s.ed.cmd.check_each_command = true;
+  s.keys("Esc,K").type("refresh-screen").keys("Return 7").run();
+  s.keys("Esc,Ctl-A Esc,S 7 H O 7 Return").run();
+  EXPECT_EQ(cursor_addr(s.ed.store.current_window), 1u) << s.echo();
+  EXPECT_EQ(s.ed.pattern.search_pattern->l_used, 2);
+  EXPECT_EQ(s.ed.pattern.search_mask->l_used, 2);
+  // In hexadecimal a '?' types '0' on the pattern and 'F' on the mask; with
+  // '0' bound elsewhere it is typed as it stands on both (and refused).
+  s.keys("Esc,K").type("refresh-screen").keys("Return 0").run();
+  s.keys("Esc,Ctl-H Esc,S ? 4 8 4 F Return").run();
+  EXPECT_EQ(s.ed.pattern.search_pattern->l_used, s.ed.pattern.search_mask->l_used);
+  EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
+}
+
+// A one-row window whose cursor a yank took far down, onto the last byte of
+// a row: the third of the window that scrolling keeps below the cursor once
+// put the top a row past the cursor ("row less than zero").
+TEST(SoakFaults, AOneRowWindowKeepsItsCursorWhenAYankTakesItFarDown) {
+  TempDir dir;
+  write_file(dir.file("d.bin"), pattern_bytes(0x143));
+  ScriptedEditor s(ConsoleKind::Ibm, {dir.file("d.bin")});
+  s.ed.cmd.check_each_command = true;
+  s.keys("Ctl-X,2").run();
+  while (s.ed.store.current_window->w_rows > 1) s.keys("Ctl-X,Ctl-Z").run();
+  s.keys("Ctl-X,B").type("b").keys("Return 4 1 Esc,< Esc,Ctl-B").run();
+  ASSERT_EQ(buffer_end(s.ed.store.current_buffer), 1u);
+  s.keys("Esc,Y").type("d.bin").keys("Return").run();
+  EXPECT_EQ(cursor_addr(s.ed.store.current_window), 0x143u);
+  expect_cursor_in_window(s);
+  EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
+}
+
+// A window that takes a buffer puts its top on the buffer's header; with a
+// base address off the row grid (a name given with a start address) the
+// first scroll back once wrapped round the ring to the last chunk, a row past
+// the cursor.
+TEST(SoakFaults, ATopOnTheHeaderOfAShiftedBufferStaysOnItsFirstByte) {
+  TempDir dir;
+  write_file(dir.file("d.bin"), pattern_bytes(17));
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("d.bin")});
+  s.ed.cmd.check_each_command = true;
+  s.keys("Ctl-X,Ctl-F").type("e.bin 12C").keys("Return");  // buffer-set-file-name: the base is 12C
+  run_commands(s);
+  s.keys("Ctl-X,Tab Ctl-G");  // insert-file, given up
+  run_commands(s);
+  update_screen(s.ed);
+  EXPECT_EQ(top_addr(s.ed.store.current_window), 0x12Cu);
+  expect_cursor_in_window(s);
+  EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
+}
+
+// bindings-load of a file far larger than any bindings file (here 16 MiB of
+// zeros before one line) asks the keyboard as it reads, so Ctl-G stops it
+// before that line; without Ctl-G the line is read and applied.
+TEST(SoakFaults, CtlGStopsTheReadingOfAHugeBindingsFile) {
+  TempDir dir;
+  const std::string big = dir.file("big");
+  const std::string line = "\ndisplay-ascii 7E\n";
+  const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, line.data(), line.size(), off_t{16} << 20), static_cast<ssize_t>(line.size()));
+  ::close(fd);
+
+  ScriptedEditor stopped;
+  stopped.keys("Ctl-X,L").type(big).keys("Return Ctl-G").run();
+  EXPECT_NE(stopped.ed.keys.key_map['~'], command_lookup(stopped.ed, "display-ascii"));
+
+  ScriptedEditor read;
+  read.keys("Ctl-X,L").type(big).keys("Return").run();
+  EXPECT_EQ(read.ed.keys.key_map['~'], command_lookup(read.ed, "display-ascii"));
+  EXPECT_EQ(read.echo(), "ok");
+}
+
+}  // namespace
+}  // namespace zimb::test
