@@ -158,7 +158,7 @@ std::string from_hex(const std::string& s) {
 
 // One run: a console, a seed, how many keys; with replay set, its typed keys
 // are used in place of the generator's.
-struct RunSpec {
+struct RunPlan {
   ConsoleKind kind = ConsoleKind::Ansi;
   uint64_t seed = 0;
   long keys = 0;
@@ -182,18 +182,18 @@ class SoakMachine;
 // The keys of one run for all its sessions, written to the parent as they go.
 class KeyFeed {
  public:
-  KeyFeed(const RunSpec& spec, int fd)
-      : spec_(spec), fd_(fd), session_rng_(spec.seed ^ 0x5EED5EEDULL) {
-    if (spec.replay == nullptr) generator_ = std::make_unique<KeyGenerator>(spec.seed, spec.kind, !spec.known_faults);
+  KeyFeed(const RunPlan& plan, int fd)
+      : plan_(plan), fd_(fd), session_rng_(plan.seed ^ 0x5EED5EEDULL) {
+    if (plan.replay == nullptr) generator_ = std::make_unique<KeyGenerator>(plan.seed, plan.kind, !plan.known_faults);
   }
 
   bool ended() const {
-    if (spec_.replay != nullptr) {
+    if (plan_.replay != nullptr) {
       size_t i = replay_at_;
-      while (i < spec_.replay->size() && (*spec_.replay)[i].origin != Origin::Typed) ++i;
-      return i >= spec_.replay->size();
+      while (i < plan_.replay->size() && (*plan_.replay)[i].origin != Origin::Typed) ++i;
+      return i >= plan_.replay->size();
     }
-    return typed_ >= spec_.keys;
+    return typed_ >= plan_.keys;
   }
   long typed() const { return typed_; }
 
@@ -225,7 +225,7 @@ class KeyFeed {
  private:
   std::string next_typed(SoakMachine& m);
 
-  const RunSpec& spec_;
+  const RunPlan& plan_;
   int fd_;
   Rng session_rng_;
   std::unique_ptr<KeyGenerator> generator_;
@@ -286,14 +286,14 @@ void KeyFeed::next_key(SoakMachine& m) {
     ++typed_;
   }
   send(std::string("K ") + static_cast<char>(origin) + " " + to_hex(bytes));
-  if (spec_.trace) std::fprintf(stderr, "key %s\n", readable({Token{bytes, origin}}, spec_.kind).c_str());
+  if (plan_.trace) std::fprintf(stderr, "key %s\n", readable({Token{bytes, origin}}, plan_.kind).c_str());
   m.push_bytes(bytes);
 }
 
 std::string KeyFeed::next_typed(SoakMachine& m) {
-  if (spec_.replay != nullptr) {
-    while ((*spec_.replay)[replay_at_].origin != Origin::Typed) ++replay_at_;
-    return (*spec_.replay)[replay_at_++].bytes;
+  if (plan_.replay != nullptr) {
+    while ((*plan_.replay)[replay_at_].origin != Origin::Typed) ++replay_at_;
+    return (*plan_.replay)[replay_at_++].bytes;
   }
   const int bottom = m.ed->term.screen_rows - 1;
   const int col = m.screen_cursor_col();
@@ -388,10 +388,10 @@ Addr session_bytes(const Editor& ed) {
 // Runs sessions until the stream is used up. A quit ends a session and the
 // next starts on the files as they are then; so does a session whose buffers
 // grew too large.
-void run_sessions(const RunSpec& spec, KeyFeed& feed) {
+void run_sessions(const RunPlan& plan, KeyFeed& feed) {
   int session = 0;
   while (!feed.ended()) {
-    SoakMachine machine(spec.kind, feed);
+    SoakMachine machine(plan.kind, feed);
     Editor ed(machine);
     machine.ed = &ed;
     const std::vector<std::string> files = feed.session_files();
@@ -431,7 +431,7 @@ void run_sessions(const RunSpec& spec, KeyFeed& feed) {
         throw SoakFailure{"trap", "the last command still asked for keys after " + std::to_string(WIND_DOWN_KEYS) +
                                       " keys of Ctl-G and Return"};
       }
-      if (spec.trace) trace_step(machine, ed);
+      if (plan.trace) trace_step(machine, ed);
       if (machine.shell_reached) throw SoakFailure{"shell", "the shell escape was reached"};
       if (!ed.echo.reports.empty()) throw SoakFailure{"report", ed.echo.reports.front()};
     }
@@ -449,7 +449,7 @@ void run_sessions(const RunSpec& spec, KeyFeed& feed) {
 
 // The child's whole life: its directory, a harmless environment, the run,
 // then a leak check under the sanitizers. Never returns.
-[[noreturn]] void child_main(const RunSpec& spec, const std::string& dir, int fd) {
+[[noreturn]] void child_main(const RunPlan& plan, const std::string& dir, int fd) {
   if (::chdir(dir.c_str()) != 0) _exit(90);
   ::setenv("HOME", dir.c_str(), 1);
   ::setenv("PATH", dir.c_str(), 1);
@@ -457,9 +457,9 @@ void run_sessions(const RunSpec& spec, KeyFeed& feed) {
   ::unsetenv("COMSPEC");
   int status = 0;
   {
-    KeyFeed feed(spec, fd);
+    KeyFeed feed(plan, fd);
     try {
-      run_sessions(spec, feed);
+      run_sessions(plan, feed);
       feed.send("D " + std::to_string(feed.typed()));
     } catch (const SoakFailure& f) {
       feed.send("F " + f.kind + " " + to_hex(f.detail));
@@ -517,7 +517,7 @@ void read_lines(std::string& pending, Outcome& o, bool& done, Clock::time_point&
   }
 }
 
-Outcome run_child(const RunSpec& spec) {
+Outcome run_child(const RunPlan& plan) {
   Outcome o;
   // The run's directory lies in one of its own, which must hold nothing else
   // afterwards: a file written beside the run's directory left it.
@@ -546,7 +546,7 @@ Outcome run_child(const RunSpec& spec) {
     ::close(output[0]);
     ::dup2(output[1], 1);
     ::dup2(output[1], 2);
-    child_main(spec, dir, progress[1]);
+    child_main(plan, dir, progress[1]);
   }
   ::close(progress[1]);
   ::close(output[1]);
@@ -558,12 +558,12 @@ Outcome run_child(const RunSpec& spec) {
   int open_fds = 2;
   while (open_fds > 0) {
     const double quiet = std::chrono::duration<double>(Clock::now() - last_key).count();
-    if (quiet > spec.hang) {
+    if (quiet > plan.hang) {
       hung = true;
       ::kill(pid, SIGKILL);
       break;
     }
-    const int wait_ms = static_cast<int>((spec.hang - quiet) * 1000) + 1;
+    const int wait_ms = static_cast<int>((plan.hang - quiet) * 1000) + 1;
     if (::poll(fds, 2, wait_ms) < 0) continue;
     for (pollfd& p : fds) {
       if (p.fd < 0 || p.revents == 0) continue;
@@ -597,7 +597,7 @@ Outcome run_child(const RunSpec& spec) {
     o.detail = "written outside the run's directory:" + escaped;
   } else if (hung) {
     o.failure = "hang";
-    o.detail = "no key was read for " + std::to_string(static_cast<int>(spec.hang)) + " s: the last command never ended";
+    o.detail = "no key was read for " + std::to_string(static_cast<int>(plan.hang)) + " s: the last command never ended";
   } else if (!o.failure.empty()) {
     // reported by the child
   } else if (WIFSIGNALED(status)) {
@@ -610,7 +610,7 @@ Outcome run_child(const RunSpec& spec) {
     o.failure = "crash";
     o.detail = "the child ended with status " + std::to_string(WEXITSTATUS(status)) +
                (done ? "" : " before the end of its keys");
-  } else if (!o.output.empty() && !spec.trace) {
+  } else if (!o.output.empty() && !plan.trace) {
     // The editor on the scripted machine writes nothing: what it printed is a
     // consistency report of its own.
     o.failure = "output";
@@ -640,21 +640,21 @@ std::vector<Token> typed_only(const std::vector<Token>& log) {
 // Shortens the typed keys of a failed run by removing chunks (halves, then
 // quarters, ...) while the replay still fails the same way, within the time
 // budget. Returns the shortest failing log found.
-std::vector<Token> reduce(const RunSpec& failed_spec, const Outcome& failed, double budget) {
+std::vector<Token> reduce(const RunPlan& failed_plan, const Outcome& failed, double budget) {
   std::vector<Token> keys = typed_only(failed.log);
   std::vector<Token> best_log = failed.log;
   const auto end = Clock::now() + std::chrono::duration<double>(budget);
   // A replay that still hangs costs the whole wait: a few seconds tell a
   // loop that never ends as well as the full wait does.
-  RunSpec spec = failed_spec;
-  spec.hang = std::min(spec.hang, 4.0);
+  RunPlan plan = failed_plan;
+  plan.hang = std::min(plan.hang, 4.0);
   size_t chunk = keys.size() / 2;
   while (chunk >= 1 && Clock::now() < end) {
     bool removed = false;
     for (size_t at = 0; at < keys.size() && Clock::now() < end;) {
       std::vector<Token> trial(keys.begin(), keys.begin() + static_cast<long>(at));
       trial.insert(trial.end(), keys.begin() + static_cast<long>(std::min(keys.size(), at + chunk)), keys.end());
-      RunSpec r = spec;
+      RunPlan r = plan;
       r.replay = &trial;
       const Outcome o = run_child(r);
       if (same_failure(o, failed)) {
@@ -680,40 +680,40 @@ std::string last_lines(const std::string& text, size_t n) {
 }
 
 // A replay file: "seed N kind K", then one key a line, its origin and its bytes in hex.
-void write_replay(const std::string& path, const RunSpec& spec, const std::vector<Token>& log) {
+void write_replay(const std::string& path, const RunPlan& plan, const std::vector<Token>& log) {
   std::ofstream out(path);
-  out << "seed " << spec.seed << " kind " << static_cast<int>(spec.kind) << "\n";
+  out << "seed " << plan.seed << " kind " << static_cast<int>(plan.kind) << "\n";
   for (const Token& t : log) out << static_cast<char>(t.origin) << " " << to_hex(t.bytes) << "\n";
 }
 
 // Reads a replay file; false when it cannot be read.
-bool read_replay(const std::string& path, RunSpec& spec, std::vector<Token>& log) {
+bool read_replay(const std::string& path, RunPlan& plan, std::vector<Token>& log) {
   std::ifstream in(path);
   std::string word;
   int kind = 0;
-  if (!(in >> word >> spec.seed >> word >> kind)) return false;
-  spec.kind = static_cast<ConsoleKind>(kind);
+  if (!(in >> word >> plan.seed >> word >> kind)) return false;
+  plan.kind = static_cast<ConsoleKind>(kind);
   std::string origin, hex;
   while (in >> origin >> hex) log.push_back(Token{from_hex(hex), static_cast<Origin>(origin[0])});
   return true;
 }
 
-std::string failure_report(const RunSpec& spec, const Outcome& o, const std::vector<Token>& reduced) {
+std::string failure_report(const RunPlan& plan, const Outcome& o, const std::vector<Token>& reduced) {
   std::ostringstream out;
-  const char* kind = kind_name(spec.kind);
-  out << "soak failure: console " << kind << ", seed " << spec.seed << ": " << o.failure << ": " << o.detail << "\n";
-  const std::string path = "/tmp/zimb-soak-" + std::string(kind) + "-" + std::to_string(spec.seed) + ".keys";
-  std::ofstream(path) << readable(o.log, spec.kind) << "\n";
+  const char* kind = kind_name(plan.kind);
+  out << "soak failure: console " << kind << ", seed " << plan.seed << ": " << o.failure << ": " << o.detail << "\n";
+  const std::string path = "/tmp/zimb-soak-" + std::string(kind) + "-" + std::to_string(plan.seed) + ".keys";
+  std::ofstream(path) << readable(o.log, plan.kind) << "\n";
   std::vector<Token> tail = o.log;
   if (tail.size() > 300) tail.erase(tail.begin(), tail.end() - 300);
   out << "  keys (" << o.typed << " typed" << (tail.size() < o.log.size() ? ", the last 300 shown; all in " + path : "")
-      << "):\n    " << readable(tail, spec.kind) << "\n";
-  out << "  reduced to " << typed_only(reduced).size() << " keys:\n    " << readable(reduced, spec.kind) << "\n";
+      << "):\n    " << readable(tail, plan.kind) << "\n";
+  out << "  reduced to " << typed_only(reduced).size() << " keys:\n    " << readable(reduced, plan.kind) << "\n";
   out << "    as bytes: " << c_literal(reduced) << "\n";
-  const std::string replay = "/tmp/zimb-soak-" + std::string(kind) + "-" + std::to_string(spec.seed) + ".replay";
-  write_replay(replay, spec, reduced);
-  out << "  again: ZIMB_SOAK_SEED=" << spec.seed << " ZIMB_SOAK_RUNS=1 ZIMB_SOAK_KEYS=" << spec.keys
-      << " scripted_tests --gtest_filter='Soak/SoakTest.RandomKeys/" << test_name(spec.kind) << "'\n";
+  const std::string replay = "/tmp/zimb-soak-" + std::string(kind) + "-" + std::to_string(plan.seed) + ".replay";
+  write_replay(replay, plan, reduced);
+  out << "  again: ZIMB_SOAK_SEED=" << plan.seed << " ZIMB_SOAK_RUNS=1 ZIMB_SOAK_KEYS=" << plan.keys
+      << " scripted_tests --gtest_filter='Soak/SoakTest.RandomKeys/" << test_name(plan.kind) << "'\n";
   out << "  the reduced keys: ZIMB_SOAK_REPLAY=" << replay << " ZIMB_SOAK_TRACE=1 scripted_tests --gtest_filter='Soak/*'\n";
   if (!o.output.empty()) out << "  child output (end):\n" << last_lines(o.output, 40) << "\n";
   return out.str();
@@ -723,30 +723,30 @@ class SoakTest : public ::testing::TestWithParam<ConsoleKind> {};
 
 // One run of a replay file's keys, traced when asked.
 void replay_once(const Config& c, ConsoleKind kind) {
-  RunSpec spec;
+  RunPlan plan;
   std::vector<Token> log;
-  ASSERT_TRUE(read_replay(c.replay_file, spec, log)) << c.replay_file;
-  if (spec.kind != kind) GTEST_SKIP() << "the replay is for another console";
-  spec.hang = c.hang;
-  spec.trace = c.trace;
-  spec.replay = &log;
+  ASSERT_TRUE(read_replay(c.replay_file, plan, log)) << c.replay_file;
+  if (plan.kind != kind) GTEST_SKIP() << "the replay is for another console";
+  plan.hang = c.hang;
+  plan.trace = c.trace;
+  plan.replay = &log;
   if (std::getenv("ZIMB_SOAK_NOFORK") != nullptr) {  // for a debugger: the run in this process
     TempDir dir;
     make_seed_files(dir.path());
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     const int null_fd = ::open("/dev/null", O_WRONLY);
-    KeyFeed feed(spec, null_fd);
+    KeyFeed feed(plan, null_fd);
     try {
-      run_sessions(spec, feed);
+      run_sessions(plan, feed);
     } catch (const SoakFailure& f) {
       ADD_FAILURE() << f.kind << ": " << f.detail;
     }
     ::close(null_fd);
     return;
   }
-  const Outcome o = run_child(spec);
+  const Outcome o = run_child(plan);
   std::cout << o.output;
-  EXPECT_EQ(o.failure, "") << o.detail << "\n  keys: " << readable(o.log, spec.kind);
+  EXPECT_EQ(o.failure, "") << o.detail << "\n  keys: " << readable(o.log, plan.kind);
 }
 
 TEST_P(SoakTest, RandomKeys) {
@@ -772,27 +772,27 @@ TEST_P(SoakTest, RandomKeys) {
   uint64_t slowest_seed = c.seed;
   for (long run = 0; run < c.runs; ++run) {
     if (c.seconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() > c.seconds) break;
-    RunSpec spec;
-    spec.kind = GetParam();
-    spec.seed = c.seed + static_cast<uint64_t>(run);
-    spec.keys = c.keys;
-    spec.hang = c.hang;
-    spec.trace = c.trace;
-    spec.known_faults = c.known_faults;
-    const Outcome o = run_child(spec);
+    RunPlan plan;
+    plan.kind = GetParam();
+    plan.seed = c.seed + static_cast<uint64_t>(run);
+    plan.keys = c.keys;
+    plan.hang = c.hang;
+    plan.trace = c.trace;
+    plan.known_faults = c.known_faults;
+    const Outcome o = run_child(plan);
     if (c.trace) std::cout << o.output;
     ++runs;
     typed += o.typed;
     if (o.seconds > slowest) {
       slowest = o.seconds;
-      slowest_seed = spec.seed;
+      slowest_seed = plan.seed;
     }
     if (o.failure.empty()) continue;
     // The time for shortening is the test's, not each failure's.
     const auto reduce_start = Clock::now();
-    const std::vector<Token> reduced = reduce(spec, o, reduce_left);
+    const std::vector<Token> reduced = reduce(plan, o, reduce_left);
     reduce_left -= std::chrono::duration<double>(Clock::now() - reduce_start).count();
-    ADD_FAILURE() << failure_report(spec, o, reduced);
+    ADD_FAILURE() << failure_report(plan, o, reduced);
     if (++failures >= c.max_failures) break;
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
