@@ -39,6 +39,7 @@ constexpr uint8_t CF_RESIZE = 0x02;
 constexpr uint8_t CF_SEARCH = 0x04;
 constexpr uint8_t CF_REPLACE = 0x08;
 constexpr uint8_t CF_USER = 0x10;
+constexpr uint8_t CF_TYPING = 0x20;  // typing: consecutive runs are one undo step
 
 // this_flag / last_flag bits.
 constexpr uint16_t TF_KILL = 0x02;
@@ -48,6 +49,7 @@ constexpr uint8_t BT_FILE = 0;
 constexpr uint8_t BT_SAVE = 3;
 constexpr uint8_t BT_LIST = 4;
 constexpr uint8_t BT_HELP = 5;
+constexpr uint8_t BT_PATTERN = 6;  // the pattern entry's scratch record
 
 // Buffer flags (b_flags).
 constexpr uint8_t BF_CHANGED = 0x01;

@@ -15,6 +15,7 @@
 #include "files/file_range.h"
 #include "files/file_visit.h"
 #include "store/buffer.h"
+#include "store/history.h"
 #include "store/invariants.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
@@ -47,14 +48,26 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n) {
     echo_message(ed, "ERROR: Buffer size can not be changed");
     return ABORT;
   }
-  if ((ed.cmd.search_mode && !(e->c_flags & CF_SEARCH)) || (ed.cmd.replace_mode && !(e->c_flags & CF_REPLACE))) {
+  if ((ed.pattern.mode == PatternMode::SEARCH && !(e->c_flags & CF_SEARCH)) ||
+      (ed.pattern.mode == PatternMode::REPLACE && !(e->c_flags & CF_REPLACE))) {
     tt_beep(ed);
     return TRUE;
   }
+  // A command, with all it runs (a macro, a command by name, the keys of a
+  // pattern), is one undo group: only the outermost execute starts one.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+  };
+  if (ed.cmd.execute_depth == 0) history_begin_command(ed, (e->c_flags & CF_TYPING) != 0);
+  const Depth depth(ed.cmd.execute_depth);
   const Result result = e->c_func(ed, f, n, key);
   // Keys typed into a search pattern change no buffer: they neither count
   // toward auto-save nor start one in the middle of the entry.
-  if (ed.store.reading_pattern) {
+  if (ed.store.current_buffer != nullptr && ed.store.current_buffer->b_type == BT_PATTERN) {
     ed.cmd.last_flag = ed.cmd.this_flag;
     return result;
   }

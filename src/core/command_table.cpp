@@ -15,6 +15,7 @@
 #include "edit/data_entry.h"
 #include "edit/movement.h"
 #include "edit/split_combine.h"
+#include "edit/undo_cmds.h"
 #include "edit/units.h"
 #include "editor.h"
 #include "files/file_cmds.h"
@@ -45,7 +46,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x145, display_swap_order, "display-swap-order", CF_MOVE},
     {0x146, move_forw_char, "move-forw-char", CF_MOVE},
     {0x147, abort_cmd, "abort-cmd", CF_MOVE},
-    {0x149, ins_self, "ins-self", CF_CHANGE | CF_MOVE},
+    {0x149, ins_self, "ins-self", CF_CHANGE | CF_MOVE | CF_TYPING},
     {0x148, delete_back_char, "delete-back-char", CF_CHANGE | CF_RESIZE | CF_MOVE},
     {0x14C, refresh_screen, "refresh-screen", CF_MOVE},
     {0x14E, move_forw_line, "move-forw-line", CF_MOVE},
@@ -133,6 +134,9 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x258, extended_command, "extended-command", 0x00},
     {0x259, yank_buffer, "yank-buffer", CF_CHANGE | CF_RESIZE},
     {0x25A, move_window_up, "move-window-up", 0x00},
+    // Commands this editor adds, after the system's rows.
+    {0x15F, undo, "undo", CF_CHANGE},
+    {0x25F, redo, "redo", CF_CHANGE},
 };
 
 // Keys bound to a second name after the table is built.
@@ -146,6 +150,8 @@ const ExtraBinding EXTRA_BINDINGS[] = {
     {0x7F, "delete-back-char"},
     {0x251, "insert-literally"},
     {0x27F, "delete-back-unit"},
+    {0x455, "undo"},
+    {0x452, "redo"},
 };
 
 }  // namespace

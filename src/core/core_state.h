@@ -36,8 +36,7 @@ struct CommandState {
   int16_t mod_count = 0;       // changing commands since the last save-all-buffers
   int16_t mod_limit = 500;     // auto-save threshold
   int16_t auto_save_on = 0;
-  uint8_t search_mode = 0;     // a search pattern is being typed
-  uint8_t replace_mode = 0;    // replace patterns are being typed
+  int execute_depth = 0;       // executes running: a command run inside another adds to its undo group
   uint16_t startup_reading = 0;  // command-line files are being read
   // ZIMB_CHECK=1: the invariant checker runs after every command, and what
   // it finds is reported like any other consistency report.

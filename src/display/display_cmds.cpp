@@ -25,7 +25,7 @@ bool is_numeric_mode(uint8_t type) {
 
 // The display format chosen, or its pattern-entry twin while a pattern is read.
 const RowFormat* shown(const Editor& ed, const RowFormat* display) {
-  return ed.store.reading_pattern ? display->r_partner : display;
+  return ed.store.current_buffer->b_type == BT_PATTERN ? display->r_partner : display;
 }
 
 // The window's whole text is stale: redraw it now.
@@ -107,7 +107,7 @@ Result display_swap_order(Editor& ed, int16_t, int16_t, KeyCode) {
 // Steps the byte shift 0, 1 (words) or 0, 1, 2, 3 (double words) and round
 // again; any other window goes back to shift 0. Redrawn at the next update.
 Result display_byte_shift(Editor& ed, int16_t, int16_t, KeyCode) {
-  if (ed.store.reading_pattern) return TRUE;
+  if (ed.store.current_buffer->b_type == BT_PATTERN) return TRUE;
   Window* w = cur(ed);
   const RowFormat* r = w->w_format;
   if (is_numeric_mode(r->r_type) && r->r_size == RS_WORD) {

@@ -17,6 +17,7 @@
 #include "store/buffer.h"
 #include "store/line.h"
 #include "store/line_edit.h"
+#include "store/region_cmds.h"
 #include "store/position.h"
 #include "store/progress.h"
 #include "store/yank.h"
@@ -134,7 +135,7 @@ Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
 Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
   if (ed.store.current_buffer->b_flags & BF_SIZELOCK) return TRUE;
   // Typed in a pattern, the key is not run a second time on the mask.
-  if (ed.store.reading_pattern) ed.pattern.pattern_switched = 1;
+  if (ed.store.current_buffer->b_type == BT_PATTERN) ed.pattern.pattern_switched = 1;
   ed.edit.insert_mode = !ed.edit.insert_mode;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) w->w_flags |= WF_MODE;
   return TRUE;

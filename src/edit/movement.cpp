@@ -95,19 +95,19 @@ Result move_forw_char(Editor& ed, int16_t, int16_t n, KeyCode) { return forw_cha
 // The row commands. While a replace reads its two patterns these keys switch
 // between them.
 Result move_forw_line(Editor& ed, int16_t, int16_t n, KeyCode) {
-  if (ed.cmd.replace_mode) return switch_pattern(ed);
+  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   return move_rows(ed, n);
 }
 
 Result move_back_line(Editor& ed, int16_t, int16_t n, KeyCode) {
-  if (ed.cmd.replace_mode) return switch_pattern(ed);
+  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   return move_rows(ed, -int32_t{n});
 }
 
 // Pages forward: the top moves only while the buffer end is below the window,
 // so near the end the cursor moves and the last rows stay in view.
 Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
-  if (ed.cmd.replace_mode) return switch_pattern(ed);
+  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   const Addr below = top_addr(w) + static_cast<Addr>(w->w_rows) * w->w_format->r_bytes;
@@ -118,7 +118,7 @@ Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
-  if (ed.cmd.replace_mode) return switch_pattern(ed);
+  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   movepos(ed, w, -distance, POS_TOP, true, true);

@@ -15,7 +15,7 @@
 #include "display/row_format.h"
 #include "editor.h"
 #include "store/line.h"
-#include "store/line_edit.h"
+#include "store/buffer_edit.h"
 #include "store/position.h"
 #include "store/progress.h"
 #include "term/echo.h"
@@ -141,12 +141,17 @@ uint32_t gather(std::vector<Reader>& readers, size_t first, uint32_t n, uint8_t*
   return static_cast<uint32_t>(len);
 }
 
-// Inserts bytes at window w's cursor, which must be current for that. False
-// when a chunk could not be had (the bytes that found room are in).
+// Inserts bytes at window w's cursor, which ends after them. False when a
+// chunk could not be had (the bytes that found room are in).
 bool insert_at(Editor& ed, Window* w, const uint8_t* bytes, size_t n) {
   if (n == 0) return true;
-  make_current(ed, w);
-  return line_insert_bytes(ed, bytes, static_cast<uint32_t>(n)) == TRUE;
+  EditEnd end;
+  const Result result = buffer_insert(ed, w->w_buffer, cursor_addr(w), bytes, n, &end);
+  if (end.line != nullptr) {
+    w->w_curline = end.line;
+    w->w_curoff = end.off;
+  }
+  return result == TRUE;
 }
 
 // Ends a transfer: every window reframed, the window that ends current, and
@@ -177,10 +182,7 @@ Result n_way_split(Editor& ed, int16_t, int16_t, KeyCode) {
     echo_message(ed, REFUSED_TEXT);
     return FALSE;
   }
-  for (Window* t : dests) {
-    make_current(ed, t);
-    mark_changed(ed, WF_HARD);
-  }
+  for (Window* t : dests) buffer_mark_changed(ed, t->w_buffer, WF_HARD);
 
   Progress progress(ed);
   const size_t d = dests.size();

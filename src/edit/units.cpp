@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "store/line.h"
 #include "store/line_edit.h"
+#include "store/region_cmds.h"
 #include "store/position.h"
 
 namespace zimb {

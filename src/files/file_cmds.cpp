@@ -10,6 +10,7 @@
 #include "files/file_range.h"
 #include "files/file_visit.h"
 #include "store/file_chunks.h"
+#include "store/history.h"
 #include "store/line.h"
 #include "term/echo.h"
 
@@ -103,6 +104,7 @@ Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
     set_source(b, nullptr);  // the buffer is this file's contents now
     b->b_fname = name;
     b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
+    history_mark_saved(b);
     flag_windows(ed, b, WF_MODE);
   }
   b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
@@ -136,6 +138,7 @@ Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
   if (written == TRUE) {
     set_source(b, nullptr);  // the buffer is the file's contents now
     b->b_flags &= static_cast<uint8_t>(~(BF_CHANGED | BF_TRUNCATED));
+    history_mark_saved(b);
     flag_windows(ed, b, WF_MODE);
   } else if (backed_up) {
     if (restore_backup(name)) {

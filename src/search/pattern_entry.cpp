@@ -150,7 +150,6 @@ class EntryScope {
   ~EntryScope() {
     ed_.store.current_window = window_;
     ed_.store.current_buffer = buffer_;
-    ed_.store.reading_pattern = false;
     // The search is no kill of its own: the command after it sees the kill
     // flag of the command before it, whatever the pattern's keys did.
     ed_.cmd.last_flag = last_flag_;
@@ -177,7 +176,7 @@ class EntryScope {
 void remember_entry(Editor& ed, const Window* w) {
   PatternState& ps = ed.pattern;
   ps.saved_search_length = ps.search_pattern->l_used;
-  if (ed.cmd.replace_mode) ps.saved_replace_length = ps.replace_pattern->l_used;
+  if (ed.pattern.mode == PatternMode::REPLACE) ps.saved_replace_length = ps.replace_pattern->l_used;
   ps.saved_pattern_format = w->w_format;
 }
 
@@ -194,7 +193,7 @@ void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint1
     ps.current_pattern->l_used = ps.current_mask->l_used = PATTERN_MAX;
     if (w->w_curoff > PATTERN_MAX) movepos(ed, w, PATTERN_MAX, POS_CURSOR, true, false);
   }
-  if (ed.cmd.replace_mode && (searched->b_flags & BF_SIZELOCK)) {
+  if (ed.pattern.mode == PatternMode::REPLACE && (searched->b_flags & BF_SIZELOCK)) {
     // A size-locked buffer takes only replacements of the searched length;
     // places the replacement gains keep the buffer's bytes (mask FF).
     const uint16_t len = ps.search_pattern->l_used;
@@ -219,6 +218,7 @@ Result readpattern(Editor& ed) {
 
   Line header{};
   Buffer scratch{};
+  scratch.b_type = BT_PATTERN;
   scratch.b_header = &header;
   scratch.b_windows = 1;
   Window entry{};
@@ -242,7 +242,6 @@ Result readpattern(Editor& ed) {
   show_record(&entry, ps.current_pattern);
   ed.store.current_window = &entry;
   ed.store.current_buffer = &scratch;
-  ed.store.reading_pattern = true;
 
   bool first = true;
   int prompt_len = show_prompt(ed, &entry);
@@ -250,7 +249,7 @@ Result readpattern(Editor& ed) {
     place_cursor(ed, &entry, prompt_len);
     const KeyCode key = ed.hooks.get_key(ed);
     if (key == KEY_RETURN) {
-      if (!(ed.cmd.replace_mode && std::strcmp(ps.pattern_label, SEARCH_LABEL) == 0)) {
+      if (!(ed.pattern.mode == PatternMode::REPLACE && std::strcmp(ps.pattern_label, SEARCH_LABEL) == 0)) {
         remember_entry(ed, &entry);
         return TRUE;
       }
@@ -295,7 +294,7 @@ Result readpattern(Editor& ed) {
 // Moves the entry between the search pair and the replace pair, keeping the
 // cursor inside the pattern it moves to.
 void togglepattern(Editor& ed) {
-  if (!ed.store.reading_pattern) return;
+  if (ed.store.current_buffer->b_type != BT_PATTERN) return;
   PatternState& ps = ed.pattern;
   if (ps.current_pattern == ps.search_pattern) {
     ps.pattern_label = REPLACE_LABEL;

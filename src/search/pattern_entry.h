@@ -16,7 +16,7 @@ inline constexpr const char* BACK_SEARCH_LABEL = "Back Search String";
 inline constexpr const char* REPLACE_LABEL = "Replace String";
 
 // Reads the pattern(s) of the running search or replace (the caller sets
-// pattern_label and search_mode or replace_mode). TRUE when Return accepts
+// pattern_label and the pattern mode). TRUE when Return accepts
 // the entry, FALSE when a key's command returns ABORT.
 Result readpattern(Editor& ed);
 // Switches the entry between the search pair and the replace pair.

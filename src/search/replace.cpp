@@ -150,8 +150,7 @@ Result query_loop(Editor& ed) {
 // each match. The command's result is that of the entry, except that a
 // refused replacement gives FALSE.
 Result replace(Editor& ed, int16_t, int16_t, KeyCode) {
-  ed.cmd.search_mode = 0;
-  ed.cmd.replace_mode = 1;
+  ed.pattern.mode = PatternMode::REPLACE;
   ed.pattern.pattern_label = SEARCH_LABEL;
   Result result = readpattern(ed);
   if (result == TRUE) {
@@ -159,8 +158,7 @@ Result replace(Editor& ed, int16_t, int16_t, KeyCode) {
   } else {
     echo_clear(ed);
   }
-  ed.cmd.search_mode = 0;
-  ed.cmd.replace_mode = 0;
+  ed.pattern.mode = PatternMode::NONE;
   return result;
 }
 

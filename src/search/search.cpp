@@ -26,24 +26,23 @@ Result report_found(Editor& ed, SearchDirection direction) {
   w->w_flags |= WF_MODE;
   w->w_unitpos = 0;
   echo_message(ed, radix_message("Pattern found at %s", w->w_format->r_longfmt, ps.last_match).c_str());
-  ed.cmd.search_mode = 0;
+  ed.pattern.mode = PatternMode::NONE;
   return TRUE;
 }
 
 Result report_not_found(Editor& ed) {
   echo_message(ed, "Not found");
-  ed.cmd.search_mode = 0;
+  ed.pattern.mode = PatternMode::NONE;
   return FALSE;
 }
 
 // Reads a pattern under the given label and runs the matcher of its direction.
 Result search(Editor& ed, const char* label, SearchDirection direction) {
-  ed.cmd.search_mode = 1;
-  ed.cmd.replace_mode = 0;
+  ed.pattern.mode = PatternMode::SEARCH;
   ed.pattern.pattern_label = label;
   const Result entry = readpattern(ed);
   if (entry != TRUE) {
-    ed.cmd.search_mode = 0;
+    ed.pattern.mode = PatternMode::NONE;
     echo_clear(ed);
     return entry;
   }
@@ -67,12 +66,11 @@ Result search_back(Editor& ed, int16_t, int16_t, KeyCode) {
 // the step is taken from the match itself, so the same match is never found
 // twice; backwards from the first byte nothing is left to find.
 Result search_again(Editor& ed, int16_t, int16_t, KeyCode) {
-  ed.cmd.search_mode = 1;
-  ed.cmd.replace_mode = 0;
+  ed.pattern.mode = PatternMode::SEARCH;
   PatternState& ps = ed.pattern;
   if (ps.last_search == SearchDirection::NONE) {
     echo_message(ed, "ERROR: No last search");
-    ed.cmd.search_mode = 0;
+    ed.pattern.mode = PatternMode::NONE;
     return FALSE;
   }
   Window* w = cur(ed);

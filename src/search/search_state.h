@@ -28,6 +28,10 @@ struct PatternRecord {
   std::array<uint8_t, PATTERN_SIZE + 1> bytes{};
 };
 
+// Which patterns a search or replace command is reading (its keys are then
+// limited to the commands that edit a pattern).
+enum class PatternMode : uint8_t { NONE, SEARCH, REPLACE };
+
 enum class SearchDirection : uint8_t { NONE, FORWARD, BACKWARD };
 
 struct PatternState {
@@ -49,6 +53,7 @@ struct PatternState {
   uint16_t saved_replace_length = 0;
   const RowFormat* saved_pattern_format = nullptr;  // null: HEX bytes' entry format
 
+  PatternMode mode = PatternMode::NONE;
   SearchDirection last_search = SearchDirection::NONE;
   // Where the last search found its match, so that search-again moves on from
   // the match itself after the screen snapped the cursor to its unit.

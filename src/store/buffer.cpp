@@ -9,7 +9,9 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/buffer_edit.h"
 #include "store/file_chunks.h"
+#include "store/history.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -36,6 +38,7 @@ void ring_release(Line* header) {
 void buffer_release(Buffer* b) {
   if (b->b_header != nullptr) ring_release(b->b_header);
   set_source(b, nullptr);
+  history_drop(b);
   delete b;
 }
 
@@ -115,7 +118,8 @@ Result buffer_clear(Editor& ed, Buffer* b) {
   }
   b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
   Line* header = b->b_header;
-  while (header->l_next != header) line_free(ed, header->l_next);
+  buffer_empty(ed, b);
+  history_reset(b);
   set_source(b, nullptr);
   b->b_curline = header;
   b->b_curoff = 0;

@@ -7,6 +7,7 @@
 
 #include "editor.h"
 #include "platform/file_mapping.h"
+#include "store/history.h"
 #include "store/line.h"
 
 namespace zimb {
@@ -40,6 +41,7 @@ Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {
     if (!detach(b)) return FALSE;
   }
   if (ed.store.list_buffer != nullptr && !detach(ed.store.list_buffer)) return FALSE;
+  history_detach(ed, device, inode);
   return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include "display/row_format.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
+#include "store/buffer_edit.h"
 #include "store/ring.h"
 #include "term/echo.h"
 
@@ -20,6 +21,13 @@ namespace {
 
 // Capacity of the chunks that save_byte appends.
 constexpr uint16_t SAVE_CHUNK = 4096;
+
+// The pattern entry's record is being edited: its ring never gains or loses
+// a chunk.
+bool reading_pattern(const Editor& ed) {
+  const Buffer* b = ed.store.current_buffer;
+  return b != nullptr && b->b_type == BT_PATTERN;
+}
 
 // Moves one position off a chunk that is about to go.
 void move_off(Line*& line, uint16_t& off, const Line* chunk) {
@@ -103,7 +111,7 @@ Result line_own(Editor& ed, Line* chunk) {
 // on the echo line: the current buffer is then flagged BF_TRUNCATED and the
 // current window's mode line redrawn.
 Line* line_alloc(Editor& ed, uint16_t n) {
-  if (ed.store.reading_pattern) {
+  if (reading_pattern(ed)) {
     echo_report(ed, "ERROR: new line was allocated during read pattern");
   }
   Line* chunk = alloc_permit(ed) ? line_make(n) : nullptr;
@@ -128,7 +136,7 @@ void alloc_failed(Editor& ed, uint16_t n) {
 // position that rests on it to the start of the next chunk. Addresses are
 // left for the caller to renumber.
 void line_free(Editor& ed, Line* chunk) {
-  if (ed.store.reading_pattern) {
+  if (reading_pattern(ed)) {
     echo_report(ed, "ERROR: line was deallocated during read pattern");
   }
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
@@ -149,20 +157,8 @@ void line_free(Editor& ed, Line* chunk) {
   line_release(chunk);
 }
 
-// Marks the current buffer changed and ORs the update flags into every window
-// that shows it; a buffer shown in several windows (or none) gets WF_HARD.
-void mark_changed(Editor& ed, uint8_t flags) {
-  Buffer* b = ed.store.current_buffer;
-  if (b == nullptr) return;
-  if (b->b_windows != 1) flags = WF_HARD;
-  if ((b->b_flags & BF_CHANGED) == 0) {
-    b->b_flags |= BF_CHANGED;
-    flags |= WF_MODE;
-  }
-  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
-    if (w->w_buffer == b) w->w_flags |= flags;
-  }
-}
+// Marks the current buffer changed (see buffer_mark_changed).
+void mark_changed(Editor& ed, uint8_t flags) { buffer_mark_changed(ed, ed.store.current_buffer, flags); }
 
 // Moves the bytes from off on into a new chunk of capacity (count + extra)
 // linked right after the given one. Null when the allocation fails or when the

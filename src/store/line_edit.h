@@ -1,7 +1,7 @@
-// The four primitives that change bytes at the cursor: insert, delete (into
-// the save buffer or not), overwrite and replace under a mask, and a block
-// insert for yanks. They keep every window's top, cursor and mark on their
-// bytes.
+// The primitives that change bytes at the current window's cursor: insert,
+// delete (into the save buffer or not), overwrite and replace under a mask,
+// and a block insert for yanks. Each is a thin wrapper over the store core
+// (buffer_edit.h) that places the cursor as the commands expect.
 #pragma once
 #include <cstdint>
 
@@ -12,15 +12,28 @@ namespace zimb {
 struct Editor;
 struct Line;
 
+// Inserts n copies of byte at the cursor; the cursor ends after them. FALSE
+// (nothing changed) when a chunk cannot be allocated, or after a message
+// when the buffer is size locked.
 Result line_insert(Editor& ed, uint16_t n, uint8_t byte);
 
-// Starts or continues a kill: the first deleting command of a run empties the
-// save buffer, and every one sets TF_KILL so the next appends. While a pattern
-// is typed nothing touches the save buffer, so this does nothing then.
-void kill_start(Editor& ed);
-
+// Deletes n bytes from the cursor on (cut at the end of the buffer), handing
+// them to the save buffer when save is set. TRUE also when the cursor is at
+// the end. FALSE after a message when the buffer is size locked, and FALSE
+// with no byte removed when a byte cannot be saved or a chunk split.
 Result line_delete(Editor& ed, Addr n, bool save);
+
+// Stores byte at the cursor n times, stepping after each; at the end of the
+// buffer it stops rather than write past the data.
 void line_overwrite(Editor& ed, uint16_t n, uint8_t byte);
+
+// Replaces the len bytes at the cursor by the replacement's bytes: each byte
+// takes the replacement's bits where the mask has 0 bits and keeps the bits of
+// the byte at the same place where it has 1 bits. When the lengths differ the
+// buffer grows (by spaces) or shrinks after the shorter of the two, so every
+// matched byte meets the replacement byte at its own place. The cursor stays on
+// the first byte. FALSE, with the cursor back on it, when the size cannot
+// change (size lock, or no memory).
 Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Line* mask);
 
 // Inserts n bytes from data at the cursor, which ends after them: the same

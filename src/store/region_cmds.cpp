@@ -84,6 +84,16 @@ Result append_region(Editor& ed, RegionReader& reader, Addr size, Addr cursor) {
 
 }  // namespace
 
+void kill_start(Editor& ed) {
+  const Buffer* b = ed.store.current_buffer;
+  if (b != nullptr && b->b_type == BT_PATTERN) return;
+  // Changes typed into the save buffer are kept if the user says so; the kill
+  // then adds to them.
+  if ((ed.cmd.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr)
+    (void)buffer_clear(ed, ed.store.save_buffer);
+  ed.cmd.this_flag |= TF_KILL;
+}
+
 // Moves the region into the save buffer. The result is line_delete's; "ok"
 // only when the delete went through (a failed one has said why).
 Result delete_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {

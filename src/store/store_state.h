@@ -2,6 +2,7 @@
 // store's share of the editor state (the lists, the current window and buffer,
 // and the knobs tests turn: chunk sizes and the allocation-failure budget).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 namespace zimb {
 
 struct RowFormat;
+struct History;
 
 struct RingState;
 struct FileMapping;
@@ -53,6 +55,7 @@ struct Buffer {
   std::string b_fname;           // file name, empty for none (kept whole)
   FileMapping* b_source = nullptr;  // the mapping its last whole read made, to see the file change
   std::string b_bname;           // buffer name, at most 13 characters
+  History* b_history = nullptr;  // undo history of a file buffer; null until its first change
 };
 
 struct Window {
@@ -83,7 +86,6 @@ struct StoreState {
   Buffer* current_buffer = nullptr;
   Buffer* list_buffer = nullptr;     // buffer list / help; not in buffer_list
   Buffer* save_buffer = nullptr;     // "save-buffer", kept last in buffer_list
-  bool reading_pattern = false;      // a search pattern is being typed
 
   uint16_t read_chunk_size = 4096;   // capacity of chunks made by file reads
   uint16_t insert_slack = 4096;      // spare capacity of chunks made by insert splits
@@ -97,6 +99,15 @@ struct StoreState {
   // Allocations left before line_alloc and the record constructors fail;
   // negative means no limit. Tests set it to reach the "cannot allocate" paths.
   long alloc_budget = -1;
+
+  // Undo history: the command running (its changes form one group), whether
+  // it is a typing command (its change may join the last typed one), whether
+  // an undo or redo is being applied (nothing is recorded), and the limit on
+  // the bytes of their own that a buffer's history keeps.
+  uint64_t command_serial = 0;
+  bool command_types = false;
+  bool history_paused = false;
+  size_t undo_limit = size_t{64} << 20;
 };
 
 }  // namespace zimb

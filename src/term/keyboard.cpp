@@ -102,6 +102,7 @@ constexpr SpecialKey IBM_TABLE[] = {
     {0x484, "change-window-back", "Ctl-PageUp"},
     {0x4F2, "print-mark-to-cursor", "Ctl-Print"},
     {0x48F, "move-forw-unit", "Sh-Tab"},
+    {0x48E, "undo", "Alt-Backspace"},
     {0, nullptr, nullptr},
 };
 

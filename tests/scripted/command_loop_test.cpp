@@ -108,7 +108,7 @@ TEST(Execute, RefusalsOfReadOnlySizeLockedAndPatternEntry) {
   EXPECT_EQ(s.echo(), "ERROR: Buffer size can not be changed");
 
   s.ed.store.current_buffer->b_flags = 0;
-  s.ed.cmd.search_mode = 1;
+  s.ed.pattern.mode = PatternMode::SEARCH;
   s.machine.clear_output();
   EXPECT_EQ(execute(s.ed, PROBE_KEY, 0, 1), TRUE);
   EXPECT_EQ(probe.count, 0);

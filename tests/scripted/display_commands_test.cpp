@@ -52,7 +52,8 @@ TEST(DisplayCommands, ModeAndSizeTransitions) {
 TEST(DisplayCommands, WhileAPatternIsTypedTheTwinFormatIsShown) {
   ScriptedEditor s;
   fill(s, counting(16));
-  s.ed.store.reading_pattern = true;
+  const uint8_t type = s.ed.store.current_buffer->b_type;
+  s.ed.store.current_buffer->b_type = BT_PATTERN;
   ASSERT_EQ(display_ascii(s.ed, 0, 1, KEY_NONE), TRUE);
   EXPECT_EQ(window(s)->w_format, format_for(RT_ASCII, RS_BYTE)->r_partner);
   ASSERT_EQ(display_hex(s.ed, 0, 1, KEY_NONE), TRUE);
@@ -60,7 +61,7 @@ TEST(DisplayCommands, WhileAPatternIsTypedTheTwinFormatIsShown) {
   EXPECT_EQ(window(s)->w_format, format_for(RT_HEX, RS_WORD)->r_partner);
   ASSERT_EQ(display_byte_shift(s.ed, 0, 1, KEY_NONE), TRUE);
   EXPECT_EQ(window(s)->w_shift, 0);
-  s.ed.store.reading_pattern = false;
+  s.ed.store.current_buffer->b_type = type;
 }
 
 // The last characters of the window's mode line: size, order and shift.

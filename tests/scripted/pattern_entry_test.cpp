@@ -53,7 +53,7 @@ TEST(PatternEntry, EachRadixLeavesItsBytesAndMask) {
     EXPECT_EQ(search_mask(s), c.mask);
     EXPECT_EQ(out, "") << "a consistency report";
     EXPECT_EQ(s.echo(), "Not found");
-    EXPECT_FALSE(s.ed.store.reading_pattern);
+    EXPECT_NE(s.ed.store.current_buffer->b_type, BT_PATTERN);
   }
 }
 
@@ -74,7 +74,7 @@ TEST(PatternEntry, PromptLineShowsLabelCursorLengthAndDontCares) {
   EXPECT_EQ(stop_in_entry(text, "Esc,S a ?"), " Search String; Curs = 2, 0 Len = 2 => a?");
   // The cancelled entries left the editor as it was.
   EXPECT_EQ(text.ed.store.current_window, text.ed.store.window_list);
-  EXPECT_FALSE(text.ed.store.reading_pattern);
+  EXPECT_NE(text.ed.store.current_buffer->b_type, BT_PATTERN);
 }
 
 TEST(PatternEntry, DisplayCommandsSwitchThePatternsRadix) {
@@ -111,10 +111,10 @@ TEST(PatternEntry, CtlGCancelsWithFalseAndAnUnboundKeyToo) {
   s.keys("Esc,S 4 1 Ctl-G").run();
   EXPECT_EQ(s.echo(), "");
   EXPECT_EQ(cursor(s), 1u);
-  EXPECT_EQ(s.ed.cmd.search_mode, 0);
+  EXPECT_EQ(s.ed.pattern.mode, PatternMode::NONE);
   s.keys("Esc,S 4 1 Ctl-X,Ctl-Y").run();  // bound to nothing: the entry ends
   EXPECT_EQ(cursor(s), 1u);
-  EXPECT_EQ(s.ed.cmd.search_mode, 0);
+  EXPECT_EQ(s.ed.pattern.mode, PatternMode::NONE);
 }
 
 TEST(PatternEntry, CommandsNotAllowedInAPatternBeep) {

@@ -50,7 +50,7 @@ TEST(Replace, EveryAnswer) {
     EXPECT_EQ(cursor(s), 0u);
     const bool stray = c.answers[0] == 'x' || c.answers[0] == 'E';
     EXPECT_EQ(s.machine.bell_count() > bells, stray);
-    EXPECT_EQ(s.ed.cmd.replace_mode, 0);
+    EXPECT_EQ(s.ed.pattern.mode, PatternMode::NONE);
   }
 }
 

@@ -53,7 +53,7 @@ TEST(Search, ForwardAndBackwardInSmallChunks) {
     s.keys(c.keys).run();
     EXPECT_EQ(s.echo(), c.echo);
     EXPECT_EQ(cursor(s), c.cursor);
-    EXPECT_EQ(s.ed.cmd.search_mode, 0);
+    EXPECT_EQ(s.ed.pattern.mode, PatternMode::NONE);
   }
 }
 
@@ -111,7 +111,7 @@ TEST(Search, SearchAgainBeforeAnySearch) {
   fill(s, {1, 2});
   s.keys("Esc,T").run();
   EXPECT_EQ(s.echo(), "ERROR: No last search");
-  EXPECT_EQ(s.ed.cmd.search_mode, 0);
+  EXPECT_EQ(s.ed.pattern.mode, PatternMode::NONE);
 }
 
 TEST(Search, ALongSearchShowsProgressAndStopsOnCtlG) {

@@ -28,7 +28,7 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x145, "display-swap-order", 0x0C},
     {0x146, "move-forw-char", 0x0C},
     {0x147, "abort-cmd", 0x0C},
-    {0x149, "ins-self", 0x0D},
+    {0x149, "ins-self", 0x0D | CF_TYPING},
     {0x148, "delete-back-char", 0x0F},
     {0x14C, "refresh-screen", 0x0C},
     {0x14E, "move-forw-line", 0x0C},
@@ -116,6 +116,9 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x258, "extended-command", 0x00},
     {0x259, "yank-buffer", 0x03},
     {0x25A, "move-window-up", 0x00},
+    // The commands this editor adds.
+    {0x15F, "undo", CF_CHANGE},
+    {0x25F, "redo", CF_CHANGE},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {

@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{3, 29, 32, 3},   // to the end: the end follows
                       MarkCase{0, 32, 20, 0})); // everything
 
-TEST_F(LineEditTest, DeleteAtTheEndChangesOnlyTheChangedFlag) {
+TEST_F(LineEditTest, DeleteAtTheEndChangesNothing) {
   Buffer* b = make_buffer("a", 10, 4);
   Window* w = only_window(b);
   put_cursor(w, 10);
@@ -319,7 +319,7 @@ TEST_F(LineEditTest, DeleteAtTheEndChangesOnlyTheChangedFlag) {
   EXPECT_EQ(bytes_of(b), counting(10));
   EXPECT_EQ(chunks_of(b), 3);
   EXPECT_EQ(cursor_addr(w), 10u);
-  EXPECT_NE(b->b_flags & BF_CHANGED, 0);
+  EXPECT_EQ(b->b_flags & BF_CHANGED, 0);  // the buffer is what it was
 }
 
 TEST_F(LineEditTest, DeleteCountBeyondTheEndStopsThere) {
@@ -551,7 +551,7 @@ TEST_F(LineEditTest, FailedSplitLeavesTheBufferAsItWas) {
   EXPECT_EQ(check_invariants(ed), "");
   EXPECT_EQ(bytes_of(b), counting(16));
   EXPECT_EQ(chunks_of(b), 2);
-  EXPECT_NE(b->b_flags & BF_CHANGED, 0);
+  EXPECT_EQ(b->b_flags & BF_CHANGED, 0);  // the buffer is what it was
   EXPECT_NE(b->b_flags & BF_TRUNCATED, 0);
   EXPECT_EQ(cursor_addr(w1), 3u);
   EXPECT_EQ(cursor_addr(w2), 5u);

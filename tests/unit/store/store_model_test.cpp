@@ -14,6 +14,7 @@
 #include "platform/file_mapping.h"
 #include "store/file_chunks.h"
 #include "store/line_edit.h"
+#include "store/region_cmds.h"
 #include "store/position.h"
 #include "store/ring.h"
 #include "store_fixture.h"

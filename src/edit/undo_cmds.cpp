@@ -1,0 +1,88 @@
+// undo and redo. Each step of the walk is one group of the history (one
+// command, or one run of typing); the cursor ends where the last group's
+// change begins, scrolled into view, and the echo line names the change in
+// the window's radix.
+#include "edit/undo_cmds.h"
+
+#include <algorithm>
+#include <string>
+
+#include "display/row_format.h"
+#include "editor.h"
+#include "store/history.h"
+#include "store/position.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+const char* kind_word(const UndoReport& r) {
+  if (r.mixed) return "changed";
+  switch (r.kind) {
+    case STEP_INSERT:
+      return "inserted";
+    case STEP_DELETE:
+      return "deleted";
+    case STEP_OVERWRITE:
+      break;
+  }
+  return "overwritten";
+}
+
+// "Undo: 3 bytes overwritten at 1A0" in the window's radix.
+void report_change(Editor& ed, const char* verb, const UndoReport& r) {
+  const Window* w = ed.store.current_window;
+  const std::string tmpl = std::string(verb) + ": %s " + (r.bytes == 1 ? "byte " : "bytes ") + kind_word(r) + " at %s";
+  echo_message(ed, radix_message(tmpl.c_str(), w->w_format->r_longfmt, {r.bytes, r.at}).c_str());
+}
+
+// The cursor goes to where the change begins, on the unit grid and in view.
+void show_change(Editor& ed, const UndoReport& r) {
+  Window* w = ed.store.current_window;
+  movepos(ed, w, static_cast<int64_t>(r.at), POS_CURSOR, true, false);
+  w->w_unitpos = 0;
+  reframe(ed, w);
+  w->w_flags |= WF_HARD;
+}
+
+using StepFn = Result (*)(Editor&, Buffer*, UndoReport&);
+using CheckFn = bool (*)(const Buffer*);
+
+Result walk(Editor& ed, int16_t n, const char* verb, CheckFn can, CheckFn resizes, StepFn step) {
+  Buffer* b = ed.store.current_buffer;
+  const int count = std::max<int>(1, n);
+  UndoReport last;
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    if (!can(b)) break;
+    if ((b->b_flags & BF_SIZELOCK) != 0 && resizes(b)) {
+      echo_message(ed, "ERROR: Buffer size can not be changed");
+      if (any) show_change(ed, last);
+      return FALSE;
+    }
+    UndoReport r;
+    if (step(ed, b, r) != TRUE) return FALSE;  // the history said why
+    last = r;
+    any = true;
+  }
+  if (!any) {
+    echo_message(ed, verb[0] == 'U' ? "Nothing to undo" : "Nothing to redo");
+    return FALSE;
+  }
+  show_change(ed, last);
+  report_change(ed, verb, last);
+  return TRUE;
+}
+
+}  // namespace
+
+Result undo(Editor& ed, int16_t, int16_t n, KeyCode) {
+  return walk(ed, n, "Undo", history_can_undo, history_undo_resizes, history_undo);
+}
+
+Result redo(Editor& ed, int16_t, int16_t n, KeyCode) {
+  return walk(ed, n, "Redo", history_can_redo, history_redo_resizes, history_redo);
+}
+
+}  // namespace zimb

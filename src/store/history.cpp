@@ -1,0 +1,336 @@
+// The undo history of each file buffer: recording the core's changes into
+// groups, joining typed changes, keeping within the memory limit, the saved
+// point, and applying a group backwards (undo) or forwards again (redo).
+#include "store/history.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "editor.h"
+#include "store/buffer_edit.h"
+#include "store/line.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr int64_t OUT_OF_REACH = -1;
+
+History& history_of(Buffer* b) {
+  if (b->b_history == nullptr) b->b_history = new History;
+  return *b->b_history;
+}
+
+int64_t position(const History& h) { return static_cast<int64_t>(h.dropped + h.applied); }
+
+Addr step_end(const UndoStep& s) { return s.at + s.len; }
+
+// The undone steps go when a new change is made: the history is linear.
+void cut_redo(History& h) {
+  if (h.applied == h.steps.size()) return;
+  if (h.saved > position(h)) h.saved = OUT_OF_REACH;
+  while (h.steps.size() > h.applied) {
+    h.own_bytes -= h.steps.back().bytes.own_size();
+    h.steps.pop_back();
+  }
+}
+
+// Drops the oldest groups (never the undone ones) until the steps hold no
+// more own bytes than the limit; says so once per history.
+void keep_within_limit(Editor& ed, History& h) {
+  const size_t limit = ed.store.undo_limit;
+  bool dropped = false;
+  while (h.own_bytes > limit && h.applied > 0) {
+    const uint64_t group = h.steps.front().group;
+    while (h.applied > 0 && h.steps.front().group == group) {
+      h.own_bytes -= h.steps.front().bytes.own_size();
+      h.steps.pop_front();
+      --h.applied;
+      ++h.dropped;
+    }
+    dropped = true;
+  }
+  if (h.saved != OUT_OF_REACH && h.saved < static_cast<int64_t>(h.dropped)) h.saved = OUT_OF_REACH;
+  if (dropped && !h.told_dropped) {
+    h.told_dropped = true;
+    echo_message(ed, "Oldest undo steps dropped");
+  }
+}
+
+// A typed change joins the last step when that was typed by the command just
+// before (or this one) and the change begins within or right after it.
+bool joins(const Editor& ed, const History& h, StepKind kind, Addr at) {
+  if (!ed.store.command_types || !h.joinable || h.steps.empty() || h.applied != h.steps.size()) return false;
+  const UndoStep& last = h.steps.back();
+  if (!last.typed || last.serial + 1 < ed.store.command_serial) return false;
+  (void)kind;
+  return at >= last.at && at <= step_end(last);
+}
+
+// Merges a typed change into the last step when it is of the same kind and
+// extends it: an insert inside or at the end of the inserted run, an
+// overwrite whose replaced bytes are all its own.
+bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes) {
+  if (last.kind != kind) return false;
+  if (kind == STEP_INSERT) {
+    last.len += len;
+    return true;
+  }
+  if (kind != STEP_OVERWRITE || last.bytes.size() != last.bytes.own_size() ||
+      bytes.size() != bytes.own_size()) {
+    return false;
+  }
+  const Addr end = step_end(last);
+  if (at + len > end) {
+    std::vector<uint8_t> tail(static_cast<size_t>(at + len - end));
+    bytes.copy_out(end - at, tail.data(), tail.size());
+    last.bytes.append_own(tail.data(), tail.size());
+    last.len = at + len - last.at;
+  }
+  return true;
+}
+
+// A step that could not be applied whole (memory ran out) leaves a history
+// that no longer matches the bytes: it goes.
+void lose_history(Editor& ed, Buffer* b) {
+  History& h = history_of(b);
+  h.steps.clear();
+  h.applied = 0;
+  h.own_bytes = 0;
+  h.saved = OUT_OF_REACH;
+  echo_message(ed, "ERROR: Undo history lost");
+}
+
+// Applies one step backwards (undo) or forwards (redo). The step's bytes are
+// exchanged with the buffer's.
+bool apply_step(Editor& ed, Buffer* b, UndoStep& s, bool undo) {
+  const bool remove = (s.kind == STEP_INSERT) == undo;
+  if (s.kind == STEP_OVERWRITE) {
+    std::vector<uint8_t> wanted(static_cast<size_t>(s.len));
+    s.bytes.copy_out(0, wanted.data(), wanted.size());
+    HeldBytes now;
+    if (buffer_overwrite(ed, b, s.at, wanted.data(), nullptr, s.len, &now) != s.len) return false;
+    s.bytes = std::move(now);
+    return true;
+  }
+  if (remove) {
+    HeldBytes taken;
+    if (buffer_delete(ed, b, s.at, s.len, nullptr, &taken) != TRUE || taken.size() != s.len) return false;
+    s.bytes = std::move(taken);
+    return true;
+  }
+  if (buffer_insert_held(ed, b, s.at, s.bytes) != TRUE) return false;
+  s.bytes.clear();
+  return true;
+}
+
+void add_to_report(UndoReport& report, const UndoStep& s) {
+  if (report.steps == 0) {
+    report.kind = s.kind;
+    report.at = s.at;
+    report.end = step_end(s);
+  } else {
+    if (s.kind != report.kind) report.mixed = true;
+    report.at = std::min(report.at, s.at);
+    report.end = std::max(report.end, step_end(s));
+  }
+  ++report.steps;
+  // Mixed kinds are told as the span they changed.
+  report.bytes = report.mixed ? report.end - report.at : report.bytes + s.len;
+}
+
+// Sets b's changed flag from its place in the history.
+void show_changed(Editor& ed, Buffer* b) {
+  if (history_at_saved(b)) {
+    b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
+  } else {
+    b->b_flags |= BF_CHANGED;
+  }
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
+    if (w->w_buffer == b) w->w_flags |= WF_MODE | WF_HARD;
+  }
+}
+
+// Runs the steps of one group in the given order, with recording paused.
+Result apply_group(Editor& ed, Buffer* b, size_t first, size_t last, bool undo, UndoReport& report) {
+  History& h = history_of(b);
+  const bool paused = ed.store.history_paused;
+  ed.store.history_paused = true;
+  bool ok = true;
+  for (size_t i = 0; i <= last - first && ok; ++i) {
+    UndoStep& s = h.steps[undo ? last - i : first + i];
+    const size_t own_before = s.bytes.own_size();
+    ok = apply_step(ed, b, s, undo);
+    h.own_bytes = h.own_bytes - own_before + s.bytes.own_size();
+    add_to_report(report, s);
+  }
+  ed.store.history_paused = paused;
+  if (!ok) {
+    lose_history(ed, b);
+    return FALSE;
+  }
+  h.applied = undo ? first : last + 1;
+  h.joinable = false;
+  show_changed(ed, b);
+  return TRUE;
+}
+
+bool group_resizes(const History& h, size_t first, size_t last) {
+  for (size_t i = first; i <= last; ++i) {
+    if (h.steps[i].kind != STEP_OVERWRITE) return true;
+  }
+  return false;
+}
+
+// The range [first, last] of the group that ends at index last (going back)
+// or starts at index first (going on).
+size_t group_start(const History& h, size_t last) {
+  size_t first = last;
+  while (first > 0 && h.steps[first - 1].group == h.steps[last].group) --first;
+  return first;
+}
+
+size_t group_end(const History& h, size_t first) {
+  size_t last = first;
+  while (last + 1 < h.steps.size() && h.steps[last + 1].group == h.steps[first].group) ++last;
+  return last;
+}
+
+}  // namespace
+
+bool history_wanted(const Editor& ed, const Buffer* b) {
+  return b->b_type == BT_FILE && !ed.store.history_paused;
+}
+
+void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes) {
+  History& h = history_of(b);
+  cut_redo(h);
+  if (kind != STEP_INSERT && bytes.size() != len) {
+    // The change could not be kept (too big for the limit): nothing before it
+    // can be undone any more.
+    h.own_bytes = 0;
+    h.dropped += h.steps.size();
+    h.steps.clear();
+    h.applied = 0;
+    h.saved = OUT_OF_REACH;
+    h.joinable = false;
+    if (!h.told_dropped) {
+      h.told_dropped = true;
+      echo_message(ed, "Oldest undo steps dropped");
+    }
+    return;
+  }
+  const uint64_t serial = ed.store.command_serial;
+  if (joins(ed, h, kind, at)) {
+    UndoStep& last = h.steps.back();
+    last.serial = serial;
+    const size_t own_before = last.bytes.own_size();
+    if (merge(last, kind, at, len, bytes)) {
+      h.own_bytes = h.own_bytes - own_before + last.bytes.own_size();
+      keep_within_limit(ed, h);
+      return;
+    }
+    UndoStep s;
+    s.kind = kind;
+    s.typed = true;
+    s.group = last.group;
+    s.serial = serial;
+    s.at = at;
+    s.len = len;
+    s.bytes = std::move(bytes);
+    h.own_bytes += s.bytes.own_size();
+    h.steps.push_back(std::move(s));
+    h.applied = h.steps.size();
+    keep_within_limit(ed, h);
+    return;
+  }
+  UndoStep s;
+  s.kind = kind;
+  s.typed = ed.store.command_types;
+  s.group = serial;
+  s.serial = serial;
+  s.at = at;
+  s.len = len;
+  s.bytes = std::move(bytes);
+  h.own_bytes += s.bytes.own_size();
+  h.steps.push_back(std::move(s));
+  h.applied = h.steps.size();
+  h.joinable = true;
+  keep_within_limit(ed, h);
+}
+
+void history_begin_command(Editor& ed, bool typing) {
+  ++ed.store.command_serial;
+  ed.store.command_types = typing;
+}
+
+void history_reset(Buffer* b) {
+  if (b->b_history == nullptr) return;
+  *b->b_history = History{};
+}
+
+void history_drop(Buffer* b) {
+  delete b->b_history;
+  b->b_history = nullptr;
+}
+
+void history_mark_saved(Buffer* b) {
+  if (b->b_history == nullptr) return;
+  History& h = *b->b_history;
+  h.saved = position(h);
+  h.joinable = false;
+}
+
+bool history_at_saved(const Buffer* b) {
+  if (b->b_history == nullptr) return (b->b_flags & BF_CHANGED) == 0;
+  const History& h = *b->b_history;
+  return h.saved == position(h);
+}
+
+bool history_can_undo(const Buffer* b) { return b->b_history != nullptr && b->b_history->applied > 0; }
+
+bool history_can_redo(const Buffer* b) {
+  return b->b_history != nullptr && b->b_history->applied < b->b_history->steps.size();
+}
+
+bool history_undo_resizes(const Buffer* b) {
+  if (!history_can_undo(b)) return false;
+  const History& h = *b->b_history;
+  const size_t last = h.applied - 1;
+  return group_resizes(h, group_start(h, last), last);
+}
+
+bool history_redo_resizes(const Buffer* b) {
+  if (!history_can_redo(b)) return false;
+  const History& h = *b->b_history;
+  return group_resizes(h, h.applied, group_end(h, h.applied));
+}
+
+Result history_undo(Editor& ed, Buffer* b, UndoReport& report) {
+  if (!history_can_undo(b)) return FALSE;
+  const History& h = *b->b_history;
+  const size_t last = h.applied - 1;
+  return apply_group(ed, b, group_start(h, last), last, true, report);
+}
+
+Result history_redo(Editor& ed, Buffer* b, UndoReport& report) {
+  if (!history_can_redo(b)) return FALSE;
+  const History& h = *b->b_history;
+  return apply_group(ed, b, h.applied, group_end(h, h.applied), false, report);
+}
+
+void history_detach(Editor& ed, uint64_t device, uint64_t inode) {
+  for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    if (b->b_history == nullptr) continue;
+    History& h = *b->b_history;
+    for (UndoStep& s : h.steps) {
+      const size_t own_before = s.bytes.own_size();
+      s.bytes.detach(device, inode);
+      h.own_bytes = h.own_bytes - own_before + s.bytes.own_size();
+    }
+  }
+}
+
+}  // namespace zimb

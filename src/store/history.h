@@ -1,0 +1,86 @@
+// A buffer's undo history: the changes the store core made to it, one group
+// per command (a run of typing at consecutive places is one group), kept until
+// the buffer is read again or killed. A step holds the bytes the buffer does
+// not hold now (the bytes a delete removed, the bytes an overwrite replaced,
+// the bytes of an insert once undone), so an applied insert costs nothing.
+// A marker for the point last read or saved decides the changed flag.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "defs.h"
+#include "store/held_bytes.h"
+
+namespace zimb {
+
+struct Editor;
+struct Buffer;
+
+enum StepKind : uint8_t { STEP_INSERT, STEP_DELETE, STEP_OVERWRITE };
+
+struct UndoStep {
+  StepKind kind = STEP_INSERT;
+  bool typed = false;       // made by typing: the next typed change beside it may join it
+  uint64_t group = 0;       // the command that began the group it belongs to
+  uint64_t serial = 0;      // the last command that added to it
+  Addr at = 0;              // where the change begins
+  Addr len = 0;             // bytes inserted, deleted or overwritten
+  HeldBytes bytes;          // the bytes the buffer does not hold now
+};
+
+struct History {
+  std::deque<UndoStep> steps;
+  size_t applied = 0;       // steps [0, applied) are in the buffer; the rest were undone
+  uint64_t dropped = 0;     // steps dropped from the front for memory
+  int64_t saved = 0;        // dropped + applied when last read or saved; -1: out of reach
+  size_t own_bytes = 0;     // bytes of their own that the steps hold
+  bool joinable = false;    // the last step may take more typing
+  bool told_dropped = false;  // "Oldest undo steps dropped" was said
+};
+
+// What an undo or redo did, for its message and the cursor.
+struct UndoReport {
+  StepKind kind = STEP_INSERT;  // the kind of every step, unless mixed
+  bool mixed = false;
+  size_t steps = 0;
+  Addr bytes = 0;               // bytes inserted, deleted or overwritten in all
+  Addr at = 0;                  // the lowest address the group changed
+  Addr end = 0;                 // the highest address after a change of the group
+};
+
+// The core calls this before recording: true when b keeps a history (a file
+// buffer, and no undo or redo is being applied).
+bool history_wanted(const Editor& ed, const Buffer* b);
+// Records a change the core has just made to b.
+void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes);
+// The command loop starts each command: changes it makes form one group;
+// `typing` says it is a typing command, whose change may join the last one.
+void history_begin_command(Editor& ed, bool typing);
+
+// Starts a new, empty history that is at its saved point (a file was read
+// into b, or b was emptied).
+void history_reset(Buffer* b);
+// Frees b's history (b is being freed).
+void history_drop(Buffer* b);
+// b was saved: this point of its history is the saved one; typing after it
+// starts a new group.
+void history_mark_saved(Buffer* b);
+// Whether b is at the point last read or saved (true without a history).
+bool history_at_saved(const Buffer* b);
+// Whether there is a group to undo or to redo.
+bool history_can_undo(const Buffer* b);
+bool history_can_redo(const Buffer* b);
+// Whether the next group to undo (redo) changes the buffer's size.
+bool history_undo_resizes(const Buffer* b);
+bool history_redo_resizes(const Buffer* b);
+// Reverts the last applied group of b, or applies again the first undone
+// one. FALSE when there is none, or when the store failed part way (the
+// history is then dropped, as it no longer matches the bytes).
+Result history_undo(Editor& ed, Buffer* b, UndoReport& report);
+Result history_redo(Editor& ed, Buffer* b, UndoReport& report);
+// Copies the bytes of every step that reads the file (device, inode), so
+// that the file may be written in place.
+void history_detach(Editor& ed, uint64_t device, uint64_t inode);
+
+}  // namespace zimb
