@@ -135,7 +135,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x259, yank_buffer, "yank-buffer", CF_CHANGE | CF_RESIZE},
     {0x25A, move_window_up, "move-window-up", 0x00},
     // Commands this editor adds, after the system's rows.
-    {0x15F, undo, "undo", CF_CHANGE},
+    {0x455, undo, "undo", CF_CHANGE},
     {0x25F, redo, "redo", CF_CHANGE},
 };
 
@@ -150,7 +150,6 @@ const ExtraBinding EXTRA_BINDINGS[] = {
     {0x7F, "delete-back-char"},
     {0x251, "insert-literally"},
     {0x27F, "delete-back-unit"},
-    {0x455, "undo"},
     {0x452, "redo"},
 };
 

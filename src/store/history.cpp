@@ -137,8 +137,32 @@ void add_to_report(UndoReport& report, const UndoStep& s) {
     report.end = std::max(report.end, step_end(s));
   }
   ++report.steps;
-  // Mixed kinds are told as the span they changed.
-  report.bytes = report.mixed ? report.end - report.at : report.bytes + s.len;
+  report.sum += s.len;
+  if (s.kind == STEP_OVERWRITE) report.overwritten.emplace_back(s.at, step_end(s));
+}
+
+// Inserts and deletes are told by the bytes they moved, overwrites (which may
+// come back to the same bytes) by the bytes they covered, mixed kinds by the
+// span they changed.
+void finish_report(UndoReport& report) {
+  if (report.mixed) {
+    report.bytes = report.end - report.at;
+    return;
+  }
+  if (report.kind != STEP_OVERWRITE) {
+    report.bytes = report.sum;
+    return;
+  }
+  auto& ranges = report.overwritten;
+  std::sort(ranges.begin(), ranges.end());
+  Addr covered = 0;
+  Addr reached = 0;
+  for (const auto& [from, to] : ranges) {
+    const Addr start = std::max(from, reached);
+    if (to > start) covered += to - start;
+    reached = std::max(reached, to);
+  }
+  report.bytes = covered;
 }
 
 // Sets b's changed flag from its place in the history.
@@ -167,6 +191,7 @@ Result apply_group(Editor& ed, Buffer* b, size_t first, size_t last, bool undo, 
     add_to_report(report, s);
   }
   ed.store.history_paused = paused;
+  finish_report(report);
   if (!ok) {
     lose_history(ed, b);
     return FALSE;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <utility>
+#include <vector>
 
 #include "defs.h"
 #include "store/held_bytes.h"
@@ -47,6 +49,8 @@ struct UndoReport {
   Addr bytes = 0;               // bytes inserted, deleted or overwritten in all
   Addr at = 0;                  // the lowest address the group changed
   Addr end = 0;                 // the highest address after a change of the group
+  Addr sum = 0;                 // the lengths of the steps added up
+  std::vector<std::pair<Addr, Addr>> overwritten;  // the ranges the overwrites covered
 };
 
 // The core calls this before recording: true when b keeps a history (a file

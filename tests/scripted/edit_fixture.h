@@ -7,6 +7,7 @@
 #include "display/row_format.h"
 #include "scripted_editor.h"
 #include "store/line.h"
+#include "store/history.h"
 #include "store/line_edit.h"
 #include "store/position.h"
 
@@ -33,6 +34,7 @@ inline void fill(ScriptedEditor& s, const Bytes& bytes) {
   movepos(s.ed, w, 0, POS_CURSOR, false, false);
   movepos(s.ed, w, 0, POS_TOP, false, false);
   s.ed.store.current_buffer->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
+  history_reset(s.ed.store.current_buffer);  // the bytes are where its history starts
   w->w_flags |= WF_HARD;
 }
 

@@ -117,7 +117,7 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x259, "yank-buffer", 0x03},
     {0x25A, "move-window-up", 0x00},
     // The commands this editor adds.
-    {0x15F, "undo", CF_CHANGE},
+    {0x455, "undo", CF_CHANGE},
     {0x25F, "redo", CF_CHANGE},
 };
 
