@@ -1,8 +1,9 @@
-// A model check of the store: seeded random inserts, deletes, overwrites and
-// masked replaces at random places of a buffer of tiny chunks, over a file's
-// mapping and over chunks with bytes of their own, compared after every step
-// with a plain byte vector; every address found through the ring's index must
-// be the one the walk finds.
+// A model check of the store: seeded random inserts, deletes, overwrites,
+// masked replaces and yanks at random places of a buffer of tiny chunks, over
+// a file's mapping and over chunks with bytes of their own, compared after
+// every step with a plain byte vector; every address found through the ring's
+// index must be the one the walk finds. With undo and redo interleaved, the
+// buffer must equal the vector of that point of its history.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,11 +13,14 @@
 #include <vector>
 
 #include "platform/file_mapping.h"
+#include "store/buffer.h"
 #include "store/file_chunks.h"
+#include "store/history.h"
 #include "store/line_edit.h"
 #include "store/region_cmds.h"
 #include "store/position.h"
 #include "store/ring.h"
+#include "store/yank.h"
 #include "store_fixture.h"
 
 namespace zimb::test {
@@ -66,34 +70,26 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
     b->b_curline = b->b_header->l_next;
     return b;
   }
-};
 
-TEST_P(StoreModelTest, RandomEditsMatchAByteVector) {
-  const ModelCase& mc = GetParam();
-  std::mt19937 rng(mc.seed);
-  auto pick = [&rng](uint32_t below) { return below == 0 ? 0u : static_cast<uint32_t>(rng() % below); };
-
-  std::vector<uint8_t> model(3000);
-  for (uint8_t& c : model) c = static_cast<uint8_t>(rng());
-  ed.store.insert_slack = 5;
-  Buffer* b = make_model_buffer(model, 13, mc.mapped);
-  Window* w = only_window(b);
-  w->w_curline = w->w_topline = b->b_header->l_next;
-  Line* replacement = line_make(64);
-  Line* mask = line_make(64);
-
-  for (int step = 0; step < 3000; ++step) {
+  // One random edit at a random place, made on the buffer and on the model
+  // alike; returns what it was. With yanks, a delete may keep its bytes in
+  // the save buffer and a yank put them back. `touched` says whether the
+  // store was asked to change a byte (an overwrite with the same byte counts).
+  std::string random_edit(std::mt19937& rng, std::vector<uint8_t>& model, Window* w, Line* replacement,
+                          Line* mask, bool yanks, bool& touched) {
+    auto pick = [&rng](uint32_t below) { return below == 0 ? 0u : static_cast<uint32_t>(rng() % below); };
     const auto size = static_cast<uint32_t>(model.size());
     const uint32_t at = pick(size + 1);
     movepos(ed, w, at, POS_CURSOR, false, false);
-    ASSERT_EQ(cursor_addr(w), at) << "step " << step;
+    EXPECT_EQ(cursor_addr(w), at);
     const uint8_t byte = static_cast<uint8_t>(rng());
     std::string what;
-    switch (pick(5)) {
+    touched = true;
+    switch (pick(yanks ? 6 : 5)) {
       case 0: {
         const auto n = static_cast<uint16_t>(1 + pick(40));
         what = "insert " + std::to_string(n);
-        ASSERT_EQ(line_insert(ed, n, byte), TRUE);
+        EXPECT_EQ(line_insert(ed, n, byte), TRUE);
         model.insert(model.begin() + at, n, byte);
         break;
       }
@@ -101,7 +97,8 @@ TEST_P(StoreModelTest, RandomEditsMatchAByteVector) {
         std::vector<uint8_t> block(pick(200));
         for (uint8_t& c : block) c = static_cast<uint8_t>(rng());
         what = "insert block " + std::to_string(block.size());
-        ASSERT_EQ(line_insert_bytes(ed, block.data(), static_cast<uint32_t>(block.size())), TRUE);
+        touched = !block.empty();
+        EXPECT_EQ(line_insert_bytes(ed, block.data(), static_cast<uint32_t>(block.size())), TRUE);
         model.insert(model.begin() + at, block.begin(), block.end());
         break;
       }
@@ -109,19 +106,21 @@ TEST_P(StoreModelTest, RandomEditsMatchAByteVector) {
         const uint32_t n = 1 + pick(120);
         const bool save = pick(2) == 1;
         what = "delete " + std::to_string(n);
+        touched = at < size;
         if (save) kill_start(ed);
-        ASSERT_EQ(line_delete(ed, n, save), TRUE);
+        EXPECT_EQ(line_delete(ed, n, save), TRUE);
         model.erase(model.begin() + at, model.begin() + std::min(at + n, size));
         break;
       }
       case 3: {
         const auto n = static_cast<uint16_t>(1 + pick(30));
         what = "overwrite " + std::to_string(n);
+        touched = at < size;
         line_overwrite(ed, n, byte);
         for (uint32_t i = at; i < std::min(at + n, size); ++i) model[i] = byte;
         break;
       }
-      default: {
+      case 4: {
         const auto len = static_cast<uint16_t>(std::min<uint32_t>(pick(20), size - at));
         const auto r = static_cast<uint16_t>(pick(20));
         replacement->l_used = mask->l_used = r;
@@ -130,7 +129,8 @@ TEST_P(StoreModelTest, RandomEditsMatchAByteVector) {
           mask->l_data[i] = static_cast<uint8_t>(rng());
         }
         what = "replace " + std::to_string(len) + " by " + std::to_string(r);
-        ASSERT_EQ(line_replace(ed, len, replacement, mask), TRUE);
+        touched = len > 0 || r > 0;
+        EXPECT_EQ(line_replace(ed, len, replacement, mask), TRUE);
         // The size changes after the shorter of the two; then bytes take the
         // replacement's bits where the mask has 0 bits.
         if (r < len) {
@@ -144,23 +144,121 @@ TEST_P(StoreModelTest, RandomEditsMatchAByteVector) {
         }
         break;
       }
+      default: {
+        const std::vector<uint8_t> saved = bytes_of(ed.store.save_buffer);
+        what = "yank " + std::to_string(saved.size());
+        touched = !saved.empty();
+        EXPECT_EQ(insert_save_buffer(ed, 1), TRUE);
+        model.insert(model.begin() + at, saved.begin(), saved.end());
+        break;
+      }
     }
-    ASSERT_EQ(bytes_of(b), model) << "step " << step << ": " << what << " at " << at;
-    ASSERT_EQ(check_invariants(ed), "") << "step " << step << ": " << what << " at " << at;
-    ASSERT_EQ(buffer_end(b), model.size());
-    // The index finds the byte the walk finds.
+    return what + " at " + std::to_string(at);
+  }
+
+  // The buffer holds the model, the store is whole, and the index finds the
+  // byte the walk finds.
+  void expect_model(std::mt19937& rng, const Buffer* b, const std::vector<uint8_t>& model, const std::string& where) {
+    ASSERT_EQ(bytes_of(b), model) << where;
+    ASSERT_EQ(check_invariants(ed), "") << where;
+    ASSERT_EQ(buffer_end(b), model.size()) << where;
     for (int probe = 0; probe < 3; ++probe) {
-      const uint32_t a = pick(static_cast<uint32_t>(model.size()) + 1);
+      const auto a = static_cast<uint32_t>(rng() % (model.size() + 1));
       Line* line = nullptr;
       uint16_t off = 0;
       line_at(b->b_header, a, line, off);
       if (a < model.size()) {
-        ASSERT_LT(off, line->l_used);
-        ASSERT_EQ(line->l_data[off], model[a]);
+        ASSERT_LT(off, line->l_used) << where;
+        ASSERT_EQ(line->l_data[off], model[a]) << where;
       }
-      ASSERT_EQ(line_addr(line) + off, a);
+      ASSERT_EQ(line_addr(line) + off, a) << where;
     }
   }
+};
+
+TEST_P(StoreModelTest, RandomEditsMatchAByteVector) {
+  const ModelCase& mc = GetParam();
+  std::mt19937 rng(mc.seed);
+  std::vector<uint8_t> model(3000);
+  for (uint8_t& c : model) c = static_cast<uint8_t>(rng());
+  ed.store.insert_slack = 5;
+  Buffer* b = make_model_buffer(model, 13, mc.mapped);
+  Window* w = only_window(b);
+  w->w_curline = w->w_topline = b->b_header->l_next;
+  Line* replacement = line_make(64);
+  Line* mask = line_make(64);
+
+  for (int step = 0; step < 3000; ++step) {
+    bool touched = false;
+    const std::string what = random_edit(rng, model, w, replacement, mask, false, touched);
+    expect_model(rng, b, model, "step " + std::to_string(step) + ": " + what);
+    if (HasFatalFailure()) break;
+  }
+  line_release(replacement);
+  line_release(mask);
+}
+
+// Each edit is a command of its own; runs of undo and redo walk the history
+// back and forth, saves move the saved point, and after every step the
+// buffer equals the model of its point in the history and the changed flag
+// says whether that point is the saved one.
+TEST_P(StoreModelTest, UndoAndRedoWalkTheHistoryOfRandomEdits) {
+  const ModelCase& mc = GetParam();
+  std::mt19937 rng(mc.seed + 100);
+  auto pick = [&rng](uint32_t below) { return static_cast<uint32_t>(rng() % below); };
+  std::vector<uint8_t> model(3000);
+  for (uint8_t& c : model) c = static_cast<uint8_t>(rng());
+  ed.store.insert_slack = 5;
+  Buffer* b = make_model_buffer(model, 13, mc.mapped);
+  save_init(ed);
+  Window* w = only_window(b);
+  w->w_curline = w->w_topline = b->b_header->l_next;
+  Line* replacement = line_make(64);
+  Line* mask = line_make(64);
+
+  std::vector<std::vector<uint8_t>> states{model};  // the model at each point of the history
+  size_t at = 0;                                     // the point the buffer is at
+  long saved = 0;                                    // the saved point; -1 once out of reach
+  for (int step = 0; step < 3000 && !HasFatalFailure(); ++step) {
+    std::string what;
+    const uint32_t roll = pick(10);
+    if (roll < 6) {
+      history_begin_command(ed, false);
+      bool touched = false;
+      what = random_edit(rng, model, w, replacement, mask, true, touched);
+      if (touched) {
+        if (saved > static_cast<long>(at)) saved = -1;
+        states.resize(at + 1);
+        states.push_back(model);
+        ++at;
+        ASSERT_NE(b->b_flags & BF_CHANGED, 0) << what;
+      }
+    } else if (roll < 9) {
+      const bool back = roll < 8;
+      const uint32_t count = 1 + pick(4);
+      what = std::string(back ? "undo " : "redo ") + std::to_string(count);
+      for (uint32_t i = 0; i < count; ++i) {
+        history_begin_command(ed, false);
+        UndoReport report;
+        const Result r = back ? history_undo(ed, b, report) : history_redo(ed, b, report);
+        const bool possible = back ? at > 0 : at + 1 < states.size();
+        ASSERT_EQ(r, possible ? TRUE : FALSE) << "step " << step << ": " << what;
+        if (possible) at = back ? at - 1 : at + 1;
+      }
+      model = states[at];
+      ASSERT_EQ((b->b_flags & BF_CHANGED) != 0, static_cast<long>(at) != saved) << "step " << step << ": " << what;
+    } else {
+      what = "save";
+      history_mark_saved(b);
+      b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
+      saved = static_cast<long>(at);
+    }
+    expect_model(rng, b, model, "step " + std::to_string(step) + ": " + what);
+  }
+  // All the way back: the bytes the buffer started with.
+  UndoReport report;
+  while (history_can_undo(b)) ASSERT_EQ(history_undo(ed, b, report), TRUE);
+  expect_model(rng, b, states.front(), "all undone");
   line_release(replacement);
   line_release(mask);
 }
