@@ -77,8 +77,8 @@ void normalize(Line*& line, uint16_t& off, const Line* header) {
 }
 
 // The chunk and offset of address at in b (the end of the last chunk at the
-// end, the header of an empty ring).
-void locate(Buffer* b, Addr at, Line*& line, uint16_t& off) {
+// end, the header of an empty ring), found through the ring's index.
+void locate_by_index(const Buffer* b, Addr at, Line*& line, uint16_t& off) {
   Line* header = b->b_header;
   if (header->l_ring != nullptr) {
     line_at(header, at, line, off);
@@ -87,6 +87,24 @@ void locate(Buffer* b, Addr at, Line*& line, uint16_t& off) {
   }
   line = header->l_next;  // the pattern record, or the header when unlinked
   off = static_cast<uint16_t>(std::min<Addr>(at, line->l_used));
+}
+
+// The same, but a cursor on b at that address gives it at once, so edits at
+// a cursor never consult the index (which a split makes old, and rebuilding
+// it walks every chunk).
+void locate(const Editor& ed, Buffer* b, Addr at, Line*& line, uint16_t& off) {
+  auto at_cursor = [&](const Window* w) {
+    if (w == nullptr || w->w_buffer != b || line_addr(w->w_curline) + w->w_curoff != at) return false;
+    line = w->w_curline;
+    off = w->w_curoff;
+    normalize(line, off, b->b_header);
+    return true;
+  };
+  if (at_cursor(ed.store.current_window)) return;
+  for (const Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
+    if (at_cursor(w)) return;
+  }
+  locate_by_index(b, at, line, off);
 }
 
 // After an insert at (L, k): a position exactly at the insertion point goes to
@@ -323,7 +341,7 @@ Result insert_source(Editor& ed, Buffer* b, Addr at, Addr n, const Source& src, 
   }
   Line* L = nullptr;
   uint16_t k = 0;
-  locate(b, at, L, k);
+  locate(ed, b, at, L, k);
   set_end(end, L, k);
   if (n == 0) return TRUE;
   if (is_pattern(b)) {
@@ -534,7 +552,7 @@ Result buffer_insert_held(Editor& ed, Buffer* b, Addr at, const HeldBytes& bytes
   each_position(ed, b, [header](Line*& line, uint16_t& off) { normalize(line, off, header); });
   Line* L = nullptr;
   uint16_t k = 0;
-  locate(b, at, L, k);
+  locate(ed, b, at, L, k);
   Result result = FALSE;
   Line* T = nullptr;
   if ((L == header || line_own(ed, L) == TRUE) && alloc_tail(ed, b, L, k, T)) {
@@ -550,7 +568,7 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   Line* header = b->b_header;
   Line* L = nullptr;
   uint16_t k = 0;
-  locate(b, at, L, k);
+  locate(ed, b, at, L, k);
   const Addr D = line_addr(L) + k;
   const Addr E = buffer_end(b);
   if (E <= D || n == 0) return TRUE;
@@ -620,7 +638,7 @@ Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, cons
   Line* header = b->b_header;
   Line* line = nullptr;
   uint16_t off = 0;
-  locate(b, at, line, off);
+  locate(ed, b, at, line, off);
   const Addr start = line_addr(line) + off;
   n = std::min(n, buffer_end(b) - std::min(buffer_end(b), start));
   if (n == 0) return 0;
@@ -656,7 +674,7 @@ Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, cons
 Addr buffer_read(const Buffer* b, Addr at, uint8_t* out, Addr n) {
   Line* line = nullptr;
   uint16_t off = 0;
-  locate(const_cast<Buffer*>(b), at, line, off);
+  locate_by_index(b, at, line, off);
   const Line* header = b->b_header;
   Addr got = 0;
   while (got < n && line != header) {
