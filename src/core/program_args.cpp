@@ -30,6 +30,9 @@ const std::vector<NewcomerKey> NEWCOMER_KEYS = {
      "save (Shift-F3); the first save keeps the old file as NAME.bak"},
     {{"Ctl-X,Ctl-C", nullptr}, {"quit-no-save", nullptr}, {"Sh-F10", nullptr},
      "quit, asking first when a buffer is changed (Shift-F10)"},
+    {{"Ctl-X,U", nullptr}, {"undo", nullptr}, {"Alt-Backspace", nullptr},
+     "undo the last change, a command at a time (Ctl-_)"},
+    {{"Esc,_", nullptr}, {"redo", nullptr}, {nullptr, nullptr}, "redo what undo took back"},
     {{"Ctl-G", nullptr}, {"abort-cmd", nullptr}, {"F10", nullptr}, "cancel a prompt or a command (F10)"},
     {{"Esc,?", nullptr}, {"help", nullptr}, {"F1", nullptr}, "list every command with its keys (F1)"},
 };
