@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zimb: ZIMB_MACHINE must be ansi, ibm, wang or wang-pc\n");
     return 2;
   }
+  const auto undo_limit = zimb::undo_limit_from(std::getenv("ZIMB_UNDO_MIB"), zimb::StoreState{}.undo_limit);
+  if (!undo_limit) {
+    std::fprintf(stderr, "zimb: ZIMB_UNDO_MIB must be a whole number of mebibytes\n");
+    return 2;
+  }
   zimb::HostMachine host(*kind);
   const std::string why = host.start();
   if (!why.empty()) {
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     zimb::Editor ed(host);
     const char* check = std::getenv("ZIMB_CHECK");
     ed.cmd.check_each_command = check != nullptr && std::string(check) == "1";
+    ed.store.undo_limit = *undo_limit;
     try {
       zimb::run_editor(ed, files);
     } catch (const zimb::ProgramExit& e) {

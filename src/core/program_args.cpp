@@ -125,4 +125,16 @@ std::string bad_option_text(const std::string& option) {
 
 const std::vector<NewcomerKey>& newcomer_keys() { return NEWCOMER_KEYS; }
 
+std::optional<size_t> undo_limit_from(const char* mebibytes, size_t default_limit) {
+  if (mebibytes == nullptr || *mebibytes == '\0') return default_limit;
+  constexpr size_t MOST = size_t{1} << 20;  // a tebibyte: more than any machine lends the history
+  size_t value = 0;
+  for (const char* p = mebibytes; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    value = value * 10 + static_cast<size_t>(*p - '0');
+    if (value > MOST) return std::nullopt;
+  }
+  return value << 20;
+}
+
 }  // namespace zimb

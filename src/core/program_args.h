@@ -2,6 +2,8 @@
 // --version, and -- which ends them), the file names, and the texts the
 // options print: the usage, the version line and the one-line refusal.
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,11 @@ std::string bad_option_text(const std::string& option);
 // A line of the usage's key list: up to two keys of every console, each with
 // the command it runs, the PC console's keys for the same commands (which the
 // text names in plain words), and what they do.
+// The undo history's memory limit from ZIMB_UNDO_MIB (mebibytes of typed or
+// pasted bytes a buffer's history keeps): the default for null or empty, none
+// for anything but a whole number from 0 to 1048576.
+std::optional<size_t> undo_limit_from(const char* mebibytes, size_t default_limit);
+
 struct NewcomerKey {
   const char* keys[2];      // key names as the editor shows them; the second may be null
   const char* commands[2];  // the command each key runs

@@ -121,6 +121,17 @@ TEST(ProgramArgs, UsageKeysRunTheCommandsTheySay) {
   }
 }
 
+TEST(ProgramArgs, UndoLimitIsAWholeNumberOfMebibytes) {
+  constexpr size_t DEFAULT = 64u << 20;
+  EXPECT_EQ(undo_limit_from(nullptr, DEFAULT), DEFAULT);
+  EXPECT_EQ(undo_limit_from("", DEFAULT), DEFAULT);
+  EXPECT_EQ(undo_limit_from("0", DEFAULT), 0u);
+  EXPECT_EQ(undo_limit_from("256", DEFAULT), size_t{256} << 20);
+  for (const char* bad : {"-1", "12k", " 5", "1.5", "99999999999999999999999"}) {
+    EXPECT_EQ(undo_limit_from(bad, DEFAULT), std::nullopt) << bad;
+  }
+}
+
 TEST(ProgramArgs, UsageFitsAnEightyColumnTerminal) {
   std::istringstream lines(usage_text());
   int count = 0;
