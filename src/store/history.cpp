@@ -308,6 +308,8 @@ void history_mark_saved(Buffer* b) {
   h.joinable = false;
 }
 
+void history_lose_saved(Buffer* b) { history_of(b).saved = OUT_OF_REACH; }
+
 bool history_at_saved(const Buffer* b) {
   if (b->b_history == nullptr) return (b->b_flags & BF_CHANGED) == 0;
   const History& h = *b->b_history;

@@ -70,6 +70,9 @@ void history_drop(Buffer* b);
 // b was saved: this point of its history is the saved one; typing after it
 // starts a new group.
 void history_mark_saved(Buffer* b);
+// No point of b's history is what its file holds any more (it was given
+// another file name): undo never clears its changed flag.
+void history_lose_saved(Buffer* b);
 // Whether b is at the point last read or saved (true without a history).
 bool history_at_saved(const Buffer* b);
 // Whether there is a group to undo or to redo.

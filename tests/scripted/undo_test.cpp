@@ -179,6 +179,13 @@ TEST_F(Undo, TheChangedFlagFollowsTheSavedPoint) {
   EXPECT_TRUE(s.exited);
 }
 
+TEST_F(Undo, AnotherFileNameLeavesNoPointUnchanged) {
+  ScriptedEditor s(ConsoleKind::Ansi, {a_path});
+  s.keys("1 1 Ctl-X,Ctl-F").type(dir.file("new.bin")).keys("Return Ctl-X,U").run();
+  EXPECT_EQ(contents(s), sixteens(64));
+  EXPECT_TRUE(changed(s));  // new.bin does not hold these bytes yet
+}
+
 TEST_F(Undo, ANewChangeAfterUndoDropsTheUndoneSteps) {
   ScriptedEditor s(ConsoleKind::Ansi, {a_path});
   s.keys("1 1 Ctl-X,Ctl-S Ctl-X,U").run();
