@@ -248,6 +248,7 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
     return;
   }
   const uint64_t serial = ed.store.command_serial;
+  uint64_t group = serial;
   if (joins(ed, h, kind, at)) {
     UndoStep& last = h.steps.back();
     last.serial = serial;
@@ -257,24 +258,12 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
       keep_within_limit(ed, h);
       return;
     }
-    UndoStep s;
-    s.kind = kind;
-    s.typed = true;
-    s.group = last.group;
-    s.serial = serial;
-    s.at = at;
-    s.len = len;
-    s.bytes = std::move(bytes);
-    h.own_bytes += s.bytes.own_size();
-    h.steps.push_back(std::move(s));
-    h.applied = h.steps.size();
-    keep_within_limit(ed, h);
-    return;
+    group = last.group;  // a step of its own in the same group
   }
   UndoStep s;
   s.kind = kind;
   s.typed = ed.store.command_types;
-  s.group = serial;
+  s.group = group;
   s.serial = serial;
   s.at = at;
   s.len = len;
