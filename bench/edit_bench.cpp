@@ -3,7 +3,8 @@
 // to its end, a page and a far byte, typing one byte near its start (CPU time)
 // and the memory after it, yanking 1 MiB, and saving it after that one change;
 // beside what the machine itself needs to read (cat) and write (dd with fsync)
-// the same amount. Then the search and compare figures (search_bench.cpp).
+// the same amount. Then the search and compare figures (search_bench.cpp)
+// and the undo history's (undo_bench.cpp).
 // Usage: zimb_bench [DIRECTORY] [MEBIBYTES]
 #include <time.h>
 
@@ -22,6 +23,7 @@
 #include "files/file_range.h"
 #include "platform/scripted_machine.h"
 #include "search_bench.h"
+#include "undo_bench.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
@@ -148,5 +150,6 @@ int main(int argc, char** argv) {
   std::remove(path.c_str());
   std::remove(copy.c_str());
   zimb::bench::run_search_bench(dir, mib);
+  zimb::bench::run_undo_bench(dir, mib);
   return 0;
 }
