@@ -3,7 +3,8 @@
 // to its end, a page and a far byte, typing one byte near its start (CPU time)
 // and the memory after it, yanking 1 MiB, and saving it after that one change;
 // beside what the machine itself needs to read (cat) and write (dd with fsync)
-// the same amount. Then the search and compare figures (search_bench.cpp).
+// the same amount. Then the search and compare figures (search_bench.cpp)
+// and the undo history's (undo_bench.cpp).
 // Usage: zimb_bench [DIRECTORY] [MEBIBYTES]
 #include <time.h>
 
@@ -22,6 +23,7 @@
 #include "files/file_range.h"
 #include "platform/scripted_machine.h"
 #include "search_bench.h"
+#include "undo_bench.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
@@ -94,20 +96,23 @@ int main(int argc, char** argv) {
     zimb::Window* w = ed.store.current_window;
 
     auto start = Clock::now();
-    zimb::readrange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END);
+    if (zimb::readrange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END) != zimb::TRUE) {
+      std::fprintf(stderr, "could not read %s\n", path.c_str());
+      return 1;
+    }
     zimb::update_screen(ed);
     line("open to the first screen", seconds_since(start),
-         "(" + std::to_string(zimb::buffer_end(ed.store.current_buffer)) + " bytes)");
+         std::string("(") + std::to_string(zimb::buffer_end(ed.store.current_buffer)) + " bytes)");
     std::printf("%-34s %10.1f MiB\n", "memory after open (RSS growth)", resident_mib() - rss_before);
 
     start = Clock::now();
-    zimb::move_to_end(ed, 0, 1, zimb::KEY_NONE);
+    (void)zimb::move_to_end(ed, 0, 1, zimb::KEY_NONE);  // fails only at the end already
     zimb::update_screen(ed);
     line("move to the end", seconds_since(start));
 
-    zimb::move_to_begining(ed, 0, 1, zimb::KEY_NONE);
+    (void)zimb::move_to_begining(ed, 0, 1, zimb::KEY_NONE);  // fails only at the start already
     start = Clock::now();
-    zimb::move_forw_page(ed, 0, 1, zimb::KEY_NONE);
+    (void)zimb::move_forw_page(ed, 0, 1, zimb::KEY_NONE);  // fails only at the end
     zimb::update_screen(ed);
     line("page forward", seconds_since(start));
 
@@ -121,27 +126,30 @@ int main(int argc, char** argv) {
     zimb::reframe(ed, w);
     zimb::update_screen(ed);
     double cpu = cpu_seconds();
-    zimb::line_insert(ed, 1, 0x5A);
+    if (zimb::line_insert(ed, 1, 0x5A) != zimb::TRUE) std::fprintf(stderr, "insert failed\n");
     zimb::update_screen(ed);
     line("type one byte near the start (CPU)", cpu_seconds() - cpu);
     cpu = cpu_seconds();
-    zimb::line_insert(ed, 1, 0x5B);
+    if (zimb::line_insert(ed, 1, 0x5B) != zimb::TRUE) std::fprintf(stderr, "insert failed\n");
     zimb::update_screen(ed);
     line("and a second one (CPU)", cpu_seconds() - cpu);
     std::printf("%-34s %10.1f MiB\n", "memory after that change", resident_mib() - rss_before);
 
     start = Clock::now();
-    zimb::writerange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END);
+    if (zimb::writerange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END) != zimb::TRUE) std::fprintf(stderr, "save failed\n");
     line("save after the change", seconds_since(start));
 
-    for (size_t i = 0; i < (1u << 20); ++i) zimb::save_byte(ed, ed.store.save_buffer, static_cast<uint8_t>(i));
+    for (size_t i = 0; i < (1u << 20); ++i) {
+      if (zimb::save_byte(ed, ed.store.save_buffer, static_cast<uint8_t>(i)) != zimb::TRUE) return 1;
+    }
     zimb::movepos(ed, w, 4096 + 100, zimb::POS_CURSOR, true, false);
     start = Clock::now();
-    zimb::yank(ed, 0, 1, zimb::KEY_NONE);
+    if (zimb::yank(ed, 0, 1, zimb::KEY_NONE) != zimb::TRUE) std::fprintf(stderr, "yank failed\n");
     line("yank 1 MiB near the start", seconds_since(start));
   }
   std::remove(path.c_str());
   std::remove(copy.c_str());
   zimb::bench::run_search_bench(dir, mib);
+  zimb::bench::run_undo_bench(dir, mib);
   return 0;
 }

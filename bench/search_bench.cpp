@@ -108,7 +108,12 @@ void run_search_bench(const std::string& dir, size_t mib) {
   machine.set_clock_step(0);  // progress goes out rarely, as on a terminal
   Editor ed(machine);
   startup(ed, {});
-  readrange(ed, path, WHOLE_START, WHOLE_END);
+  if (readrange(ed, path, WHOLE_START, WHOLE_END) != TRUE) {
+    std::fprintf(stderr, "could not read %s\n", path.c_str());
+    std::remove(path.c_str());
+    std::remove(copy.c_str());
+    return;
+  }
 
   // grep counts the lines (between newline bytes) holding the pattern: 1.
   const std::string grep = "grep -c -a -F '" + std::string(PATTERN) + "' '" + path + "' > /dev/null";
@@ -121,12 +126,16 @@ void run_search_bench(const std::string& dir, size_t mib) {
 
   // The second buffer in a window above the first.
   movepos(ed, ed.store.current_window, 0, POS_CURSOR, false, false);
-  window_split(ed, 0, 1, KEY_NONE);
-  use_buffer(ed, "copy");
-  readrange(ed, copy, WHOLE_START, WHOLE_END);
+  if (window_split(ed, 0, 1, KEY_NONE) != TRUE || use_buffer(ed, "copy") != TRUE ||
+      readrange(ed, copy, WHOLE_START, WHOLE_END) != TRUE) {
+    std::fprintf(stderr, "could not read %s into a second window\n", copy.c_str());
+    std::remove(path.c_str());
+    std::remove(copy.c_str());
+    return;
+  }
   const double cmp_time = time_command("cmp '" + path + "' '" + copy + "'", 0);
   const auto start = Clock::now();
-  compare(ed, 0, 1, KEY_NONE);
+  (void)compare(ed, 0, 1, KEY_NONE);  // its echo line, printed below, says how it ended
   const double took = seconds_since(start);
   const Window* a = ed.store.window_list;
   const Window* b = a->w_next;

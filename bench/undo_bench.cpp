@@ -1,0 +1,256 @@
+// Times the undo history on a large file read the editor's normal way (mapped
+// into file-backed chunks): deleting the whole buffer, then undo and redo of
+// that; a keystroke in its middle with the history on; and 100,000 one-byte
+// overwrites at random places, each its own command, undone again, with the
+// memory their history takes. Each figure is printed beside its goal.
+#include "undo_bench.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "core/command_loop.h"
+#include "edit/undo_cmds.h"
+#include "editor.h"
+#include "files/file_range.h"
+#include "platform/scripted_machine.h"
+#include "store/buffer_edit.h"
+#include "store/history.h"
+#include "store/held_bytes.h"
+#include "store/line.h"
+
+namespace zimb::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int KEYSTROKES = 10000;
+constexpr int SMALL_EDITS = 100000;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double time_command(const std::string& command) {
+  const auto start = Clock::now();
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+  return seconds_since(start);
+}
+
+// A field of /proc/self/status in MiB ("VmHWM:", "VmRSS:").
+double status_mib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == field) {
+      double kib = 0;
+      status >> kib;
+      return kib / 1024;
+    }
+  }
+  return 0;
+}
+
+void make_file(const std::string& path, size_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+  for (size_t done = 0; done < bytes; done += block.size()) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void ms_line(const char* what, double seconds, double goal_ms) {
+  const double ms = seconds * 1e3;
+  std::printf("%-40s %12.3f ms   goal < %g ms: %s\n", what, ms, goal_ms, verdict(ms < goal_ms));
+}
+
+void us_line(const char* what, double seconds) { std::printf("%-40s %12.3f us\n", what, seconds * 1e6); }
+
+void mib_line(const char* what, double mib) { std::printf("%-40s %12.1f MiB\n", what, mib); }
+
+// Runs one command as the command loop would: a new group, then the command.
+Result run(Editor& ed, Result (*cmd)(Editor&, int16_t, int16_t, KeyCode)) {
+  history_begin_command(ed, false);
+  return cmd(ed, 0, 1, KEY_NONE);
+}
+
+// Deletes the whole buffer as one command, then undoes and redoes it, each
+// timed as the command; undoes it once more so the file's bytes are back.
+void delete_whole(Editor& ed, Buffer* b) {
+  const Addr size = buffer_end(b);
+  history_begin_command(ed, false);
+  auto start = Clock::now();
+  const Result deleted = buffer_delete(ed, b, 0, size, nullptr);
+  std::printf("%-40s %12.3f ms   (%s, %llu bytes left)\n", "delete the whole buffer", seconds_since(start) * 1e3,
+              deleted == TRUE ? "done" : "FAILED", static_cast<unsigned long long>(buffer_end(b)));
+
+  start = Clock::now();
+  Result r = run(ed, undo);
+  ms_line(r == TRUE && buffer_end(b) == size ? "undo of it" : "undo of it (FAILED)", seconds_since(start), 10);
+  start = Clock::now();
+  r = run(ed, redo);
+  ms_line(r == TRUE && buffer_end(b) == 0 ? "redo of it" : "redo of it (FAILED)", seconds_since(start), 10);
+  start = Clock::now();
+  r = run(ed, undo);
+  ms_line(r == TRUE && buffer_end(b) == size ? "undo of it again" : "undo of it again (FAILED)",
+          seconds_since(start), 10);
+}
+
+// The CPU times of a run of keystrokes: their average, and the worst one.
+struct Typing {
+  double total = 0;
+  double worst = 0;
+  int worst_at = 0;
+
+  void add(int i, double took) {
+    total += took;
+    if (took > worst) {
+      worst = took;
+      worst_at = i;
+    }
+  }
+  void print(const char* what) const {
+    ms_line(what, total / KEYSTROKES, 1);
+    std::printf("%-40s %12.3f ms   (keystroke %d)\n", "  the worst of them", worst * 1e3, worst_at);
+  }
+};
+
+// Typing in the middle of the buffer, one byte per command as the command
+// loop runs typing: the average and the worst CPU time of a keystroke (the
+// first one gives its chunk bytes of its own).
+void keystrokes(Editor& ed, Buffer* b) {
+  const Addr middle = buffer_end(b) / 2 + 12345;
+  Typing over;
+  for (int i = 0; i < KEYSTROKES; ++i) {
+    const auto byte = static_cast<uint8_t>('A' + i % 26);
+    const double cpu = cpu_seconds();
+    history_begin_command(ed, true);
+    const Addr stored = buffer_overwrite(ed, b, middle + static_cast<Addr>(i), &byte, nullptr, 1);
+    over.add(i, cpu_seconds() - cpu);
+    if (stored != 1) std::fprintf(stderr, "overwrite failed at keystroke %d\n", i);
+  }
+  over.print("keystroke overwrite at 1/2 (CPU, avg)");
+
+  const Addr further = middle + (Addr{1} << 20);
+  Typing insert;
+  for (int i = 0; i < KEYSTROKES; ++i) {
+    const double cpu = cpu_seconds();
+    history_begin_command(ed, true);
+    const Result r = buffer_insert_fill(ed, b, further + static_cast<Addr>(i), 0x5A, 1);
+    insert.add(i, cpu_seconds() - cpu);
+    if (r != TRUE) std::fprintf(stderr, "insert failed at keystroke %d\n", i);
+  }
+  insert.print("keystroke insert at 1/2 (CPU, avg)");
+}
+
+// 100,000 overwrites of one byte at random places, each its own command, then
+// every one of them undone. Every chunk first gets bytes of its own outside
+// the history, so that the memory that grows is the history's alone.
+void small_edits(Editor& ed, Buffer* b) {
+  const Addr size = buffer_end(b);
+  auto start = Clock::now();
+  for (Addr at = 0; at < size; at += 4096) {
+    uint8_t byte = 0;
+    (void)buffer_read(b, at, &byte, 1);  // the byte is there: at is below the end
+    HeldBytes scratch;
+    (void)buffer_overwrite(ed, b, at, &byte, nullptr, 1, &scratch);  // same byte; only the copy matters
+  }
+  std::printf("%-40s %12.3f s    (setup, not a figure)\n", "every chunk copied out of the file", seconds_since(start));
+
+  std::mt19937_64 rng(20240611);
+  std::vector<Addr> places(SMALL_EDITS);
+  std::vector<uint8_t> before(SMALL_EDITS);
+  for (int i = 0; i < SMALL_EDITS; ++i) {
+    places[static_cast<size_t>(i)] = rng() % size;
+    (void)buffer_read(b, places[static_cast<size_t>(i)], &before[static_cast<size_t>(i)], 1);
+  }
+  const double hwm_before = status_mib("VmHWM:");
+  const double rss_before = status_mib("VmRSS:");
+  const History* h = b->b_history;
+  const size_t steps_before = h != nullptr ? h->steps.size() : 0;
+
+  start = Clock::now();
+  for (int i = 0; i < SMALL_EDITS; ++i) {
+    const auto byte = static_cast<uint8_t>(~before[static_cast<size_t>(i)]);
+    history_begin_command(ed, false);
+    if (buffer_overwrite(ed, b, places[static_cast<size_t>(i)], &byte, nullptr, 1) != 1) {
+      std::fprintf(stderr, "overwrite %d failed\n", i);
+    }
+  }
+  const double edits = seconds_since(start);
+  const double hwm_after = status_mib("VmHWM:");
+  const double rss_after = status_mib("VmRSS:");
+  h = b->b_history;
+  std::printf("%-40s %12.3f us\n", "one-byte overwrite, own command (avg)", edits / SMALL_EDITS * 1e6);
+  std::printf("%-40s %12zu steps of %zu bytes, %zu bytes of their own\n", "history after them",
+              h->steps.size() - steps_before, sizeof(UndoStep), h->own_bytes);
+  std::printf("%-40s %12.1f MiB -> %.1f MiB\n", "VmHWM", hwm_before, hwm_after);
+  std::printf("%-40s %12.1f MiB -> %.1f MiB\n", "VmRSS", rss_before, rss_after);
+  const double growth = std::max(hwm_after - hwm_before, rss_after - rss_before);
+  std::printf("%-40s %12.1f MiB   goal < 16 MiB: %s\n", "history growth (VmHWM, VmRSS)", growth,
+              verdict(growth < 16));
+
+  start = Clock::now();
+  int undone = 0;
+  for (int i = 0; i < SMALL_EDITS && history_can_undo(b); ++i) {
+    history_begin_command(ed, false);
+    UndoReport report;
+    if (history_undo(ed, b, report) != TRUE) break;
+    ++undone;
+  }
+  const double undo_all = seconds_since(start);
+  int wrong = 0;
+  for (int i = 0; i < SMALL_EDITS; ++i) {
+    uint8_t byte = 0;
+    (void)buffer_read(b, places[static_cast<size_t>(i)], &byte, 1);
+    wrong += byte != before[static_cast<size_t>(i)];
+  }
+  std::printf("%-40s %12.3f s    (%d undone, %d bytes not restored)\n", "undo of all of them", undo_all, undone,
+              wrong);
+  us_line("  per undo", undo_all / std::max(undone, 1));
+  mib_line("VmRSS after undoing them", status_mib("VmRSS:"));
+}
+
+}  // namespace
+
+void run_undo_bench(const std::string& dir, size_t mib) {
+  const std::string path = dir + "/zimb-undo-bench.bin";
+  const std::string copy = dir + "/zimb-undo-bench-copy.bin";
+  make_file(path, mib << 20);
+  std::printf("\nundo history, file: %zu MiB\n", mib);
+  std::printf("%-40s %12.3f s\n", "cat (read the file)", time_command("cat '" + path + "' > /dev/null"));
+  std::printf("%-40s %12.3f s\n", "cp (copy the file)", time_command("cp '" + path + "' '" + copy + "'"));
+  std::remove(copy.c_str());
+  {
+    ScriptedMachine machine;
+    Editor ed(machine);
+    startup(ed, {});
+    if (readrange(ed, path, WHOLE_START, WHOLE_END) != TRUE) {
+      std::fprintf(stderr, "could not read %s\n", path.c_str());
+      std::remove(path.c_str());
+      return;
+    }
+    Buffer* b = ed.store.current_buffer;
+    delete_whole(ed, b);
+    keystrokes(ed, b);
+    small_edits(ed, b);
+    mib_line("VmHWM at the end", status_mib("VmHWM:"));
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace zimb::bench
