@@ -149,7 +149,7 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
   MacroState& m = ed.macro;
   uint16_t key = 0;
   if (m.macro_play != MACRO_NONE) {
-    if (!m.play_word(key)) return ABORT;
+    if (!m.play_word(key, MacroWord::Literal)) return ABORT;
   } else {
     key = tt_getc(ed);
   }
@@ -158,7 +158,7 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
       (void)ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);  // beeps and ends the recording
       return ABORT;
     }
-    m.macro_buffer[static_cast<size_t>(m.macro_record++)] = key;
+    m.record_word(key, MacroWord::Literal);
   }
   if (ed.store.current_buffer->b_flags & BF_READONLY) {
     echo_message(ed, "ERROR: Buffer can not be modified");
