@@ -51,6 +51,7 @@ Result quit_save_all(Editor& ed, int16_t f, int16_t n, KeyCode key) {
 Result abort_cmd(Editor& ed, int16_t, int16_t, KeyCode) {
   if (ed.macro.macro_record != MACRO_NONE) {
     ed.macro.macro_buffer[0] = KEY_MACRO_END;
+    ed.macro.macro_kind[0] = MacroWord::Key;
     ed.macro.macro_record = MACRO_NONE;
   }
   return ABORT;

@@ -100,10 +100,10 @@ bool record_key(Editor& ed, KeyCode key, int16_t f, int16_t n) {
   }
   m.macro_key_start = m.macro_record;
   if (f == 1) {
-    m.macro_buffer[m.macro_record++] = KEY_CTL_U;
-    m.macro_buffer[m.macro_record++] = static_cast<uint16_t>(n);
+    m.record_word(KEY_CTL_U, MacroWord::Key);
+    m.record_word(static_cast<uint16_t>(n), MacroWord::Argument);
   }
-  m.macro_buffer[m.macro_record++] = key;
+  m.record_word(key, MacroWord::Key);
   return true;
 }
 

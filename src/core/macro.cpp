@@ -30,7 +30,10 @@ bool ctl_g_typed(Editor& ed) {
 // One pass over the macro: each command key, with its argument, runs through
 // execute until the end of the recording or the macro-end key. Returns TRUE
 // when the pass ran to its end, the first result other than TRUE otherwise,
-// and ABORT when a reply or literal byte was wanted past the recording's end.
+// and ABORT when the replay went another way than the recording: a reply or
+// literal byte wanted where none was recorded, or a recorded reply or
+// literal byte left over where a command key is due (its question was not
+// asked this time, and its characters must not run as keys).
 Result play_pass(Editor& ed) {
   MacroState& m = ed.macro;
   m.macro_play = 0;
@@ -38,12 +41,15 @@ Result play_pass(Editor& ed) {
   Result result = TRUE;
   while (m.macro_play < m.macro_end) {
     uint16_t c = 0;
-    m.play_word(c);
+    if (!m.play_word(c, MacroWord::Key)) {
+      result = ABORT;
+      break;
+    }
     int16_t f = 0;
     int16_t arg = 1;
     if (c == KEY_CTL_U) {
       uint16_t word = 0;
-      if (!m.play_word(word) || !m.play_word(c)) {
+      if (!m.play_word(word, MacroWord::Argument) || !m.play_word(c, MacroWord::Key)) {
         result = ABORT;
         break;
       }

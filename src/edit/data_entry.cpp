@@ -150,7 +150,7 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
   MacroState& m = ed.macro;
   uint16_t key = 0;
   if (m.macro_play != MACRO_NONE) {
-    if (!m.play_word(key)) return ABORT;
+    if (!m.play_word(key, MacroWord::Literal)) return ABORT;
   } else {
     key = tt_getc(ed);
   }
@@ -159,7 +159,7 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
       (void)ed.hooks.abort_cmd(ed, 0, 0, KEY_NONE);  // beeps and ends the recording
       return ABORT;
     }
-    m.macro_buffer[static_cast<size_t>(m.macro_record++)] = key;
+    m.record_word(key, MacroWord::Literal);
   }
   if (ed.store.current_buffer->b_flags & BF_READONLY) {
     echo_message(ed, "ERROR: Buffer can not be modified");
@@ -170,15 +170,26 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
   return line_insert(ed, static_cast<uint16_t>(n), static_cast<uint8_t>(key & 0xFF));
 }
 
-// Inserts n units of zero bytes at the cursor.
+// Inserts n units of zero bytes at the cursor and leaves the cursor on the
+// first of them, at its first digit, so that the digits typed next fill the
+// new unit rather than overwrite the one that was under the cursor.
 Result insert_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
   mark_changed(ed, WF_ROW);
   if (n <= 0) return TRUE;
-  const uint32_t count = static_cast<uint32_t>(n) * cur(ed)->w_format->r_unit;
-  // A size lock or a lack of memory has said why nothing went in.
-  if (count <= UINT16_MAX) return line_insert(ed, static_cast<uint16_t>(count), 0);
-  const std::vector<uint8_t> zeros(count, 0);
-  return line_insert_bytes(ed, zeros.data(), count);
+  Window* w = cur(ed);
+  const Addr first_new = cursor_addr(w);
+  const uint32_t count = static_cast<uint32_t>(n) * w->w_format->r_unit;
+  Result inserted = FALSE;
+  if (count <= UINT16_MAX) {
+    inserted = line_insert(ed, static_cast<uint16_t>(count), 0);
+  } else {
+    const std::vector<uint8_t> zeros(count, 0);
+    inserted = line_insert_bytes(ed, zeros.data(), count);
+  }
+  // A size lock or a lack of memory has said why nothing (or not all) went in.
+  movepos(ed, w, static_cast<int64_t>(first_new), POS_CURSOR, true, false);
+  w->w_unitpos = 0;
+  return inserted;
 }
 
 Result delete_forw_char(Editor& ed, int16_t f, int16_t n, KeyCode) { return delete_forw(ed, f, n); }

@@ -12,6 +12,8 @@ namespace zimb {
 namespace {
 
 constexpr char ESC = 0x1B;
+constexpr char BACKSPACE = 0x08;
+constexpr char RUBOUT = 0x7F;
 constexpr size_t LONGEST_SEQUENCE = 24;  // anything longer is not a key
 
 enum class TermKey : uint8_t {
@@ -179,6 +181,18 @@ std::string console_bytes(KeyStyle style, TermKey key, uint8_t mods) {
 
 TranslatedKey as_is(std::string_view input, size_t n) { return TranslatedKey{n, std::string(input.substr(0, n))}; }
 
+// Ctrl-Backspace as the terminals that tell it apart send it: CSI 127;5u,
+// or CSI 27;5;127~ while other keys are modified.
+bool ctrl_backspace(std::string_view params_text, char final_byte) {
+  std::vector<int> params;
+  if (!parse_params(params_text, params)) return false;
+  constexpr int CTRL_PARAM = 1 + CTRL;
+  if (final_byte == 'u') return params.size() == 2 && params[0] == RUBOUT && params[1] == CTRL_PARAM;
+  if (final_byte == '~')
+    return params.size() == 3 && params[0] == 27 && params[1] == CTRL_PARAM && params[2] == RUBOUT;
+  return false;
+}
+
 }  // namespace
 
 KeyStyle key_style(ConsoleKind kind) {
@@ -199,6 +213,11 @@ TranslatedKey translate_key(KeyStyle style, std::string_view input, bool complet
   if (style == KeyStyle::Pass) return as_is(input, 1);
   // The PC sends Ctl-@ as 00h 03h; a bare 00h would swallow the next key.
   if (style == KeyStyle::Ibm && input[0] == '\0') return TranslatedKey{1, std::string("\0\x03", 2)};
+  // The terminal's Backspace key sends 7Fh; a PC's Backspace key gives 08h,
+  // and 7Fh is its Ctl-Backspace. So Backspace reaches the editor as it does
+  // on a PC, and Esc,Backspace is display-hex, not a deletion. A 08h from
+  // the terminal (Ctl-H, or Ctl-Backspace on many terminals) stays 08h.
+  if (style == KeyStyle::Ibm && input[0] == RUBOUT) return TranslatedKey{1, std::string(1, BACKSPACE)};
   if (input[0] != ESC) return as_is(input, 1);
   if (input.size() == 1) return complete ? as_is(input, 1) : TranslatedKey{};
   bool csi = input[1] == '[';
@@ -215,6 +234,8 @@ TranslatedKey translate_key(KeyStyle style, std::string_view input, bool complet
   if (i >= LONGEST_SEQUENCE) return as_is(input, i);
   if (i == input.size()) return complete ? as_is(input, i) : TranslatedKey{};
 
+  if (style == KeyStyle::Ibm && csi && ctrl_backspace(input.substr(2, i - 2), input[i]))
+    return TranslatedKey{i + 1, std::string(1, RUBOUT)};
   TermKey key{};
   uint8_t mods = 0;
   if (decode(csi, input.substr(2, i - 2), input[i], key, mods)) {

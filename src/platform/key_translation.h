@@ -24,7 +24,9 @@ struct TranslatedKey {
 // Translates the key at the start of `input` (not empty). While `complete` is
 // false, an escape sequence cut short asks for more input (used = 0); once
 // complete, whatever is there is taken as it stands: a lone ESC is the Esc
-// key, and a sequence with no console counterpart passes unchanged.
+// key, and a sequence with no console counterpart passes unchanged. For PC
+// keys the terminal's Backspace (7Fh) becomes the PC's 08h, and a
+// Ctrl-Backspace the terminal tells apart becomes the PC's 7Fh.
 TranslatedKey translate_key(KeyStyle style, std::string_view input, bool complete);
 
 }  // namespace zimb

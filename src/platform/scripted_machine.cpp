@@ -7,6 +7,7 @@
 
 #include "platform/emulated_hardware.h"
 #include "platform/emulated_screen.h"
+#include "platform/key_translation.h"
 
 namespace zimb {
 
@@ -34,6 +35,15 @@ ScriptedMachine::~ScriptedMachine() = default;
 
 void ScriptedMachine::push_bytes(std::string_view bytes) {
   for (char c : bytes) impl_->keys.push_back(static_cast<uint8_t>(c));
+}
+
+void ScriptedMachine::push_terminal_bytes(std::string_view bytes) {
+  const KeyStyle style = key_style(impl_->kind);
+  while (!bytes.empty()) {
+    const TranslatedKey key = translate_key(style, bytes, true);
+    push_bytes(key.bytes);
+    bytes.remove_prefix(key.used);
+  }
 }
 
 size_t ScriptedMachine::keys_left() const { return impl_->keys.size(); }

@@ -27,6 +27,9 @@ class ScriptedMachine : public Machine {
 
   // Raw key bytes, as the console would deliver them (an IBM F1 is "\0\x3b").
   void push_bytes(std::string_view bytes);
+  // Keys as a terminal sends them ("\x1b[A", "\x7f"), translated into this
+  // console's bytes the way the host machine translates them.
+  void push_terminal_bytes(std::string_view bytes);
   size_t keys_left() const;
 
   // Every byte written through DOS function 06h since the last clear.

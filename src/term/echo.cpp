@@ -86,9 +86,8 @@ Result accept(Editor& ed, Reply& r, uint16_t flags) {
     }
     // The text up to its first NUL: a quoted NUL ends the reply's text, and a
     // 0 word inside a recorded reply would end it early on replay.
-    for (const char* p = r.buf; *p; ++p)
-      m.macro_buffer[static_cast<size_t>(m.macro_record++)] = static_cast<uint8_t>(*p);
-    m.macro_buffer[static_cast<size_t>(m.macro_record++)] = 0;
+    for (const char* p = r.buf; *p; ++p) m.record_word(static_cast<uint8_t>(*p), MacroWord::Reply);
+    m.record_word(0, MacroWord::Reply);
   }
   if (flags & EF_CR) {
     tt_putc(ed, '\r');
@@ -123,17 +122,17 @@ bool complete(Editor& ed, Reply& r) {
   return matches == 1;
 }
 
-// Copies a reply recorded in the macro being replayed: words up to a 0 word,
-// their low bytes. A reply longer than the buffer is cut to fit. Reaching the
-// end of the recording first gives ABORT: this question was not asked while
-// the macro was recorded, and the end key or an older macro's words must not
-// answer it.
+// Copies a reply recorded in the macro being replayed: reply words up to a 0
+// word, their low bytes. A reply longer than the buffer is cut to fit.
+// Meeting a command key or the end of the recording first gives ABORT: this
+// question was not asked while the macro was recorded, and the keys that
+// follow it, the end key or an older macro's words must not answer it.
 Result replay_reply(Editor& ed, char* buf, int size) {
   MacroState& m = ed.macro;
   int i = 0;
   uint16_t word = 0;
   bool ended = false;
-  while (m.play_word(word)) {
+  while (m.play_word(word, MacroWord::Reply)) {
     if (word == 0) {
       ended = true;
       break;
@@ -235,13 +234,10 @@ Result echo_reply(Editor& ed, const char* prompt, char* buf, int size, EchoArg a
   return echo_read(ed, prompt, buf, size, EF_NEW | EF_CR, arg);
 }
 
-// Reads a reply of at most size - 1 characters into buf: TRUE when it is not
-// empty, FALSE when it is, ABORT on Ctl-G or when it does not fit into the
-// macro being recorded. While a macro plays, the recorded reply is used.
-Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg) {
-  if (ed.macro.macro_play != MACRO_NONE) return replay_reply(ed, buf, size);
-  if (size <= 0) return FALSE;
+namespace {
 
+// Puts the prompt on the echo line, on a fresh line or after what is there.
+void show_prompt(Editor& ed, const char* prompt, uint16_t flags, EchoArg arg) {
   if ((flags & EF_NEW) || ed.term.tt_row != echo_row(ed)) {
     tt_attr(ed, 1);
     tt_move(ed, echo_row(ed), 0);
@@ -253,6 +249,28 @@ Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t f
   echo_format(ed, prompt, arg);
   tt_eeol(ed);
   tt_flush(ed);
+}
+
+}  // namespace
+
+// Reads a reply of at most size - 1 characters into buf: TRUE when it is not
+// empty, FALSE when it is, ABORT on Ctl-G or when it does not fit into the
+// macro being recorded. While a macro plays, the recorded reply is used; a
+// question the recording holds no reply for is shown as if Ctl-G had
+// answered it, and gives ABORT, which stops the replay.
+Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg) {
+  if (ed.macro.macro_play != MACRO_NONE) {
+    const Result replayed = replay_reply(ed, buf, size);
+    if (replayed == ABORT) {
+      show_prompt(ed, prompt, flags, arg);
+      echo_putc(ed, BEL);
+      tt_flush(ed);
+    }
+    return replayed;
+  }
+  if (size <= 0) return FALSE;
+
+  show_prompt(ed, prompt, flags, arg);
 
   Reply r{buf, size};
   r.start_col = ed.term.tt_col;

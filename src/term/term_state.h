@@ -31,12 +31,23 @@ struct EchoState {
 };
 
 // The keyboard macro: the keys, arguments and reply characters typed while it
-// was recorded, one word each.
+// was recorded, one word each, and beside each word what it was.
 constexpr int MACRO_WORDS = 256;
 constexpr int MACRO_NONE = -1;
 
+// What a recorded word was. A replay gives each reader only its own kind, so
+// a question the recording never saw is not answered by the command keys
+// that follow it, and a recorded answer is never run as keys.
+enum class MacroWord : uint8_t {
+  Key,       // a command key read by the command loop (Ctl-U before an argument too)
+  Argument,  // the numeric argument after Ctl-U
+  Reply,     // a character of a reply typed into the echo line, or its ending 0
+  Literal,   // the byte read by insert-literally
+};
+
 struct MacroState {
   std::array<uint16_t, MACRO_WORDS> macro_buffer{};
+  std::array<MacroWord, MACRO_WORDS> macro_kind{};  // Key: the empty macro's 0 words are keys
   int macro_record = MACRO_NONE;  // index of the next word recorded, or none
   int macro_play = MACRO_NONE;    // index of the next word replayed, or none
   // Words the recorded macro holds. Replay and the readers of replies stop
@@ -46,14 +57,24 @@ struct MacroState {
   // that no binding holds, so the replay stops there at once.
   int macro_end = MACRO_WORDS;
   int macro_key_start = 0;        // where the words of the key being recorded begin
-  bool play_overrun = false;      // a reader wanted a word past the end of the replay
+  // A reader wanted a word the recording does not hold there: past its end,
+  // or a word of another kind (a reply where a command key was recorded).
+  bool play_overrun = false;
 
-  // The next word of the macro being replayed, for a reader of a reply or a
-  // literal byte: false when none is left. Running out means the question was
-  // not asked while recording, and the replay is to stop with ABORT.
-  bool play_word(uint16_t& word) {
+  // Appends a word to the macro being defined; the callers check for room.
+  void record_word(uint16_t word, MacroWord kind) {
+    macro_kind[static_cast<size_t>(macro_record)] = kind;
+    macro_buffer[static_cast<size_t>(macro_record++)] = word;
+  }
+
+  // The next word of the macro being replayed, when it is of the kind the
+  // reader wants: false otherwise, and the word is left. Not finding it
+  // means the recording went another way here, and the replay is to stop
+  // with ABORT.
+  bool play_word(uint16_t& word, MacroWord kind) {
     if (macro_play == MACRO_NONE) return false;
-    if (macro_play >= macro_end || macro_play >= MACRO_WORDS) {
+    if (macro_play >= macro_end || macro_play >= MACRO_WORDS ||
+        macro_kind[static_cast<size_t>(macro_play)] != kind) {
       play_overrun = true;
       return false;
     }

@@ -58,6 +58,35 @@ TEST_P(ConsoleTest, StartsAndItsKeysRunTheirCommands) {
   EXPECT_EQ(s.stderr_text(), "");
 }
 
+// The terminal's Backspace key sends 7Fh. On the PC console (what a user
+// gets by default) it is the PC's Backspace: Esc,Backspace leaves the ASCII
+// view for hex and deletes nothing, and Backspace alone deletes back a byte.
+// The ANSI console takes 7Fh as Rubout: there Esc,Backspace deletes back a
+// unit, and Esc,Ctl-H is the way to hex.
+TEST_F(ZimbTest, BackspaceAfterEscIsDisplayHexOnThePcConsole) {
+  write_file(dir_ / "abcd.bin", "ABCD");
+  {
+    PtySession& s = start(with_files({"abcd.bin"}), true);
+    ASSERT_TRUE(ready(s));
+    s.send("\x1b\x01");  // display-ascii
+    ASSERT_TRUE(s.wait_for_text(kModeRow, "ASCII")) << report(s);
+    s.send("\x06\x06\x1b\x7f");  // to the C, then Esc,Backspace
+    EXPECT_TRUE(s.wait_for_row(0, hex_row(0, "ABCD"))) << report(s);
+    EXPECT_TRUE(s.wait_for_row(kModeRow, hex_mode_line("abcd.bin", "abcd.bin", false, 2, 1))) << report(s);
+    s.send("\x7f");
+    EXPECT_TRUE(s.wait_for_row(0, hex_row(0, "ACD"))) << report(s);
+  }
+  {
+    PtySession& s = start(with_files({"abcd.bin"}));
+    ASSERT_TRUE(ready(s));
+    s.send("\x1b\x01\x06\x06\x1b\x7f");
+    EXPECT_TRUE(wait_for_prefix(s, kModeRow, "ZIMB *I")) << report(s);
+    EXPECT_TRUE(s.wait_for_text(kModeRow, "ASCII")) << report(s);
+    s.send("\x1b\x08");  // display-hex
+    EXPECT_TRUE(s.wait_for_row(0, hex_row(0, "ACD"))) << report(s);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ConsoleTest,
                          ::testing::Values(Console{""}, Console{"ibm"}, Console{"wang"}, Console{"wang-pc"}),
                          console_name);

@@ -72,6 +72,20 @@ const TypingCase kTyping[] = {
     {"ascii tab", RT_ASCII, RS_BYTE, 0, 0, INS, {}, 0, 0, "Tab", {0x09}, 1, 0},
     {"hex count 3 enters one digit", RT_HEX, RS_BYTE, 0, 0, INS, {0}, 0, 0, "Ctl-U 3 A", {0xA0}, 0, 1},
     {"ebcdic letter and digit", RT_EBCDIC, RS_BYTE, 0, 0, INS, {}, 0, 0, "A 1", {0xC1, 0xF1}, 2, 0},
+    // insert-unit leaves the cursor on the first new unit, at its first
+    // digit, so the digits typed next fill it and the old units stay whole.
+    {"insert-unit then digits", RT_HEX, RS_BYTE, 0, 0, INS, {0x41, 0x42, 0x43, 0x44}, 0, 0, "Ctl-X,I E E",
+     {0xEE, 0x41, 0x42, 0x43, 0x44}, 1, 0},
+    {"insert-unit from a unit's last digit", RT_HEX, RS_BYTE, 0, 0, OVR, {0x41, 0x42, 0x43, 0x44}, 2, 1,
+     "Ctl-X,I E E", {0x41, 0x42, 0xEE, 0x43, 0x44}, 3, 0},
+    {"insert-unit count 3", RT_HEX, RS_BYTE, 0, 0, INS, {0x41, 0x42}, 1, 0, "Ctl-U 3 Ctl-X,I 1 2",
+     {0x41, 0x12, 0, 0, 0x42}, 2, 0},
+    {"insert-unit in words", RT_HEX, RS_WORD, 0, 0, INS, {0x41, 0x42, 0x43, 0x44}, 2, 0, "Ctl-X,I 1 2 3 4",
+     {0x41, 0x42, 0x12, 0x34, 0x43, 0x44}, 4, 0},
+    {"insert-unit in double words swapped", RT_HEX, RS_DWORD, 1, 0, OVR, {0x41, 0x42, 0x43, 0x44}, 0, 0,
+     "Ctl-X,I 1 2 3 4 5 6 7 8", {0x78, 0x56, 0x34, 0x12, 0x41, 0x42, 0x43, 0x44}, 4, 0},
+    {"insert-unit at the end", RT_HEX, RS_WORD, 0, 0, INS, {0x41, 0x42}, 2, 0, "Ctl-U 2 Ctl-X,I F",
+     {0x41, 0x42, 0xF0, 0, 0, 0}, 2, 1},
 };
 
 TEST(Typing, EveryModeSizeOrderAndShift) {

@@ -39,11 +39,9 @@ TEST_F(FileBacked, EditsCopyOnlyTheChunksTheyChangeAndSaveWithTheBackup) {
 
   s.keys("A B").run();  // digits overwrite: byte 0 becomes AB
   want[0] = 0xAB;
-  command("Ctl-X,G", "800").run();  // two units inserted at 0x800, then typed over after them
+  command("Ctl-X,G", "800").run();  // two units inserted at 0x800, the first two filled
   s.keys("Ctl-U 2 Ctl-X,I 1 2 3 4").run();
-  want.insert(want.begin() + 0x800, {0, 0});
-  want[0x802] = 0x12;
-  want[0x803] = 0x34;
+  want.insert(want.begin() + 0x800, {0x12, 0x34});
   command("Ctl-X,G", "1000").run();
   s.keys("Ctl-U 8 Ctl-D").run();
   want.erase(want.begin() + 0x1000, want.begin() + 0x1008);

@@ -9,6 +9,7 @@
 #include "core/macro.h"
 #include "edit_fixture.h"
 #include "platform/scripted_machine.h"
+#include "store/buffer.h"
 #include "unit/files/temp_dir.h"
 
 namespace zimb {
@@ -133,12 +134,13 @@ TEST(Macro, QuestionNotAskedWhileRecordingStopsTheReplay) {
 TEST(Macro, ReaderPastTheEndAbortsWhateverTheCommandReturns) {
   struct Case {
     const char* what;
-    std::vector<uint16_t> words;  // the recording, up to its end
+    std::vector<uint16_t> words;  // the recording, up to its end: a command key, then what it reads
+    MacroWord read;               // the kind of the words it reads
   };
   const Case cases[] = {
-      {"move-to-byte, its reply cut off", {KEY_MOVE_TO_BYTE, '4'}},
-      {"move-to-byte, no reply at all", {KEY_MOVE_TO_BYTE}},
-      {"insert-literally, no byte", {0x151}},
+      {"move-to-byte, its reply cut off", {KEY_MOVE_TO_BYTE, '4'}, MacroWord::Reply},
+      {"move-to-byte, no reply at all", {KEY_MOVE_TO_BYTE}, MacroWord::Reply},
+      {"insert-literally, no byte", {0x151}, MacroWord::Literal},
   };
   for (const Case& c : cases) {
     ScriptedEditor s;
@@ -146,6 +148,8 @@ TEST(Macro, ReaderPastTheEndAbortsWhateverTheCommandReturns) {
     MacroState& m = s.ed.macro;
     // Behind the end: words that would make a complete, harmful replay.
     m.macro_buffer.fill(0);
+    m.macro_kind.fill(c.read);
+    m.macro_kind[0] = MacroWord::Key;
     for (size_t i = 0; i < c.words.size(); ++i) m.macro_buffer[i] = c.words[i];
     m.macro_buffer[c.words.size()] = '1';
     m.macro_end = static_cast<int>(c.words.size());
@@ -153,6 +157,53 @@ TEST(Macro, ReaderPastTheEndAbortsWhateverTheCommandReturns) {
     EXPECT_EQ(cursor(s), 0u) << c.what;
     EXPECT_EQ(test::contents(s), counting(64)) << c.what;
     EXPECT_EQ(m.macro_play, MACRO_NONE) << c.what;
+  }
+}
+
+// A macro that kills another buffer, then types on. Replayed when the
+// question "Discard changes" comes up only now, the keys recorded after the
+// kill do not answer it: the replay stops with ABORT and the buffer stays.
+// The other way round, an answer recorded to a question not asked now is not
+// run as keys (its "y" would be typed into the data).
+TEST(Macro, RecordedKeysAndRepliesAnswerOnlyTheirOwnReaders) {
+  struct Case {
+    const char* what;
+    bool changed_while_recording;
+    bool changed_on_replay;
+    bool other_kept;
+  };
+  const Case cases[] = {
+      {"a question the recording never saw", false, true, true},
+      {"a recorded answer to a question not asked", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedEditor s;
+    bytes_in_ascii(s, 4);
+    // A buffer "other", changed or not, not shown in a window.
+    auto make_other = [&s](bool changed) {
+      s.keys("Ctl-X,B").type("other").keys("Return").run();
+      if (changed) s.ed.store.current_buffer->b_flags |= BF_CHANGED;
+      s.keys("Ctl-X,B").type("main").keys("Return").run();
+      ASSERT_EQ(s.ed.store.current_buffer->b_bname, "main");
+    };
+    make_other(c.changed_while_recording);
+    // Kill it, then type "y" into main and go to byte 0 (a reply of "0").
+    s.keys("Ctl-X,( Ctl-X,K").type("other").keys("Return");
+    if (c.changed_while_recording) s.type("y\r");
+    s.keys("y Ctl-X,G 0 Return Ctl-X,)").run();
+    ASSERT_EQ(buffer_find(s.ed, "other", false), nullptr);
+    const test::Bytes before = test::contents(s);
+    ASSERT_EQ(before, (test::Bytes{'y', 0, 1, 2, 3}));
+
+    make_other(c.changed_on_replay);
+    EXPECT_EQ(run_execute(s, 0, 1), ABORT);
+    EXPECT_EQ(test::contents(buffer_find(s.ed, "main", false)), before) << "nothing typed into main";
+    EXPECT_EQ(buffer_find(s.ed, "other", false) != nullptr, c.other_kept);
+    EXPECT_EQ(s.ed.macro.macro_play, MACRO_NONE);
+    if (c.changed_on_replay) {
+      EXPECT_EQ(s.machine.screen_row(24).substr(0, 27), "Discard changes [y/n]? ^G  ");
+    }
   }
 }
 

@@ -104,12 +104,37 @@ TEST(KeyTranslation, SequenceCutShort) {
 }
 
 TEST(KeyTranslation, PlainBytes) {
-  EXPECT_EQ(translate_all(KeyStyle::Ibm, "ab\x7f\r\x03"), "ab\x7f\r\x03");
+  EXPECT_EQ(translate_all(KeyStyle::Ibm, "ab\r\x03"), "ab\r\x03");
   EXPECT_EQ(translate_all(KeyStyle::Wang, "\xe9\x1f"), "\xe9\x1f");
   // Ctrl-Space sends 00h, which the PC gives as 00h 03h (a bare 00h would
   // swallow the next key as its scan code).
   EXPECT_EQ(translate_all(KeyStyle::Ibm, std::string("\0a", 2)), pc(0x03) + "a");
   EXPECT_EQ(translate_all(KeyStyle::Pass, std::string("\0a", 2)), std::string("\0a", 2));
+}
+
+// The terminal's Backspace sends 7Fh; on the PC Backspace is 08h and
+// Ctl-Backspace 7Fh. A 08h from the terminal is Ctl-H, as on a PC.
+TEST(KeyTranslation, BackspaceIsThePcBackspace) {
+  struct BackspaceCase {
+    const char* what;
+    std::string terminal;
+    std::string ibm;  // the Wang and the ANSI console pass them unchanged
+  };
+  const BackspaceCase cases[] = {
+      {"Backspace", "\x7f", "\b"},
+      {"Esc, Backspace", "\x1b\x7f", "\x1b\b"},
+      {"Ctl-H or Ctl-Backspace sent as 08h", "\b", "\b"},
+      {"Ctl-Backspace, CSI u", "\x1b[127;5u", "\x7f"},
+      {"Ctl-Backspace, other keys modified", "\x1b[27;5;127~", "\x7f"},
+      {"Shift-Backspace, CSI u: unknown", "\x1b[127;2u", "\x1b[127;2u"},
+  };
+  for (const BackspaceCase& c : cases) {
+    EXPECT_EQ(translate_all(KeyStyle::Ibm, c.terminal), c.ibm) << c.what;
+    EXPECT_EQ(translate_all(KeyStyle::Wang, c.terminal), c.terminal) << c.what;
+    EXPECT_EQ(translate_all(KeyStyle::Pass, c.terminal), c.terminal) << c.what;
+  }
+  // Esc waiting for more, then the Backspace: still the prefix and 08h.
+  EXPECT_EQ(translate_key(KeyStyle::Ibm, "\x1b\x7f", false).bytes, "\x1b");
 }
 
 TEST(KeyTranslation, StyleOfEachConsole) {

@@ -345,6 +345,7 @@ TEST(EchoMacro, ReplayUsesTheRecordedReplyAndShowsNothing) {
   auto& words = rig.ed.macro.macro_buffer;
   const uint16_t recorded[] = {'f', 'o', 'o', 0, 0, 0x1E9, 0, 'l', 'o', 'n', 'g', 0};
   std::copy(std::begin(recorded), std::end(recorded), words.begin());
+  rig.ed.macro.macro_kind.fill(MacroWord::Reply);
   rig.ed.macro.macro_play = 0;
   rig.machine.clear_output();
 
@@ -365,8 +366,28 @@ TEST(EchoMacro, ReplayUsesTheRecordedReplyAndShowsNothing) {
 TEST(EchoMacro, AMacroWithoutAnEndingZeroWordCannotLoopYesNo) {
   EchoRig rig;
   rig.ed.macro.macro_buffer.fill('x');
+  rig.ed.macro.macro_kind.fill(MacroWord::Reply);
   rig.ed.macro.macro_play = 0;
   EXPECT_EQ(echo_yesno(rig.ed, "Quit"), ABORT);
+}
+
+// A question whose reply is not next in the recording (a command key or a
+// literal byte is) is not answered: ABORT, the word stays, and the question
+// shows as if Ctl-G had answered it.
+TEST(EchoMacro, ReplayAnswersOnlyWithRecordedReplies) {
+  for (MacroWord next : {MacroWord::Key, MacroWord::Literal, MacroWord::Argument}) {
+    EchoRig rig;
+    MacroState& m = rig.ed.macro;
+    const uint16_t recorded[] = {'y', 0};
+    std::copy(std::begin(recorded), std::end(recorded), m.macro_buffer.begin());
+    m.macro_kind[0] = next;
+    m.macro_kind[1] = MacroWord::Reply;
+    m.macro_play = 0;
+    EXPECT_EQ(echo_yesno(rig.ed, "Discard changes"), ABORT);
+    EXPECT_EQ(m.macro_play, 0);
+    EXPECT_TRUE(m.play_overrun);
+    EXPECT_EQ(rig.echo_row(), padded("Discard changes [y/n]? ^G"));
+  }
 }
 
 // ------------------------------------------------- the row after a reply
