@@ -14,6 +14,7 @@ namespace {
 constexpr char ESC = 0x1B;
 constexpr char BACKSPACE = 0x08;
 constexpr char RUBOUT = 0x7F;
+constexpr char UNIT_SEPARATOR = 0x1F;  // Ctl-_
 constexpr size_t LONGEST_SEQUENCE = 24;  // anything longer is not a key
 
 enum class TermKey : uint8_t {
@@ -218,6 +219,10 @@ TranslatedKey translate_key(KeyStyle style, std::string_view input, bool complet
   // on a PC, and Esc,Backspace is display-hex, not a deletion. A 08h from
   // the terminal (Ctl-H, or Ctl-Backspace on many terminals) stays 08h.
   if (style == KeyStyle::Ibm && input[0] == RUBOUT) return TranslatedKey{1, std::string(1, BACKSPACE)};
+  // The terminal's Ctl-_ (1Fh, which most terminals also send for Ctl-/ and
+  // Ctl-7) would be read as the Wang keys' lead-in and swallow the next key:
+  // it is the PC's undo key, Alt-Backspace (00h 0Eh).
+  if (style == KeyStyle::Ibm && input[0] == UNIT_SEPARATOR) return TranslatedKey{1, std::string("\0\x0E", 2)};
   if (input[0] != ESC) return as_is(input, 1);
   if (input.size() == 1) return complete ? as_is(input, 1) : TranslatedKey{};
   bool csi = input[1] == '[';

@@ -1,12 +1,14 @@
 // Undo and redo on a real terminal with the PC console a user gets by
-// default: digits typed over a file's bytes, Ctl-X,U putting the bytes as
-// read back (and the changed mark off), Esc,_ putting the typing back again.
+// default: digits typed over a file's bytes, Ctl-_ putting the bytes as read
+// back (and the changed mark off), Esc,_ putting the typing back again, and
+// Ctl-X,U undoing on any console.
 #include "e2e/file_screen.h"
 #include "e2e/zimb_session.h"
 
 namespace zimb_e2e {
 namespace {
 
+inline constexpr const char* kCtlUnderscore = "\x1f";  // undo on the PC console
 inline constexpr const char* kCtlXU = "\x18" "U";       // undo
 inline constexpr const char* kEscUnderscore = "\x1b_";  // redo
 
@@ -36,7 +38,7 @@ TEST_F(ZimbTest, UndoTakesTypedDigitsBackAndRedoPutsThemAgain) {
   ASSERT_TRUE(shows(s, typed));
   ASSERT_TRUE(s.wait_for_row(kModeRow, hex_mode_line("data.bin", "data.bin", true, 2, 1))) << report(s);
 
-  s.send(kCtlXU);
+  s.send(kCtlUnderscore);
   ASSERT_TRUE(shows(s, kOriginal));
   EXPECT_TRUE(s.wait_for_row(kModeRow, hex_mode_line("data.bin", "data.bin", false, 0, 1))) << report(s);
   EXPECT_TRUE(s.wait_for_row(kEchoRow, "Undo: 2 bytes overwritten at 0")) << report(s);
@@ -50,6 +52,9 @@ TEST_F(ZimbTest, UndoTakesTypedDigitsBackAndRedoPutsThemAgain) {
   // Nothing is left to redo, and the file on disk was never written.
   s.send(kEscUnderscore);
   EXPECT_TRUE(s.wait_for_row(kEchoRow, "Nothing to redo")) << report(s);
+  s.send(kCtlXU);
+  ASSERT_TRUE(shows(s, kOriginal));
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, "Undo: 2 bytes overwritten at 0")) << report(s);
   EXPECT_EQ(read_file(dir_ / "data.bin"), kOriginal);
   EXPECT_EQ(s.stderr_text(), "");
 }

@@ -111,6 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"MacroOfSeveralCommands", "Ctl-X,( Ctl-U 2 Ctl-X,I Ctl-N 6 6 Ctl-X,) Esc,<", "Ctl-X,E", ""}),
     [](const ::testing::TestParamInfo<StepCase>& param) { return param.param.name; });
 
+// On the PC console the terminal's Ctl-_ and the PC's Alt-Backspace undo.
+TEST_F(Undo, PcConsoleKeys) {
+  ScriptedEditor s(ConsoleKind::Ibm, {a_path});
+  s.keys("1 1 2 2").run();
+  s.machine.push_terminal_bytes("\x1f");
+  s.run();
+  EXPECT_EQ(s.echo(), "Undo: 2 bytes overwritten at 0");
+  EXPECT_EQ(contents(s), sixteens(64));
+  s.keys("Esc,_ Alt-Backspace").run();
+  EXPECT_EQ(s.echo(), "Undo: 2 bytes overwritten at 0");
+  EXPECT_EQ(contents(s), sixteens(64));
+}
+
 TEST_F(Undo, TypingRunsEndWhereSomethingElseHappens) {
   ScriptedEditor s(ConsoleKind::Ansi, {a_path});
   const Bytes original = contents(s);

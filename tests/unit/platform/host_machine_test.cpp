@@ -188,7 +188,7 @@ TEST(HostMachine, IbmKeysFromTheTerminal) {
   pty.run([] {
     HostMachine host(ConsoleKind::Ibm);
     if (!host.start().empty()) return 2;
-    const uint8_t expected[] = {0x00, 0x48, 0x1B, 'x', 0x1F, 0xC0};
+    const uint8_t expected[] = {0x00, 0x48, 0x1B, 'x', 0x1D, 0xC0};
     for (uint8_t want : expected)
       if (host.dos_input_no_echo() != want) return 3;
     return 0;
@@ -197,7 +197,7 @@ TEST(HostMachine, IbmKeysFromTheTerminal) {
   pty.type("\x1b[A");
   pty.type("\x1b");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  pty.type("x\x1f\xc0");  // bytes without a translation pass unchanged
+  pty.type("x\x1d\xc0");  // bytes without a translation pass unchanged
   EXPECT_TRUE(exited_with(pty.wait(), 0));
 }
 

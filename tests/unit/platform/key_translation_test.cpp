@@ -137,6 +137,14 @@ TEST(KeyTranslation, BackspaceIsThePcBackspace) {
   EXPECT_EQ(translate_key(KeyStyle::Ibm, "\x1b\x7f", false).bytes, "\x1b");
 }
 
+// Ctl-_ (1Fh) is the PC's Alt-Backspace on the PC console; the others keep
+// it (the Wang keys' lead-in).
+TEST(KeyTranslation, CtlUnderscoreIsThePcUndoKey) {
+  EXPECT_EQ(translate_all(KeyStyle::Ibm, "\x1f" "a"), pc(0x0E) + "a");
+  EXPECT_EQ(translate_all(KeyStyle::Wang, "\x1f" "a"), "\x1f" "a");
+  EXPECT_EQ(translate_all(KeyStyle::Pass, "\x1f" "a"), "\x1f" "a");
+}
+
 TEST(KeyTranslation, StyleOfEachConsole) {
   EXPECT_EQ(key_style(ConsoleKind::Ansi), KeyStyle::Pass);
   EXPECT_EQ(key_style(ConsoleKind::Ibm), KeyStyle::Ibm);
