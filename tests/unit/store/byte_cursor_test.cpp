@@ -125,59 +125,46 @@ TEST(ByteCursor, AtEndAndAtStartAnswerForEveryPlace) {
   }
 }
 
-TEST(ByteCursor, AdvanceCrossesChunksAndStopsAtTheEnd) {
+// Calls walk(ring, from, address of from, n) for every shape, every place
+// and every count from 0 to 2 past the buffer's size.
+template <typename Walk>
+void each_walk(Walk walk) {
   for (const auto& shape : kShapes) {
     SCOPED_TRACE(shape_text(shape));
     Ring ring(shape);
     for (const ByteCursor& from : ring.places()) {
-      const uint64_t a = ring.addr(from);
-      for (uint64_t n = 0; n <= ring.total + 2; ++n) {
-        SCOPED_TRACE("from " + ring.where(from) + " by " + std::to_string(n));
-        ByteCursor at = from;
-        const uint64_t want = std::min(n, ring.total - a);
-        EXPECT_EQ(at.advance(n), want);
-        expect_settled_at(ring, at, a + want);
+      for (uint32_t n = 0; n <= ring.total + 2; ++n) {
+        SCOPED_TRACE("from " + ring.where(from) + ", " + std::to_string(n) + " bytes");
+        walk(ring, from, ring.addr(from), n);
       }
     }
   }
 }
 
-TEST(ByteCursor, RetreatCrossesChunksAndStopsAtTheFirstByte) {
-  for (const auto& shape : kShapes) {
-    SCOPED_TRACE(shape_text(shape));
-    Ring ring(shape);
-    for (const ByteCursor& from : ring.places()) {
-      const uint64_t a = ring.addr(from);
-      for (uint64_t n = 0; n <= ring.total + 2; ++n) {
-        SCOPED_TRACE("from " + ring.where(from) + " by " + std::to_string(n));
-        ByteCursor at = from;
-        const uint64_t want = std::min(n, a);
-        EXPECT_EQ(at.retreat(n), want);
-        expect_settled_at(ring, at, a - want);
-      }
-    }
-  }
+TEST(ByteCursor, AdvanceAndRetreatCrossChunksAndStopAtTheEnds) {
+  each_walk([](Ring& ring, ByteCursor from, uint64_t a, uint32_t n) {
+    ByteCursor on = from;
+    const uint64_t ahead = std::min<uint64_t>(n, ring.total - a);
+    EXPECT_EQ(on.advance(n), ahead);
+    expect_settled_at(ring, on, a + ahead);
+
+    ByteCursor back = from;
+    const uint64_t behind = std::min<uint64_t>(n, a);
+    EXPECT_EQ(back.retreat(n), behind);
+    expect_settled_at(ring, back, a - behind);
+  });
 }
 
 TEST(ByteCursor, ReadCopiesTheBytesAheadAndMovesPastThem) {
-  for (const auto& shape : kShapes) {
-    SCOPED_TRACE(shape_text(shape));
-    Ring ring(shape);
-    for (const ByteCursor& from : ring.places()) {
-      const uint64_t a = ring.addr(from);
-      for (uint32_t n = 0; n <= ring.total + 2; ++n) {
-        SCOPED_TRACE("from " + ring.where(from) + " for " + std::to_string(n));
-        ByteCursor at = from;
-        std::vector<uint8_t> got(n + 1, 0xEE);
-        const uint64_t want = std::min<uint64_t>(n, ring.total - a);
-        ASSERT_EQ(at.read(got.data(), n), want);
-        std::vector<uint8_t> expected(n + 1, 0xEE);  // nothing written past what was read
-        for (uint64_t i = 0; i < want; ++i) expected[i] = static_cast<uint8_t>(a + i + 1);
-        EXPECT_EQ(got, expected);
-        expect_settled_at(ring, at, a + want);
-      }
-    }
-  }
+  each_walk([](Ring& ring, ByteCursor at, uint64_t a, uint32_t n) {
+    std::vector<uint8_t> got(n + 1, 0xEE);
+    const uint64_t want = std::min<uint64_t>(n, ring.total - a);
+    ASSERT_EQ(at.read(got.data(), n), want);
+    std::vector<uint8_t> expected(n + 1, 0xEE);  // nothing written past what was read
+    for (uint64_t i = 0; i < want; ++i) expected[i] = static_cast<uint8_t>(a + i + 1);
+    EXPECT_EQ(got, expected);
+    expect_settled_at(ring, at, a + want);
+  });
 }
 
 TEST(ByteCursor, RunsOfASettledConstCursorCoverTheBufferOnce) {
