@@ -9,6 +9,7 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/byte_cursor.h"
 #include "store/line.h"
 #include "term/echo.h"
 
@@ -40,9 +41,6 @@ namespace {
 constexpr int kRowCols = 80;
 constexpr int kScratchBytes = 128;
 constexpr size_t kAddressCols = 12;  // the address and its colon
-
-// The header closing a ring is the one Line with no capacity.
-bool is_header(const Line* lp) { return lp->l_size == 0; }
 
 // Printable ASCII shows as itself; everything else (0x7F and all of 0x80 up
 // included) shows '.'.
@@ -136,30 +134,22 @@ uint32_t unit_dword(const uint8_t* bytes, uint8_t order) {
 
 // Copies up to n bytes forward from (chunk, offset). A TEXT window's row ends
 // with its chunk (the rest of dest is left alone); any other row runs on into
-// the next chunk, and past the buffer end the rest of dest is zeroed. Returns
-// the number of buffer bytes copied.
+// the next chunk, and past the buffer end the rest of dest is zeroed. A start
+// on the header copies nothing and zeroes all of dest. Returns the number of
+// buffer bytes copied.
 int copy_row_bytes(const Window* w, const Line* chunk, uint16_t offset, uint8_t* dest, int n) {
+  if (n <= 0) return 0;
+  const auto wanted = static_cast<uint32_t>(n);
+  ConstByteCursor at{chunk, offset};
   const bool text_row = w->w_format != nullptr && w->w_format->r_type == RT_TEXT;
-  const Line* lp = chunk;
-  unsigned off = offset;
-  int count = 0;
-  while (count < n) {
-    if (is_header(lp)) {
-      std::memset(dest + count, 0, static_cast<size_t>(n - count));
-      break;
-    }
-    if (off >= lp->l_used) {
-      if (text_row) break;
-      lp = lp->l_next;
-      off = 0;
-      continue;
-    }
-    int take = std::min<int>(n - count, static_cast<int>(lp->l_used - off));
-    std::memcpy(dest + count, lp->l_data + off, static_cast<size_t>(take));
-    count += take;
-    off += static_cast<unsigned>(take);
+  if (text_row && !is_header(chunk)) {
+    const uint32_t count = std::min(wanted, at.run());
+    std::memcpy(dest, at.data(), count);
+    return static_cast<int>(count);
   }
-  return count;
+  const uint32_t count = is_header(chunk) ? 0 : at.read(dest, wanted);
+  std::memset(dest + count, 0, wanted - count);
+  return static_cast<int>(count);
 }
 
 // Writes the text of n bytes as units of format r into text; a last partial
@@ -197,21 +187,18 @@ void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowF
 // first address is not inside the buffer.
 bool format_row(Editor& ed, const Window* w, int row, char* text) {
   const RowFormat* r = w->w_format;
-  const Line* lp = w->w_topline;
-  if (row < 0) return false;
+  ConstByteCursor at{w->w_topline, w->w_topoff};
+  if (row < 0 || is_header(at.line)) return false;
   // A row past the top of the address space is no row: the sum must not wrap
   // round to a low address.
-  const Addr top = line_addr(lp) + w->w_topoff;
+  const Addr top = line_addr(at.line) + at.off;
   const Addr down = Addr(row) * r->r_bytes;
   if (top > ~Addr{0} - down) return false;
   const Addr a = top + down;
-
-  while (!is_header(lp) && line_addr(lp) > a) lp = lp->l_prev;
-  while (!is_header(lp) && line_addr(lp) + lp->l_used <= a) lp = lp->l_next;
-  if (is_header(lp) || line_addr(lp) > a) return false;
+  if (at.advance(down) < down || at.at_end()) return false;
 
   uint8_t scratch[kScratchBytes] = {};
-  int n = copy_row_bytes(w, lp, static_cast<uint16_t>(a - line_addr(lp)), scratch, r->r_bytes);
+  int n = copy_row_bytes(w, at.line, at.off, scratch, r->r_bytes);
   n = std::min(n, kRowCols);
 
   std::memset(text, ' ', kRowCols);

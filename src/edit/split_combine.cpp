@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/byte_cursor.h"
 #include "store/line.h"
 #include "store/buffer_edit.h"
 #include "store/position.h"
@@ -68,44 +68,36 @@ uint32_t to_point(uint16_t counter) {
 // step (as a move by one byte without fix would leave it).
 class Reader {
  public:
-  explicit Reader(Window* w) : w_(w), header_(w->w_buffer->b_header) {}
+  explicit Reader(Window* w) : w_(w) {}
 
-  // True when the cursor is at the buffer end.
+  // True when the cursor is at the buffer end (the cursor is settled).
   bool at_end() {
-    settle();
-    return w_->w_curoff >= w_->w_curline->l_used;
+    ByteCursor at = cursor();
+    const bool end = !at.settle();
+    keep(at);
+    return end;
   }
   // The cursor's address.
   Addr addr() const { return line_addr(w_->w_curline) + w_->w_curoff; }
   // Bytes from the cursor to the buffer end.
   Addr left() const { return buffer_end(w_->w_buffer) - addr(); }
-  // Copies up to n bytes from the cursor on to `to`, a chunk's piece at a
-  // time, and moves the cursor past them. Fewer only at the buffer end.
+  // Copies up to n bytes from the cursor on to `to` and moves the cursor past
+  // them. Fewer only at the buffer end.
   uint32_t read(uint8_t* to, uint32_t n) {
-    uint32_t got = 0;
-    while (got < n && !at_end()) {
-      const Line* line = w_->w_curline;
-      const uint32_t piece = std::min<uint32_t>(n - got, uint32_t{line->l_used} - w_->w_curoff);
-      std::memcpy(to + got, line->l_data + w_->w_curoff, piece);
-      w_->w_curoff = static_cast<uint16_t>(w_->w_curoff + piece);
-      got += piece;
-    }
-    settle();
+    ByteCursor at = cursor();
+    const uint32_t got = at.read(to, n);
+    keep(at);
     return got;
   }
 
  private:
-  // A cursor at the end of a chunk that is not the last goes on to the start
-  // of the next.
-  void settle() {
-    while (w_->w_curoff >= w_->w_curline->l_used && w_->w_curline->l_next != header_) {
-      w_->w_curline = w_->w_curline->l_next;
-      w_->w_curoff = 0;
-    }
+  ByteCursor cursor() const { return {w_->w_curline, w_->w_curoff}; }
+  void keep(const ByteCursor& at) {
+    w_->w_curline = at.line;
+    w_->w_curoff = at.off;
   }
 
   Window* w_;
-  const Line* header_;
 };
 
 // Deals n bytes round the runs, the first byte to runs[first]: each run

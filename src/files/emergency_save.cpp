@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "editor.h"
-#include "store/line.h"
+#include "store/byte_cursor.h"
 
 namespace zimb {
 
@@ -28,10 +28,10 @@ int create_new(const std::string& base, std::string& name) {
 }
 
 bool write_buffer(int fd, const Buffer* b) {
-  for (const Line* c = b->b_header->l_next; c != b->b_header; c = c->l_next) {
+  for (ConstByteCursor at{b->b_header, 0}; at.settle(); at.skip_run()) {
     size_t done = 0;
-    while (done < c->l_used) {
-      const ssize_t put = ::write(fd, c->l_data + done, c->l_used - done);
+    while (done < at.run()) {
+      const ssize_t put = ::write(fd, at.data() + done, at.run() - done);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return false;
       done += static_cast<size_t>(put);

@@ -15,6 +15,7 @@
 #include "platform/file_mapping.h"
 #include "store/buffer.h"
 #include "store/buffer_list.h"
+#include "store/byte_cursor.h"
 #include "store/file_chunks.h"
 #include "store/line.h"
 #include "store/progress.h"
@@ -282,21 +283,22 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
     return sent;
   };
   std::vector<uint8_t> rows;  // the list buffer's lines as text
-  for (const Line* c = b->b_header->l_next; ok && c != b->b_header && count < limit; c = c->l_next) {
+  // A run at a time, each a chunk's bytes (a listing's chunk is one row).
+  for (ConstByteCursor at{b->b_header, 0}; ok && count < limit && at.settle(); at.skip_run()) {
+    const Line* c = at.line;
     const Addr room = limit - count;
-    const uint8_t* src = c->l_data;
-    Addr n = c->l_used;
+    const uint8_t* src = at.data();
+    Addr n = at.run();
     if (listing) {
-      const uint16_t text = c->l_used < LIST_ROW_TEXT ? c->l_used : LIST_ROW_TEXT;
+      const uint32_t text = std::min<uint32_t>(at.run(), LIST_ROW_TEXT);
       rows.resize(LIST_ROW_TEXT + 1);
       std::memset(rows.data(), ' ', rows.size());
-      std::memcpy(rows.data(), c->l_data, text);
+      std::memcpy(rows.data(), src, text);
       rows[LIST_ROW_TEXT] = '\n';
       src = rows.data();
       n = rows.size();
     }
     if (n > room) n = room;
-    if (n == 0) continue;
     WritePiece piece{src, static_cast<size_t>(n)};
     if (c->l_kind == LK_MAPPED && !listing) {
       piece.from_fd = c->l_map->fd;

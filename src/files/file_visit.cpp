@@ -8,6 +8,7 @@
 #include "editor.h"
 #include "files/file_range.h"
 #include "store/buffer.h"
+#include "store/byte_cursor.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -45,7 +46,7 @@ void enter_buffer(Editor& ed, Window* w, Buffer* b) {
 // before the first chunk.
 void top_above_cursor(Window* w) {
   Line* top = w->w_curline;
-  for (int i = 0; i < w->w_rows / 2 && top->l_size != 0 && top->l_prev->l_size != 0; ++i) top = top->l_prev;
+  for (int i = 0; i < w->w_rows / 2 && !is_header(top) && !is_header(top->l_prev); ++i) top = top->l_prev;
   w->w_topline = top;
   w->w_topoff = 0;
 }

@@ -9,6 +9,7 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/byte_cursor.h"
 #include "store/position.h"
 #include "store/progress.h"
 #include "term/echo.h"
@@ -30,15 +31,10 @@ constexpr uint64_t POINT_MASK = 0xFF;
 // the buffer. A cursor at the end of a chunk that is not the last reads from
 // the start of the next one, as a move onto it would.
 uint32_t run_at(const Window* w, const uint8_t*& bytes) {
-  const Line* line = w->w_curline;
-  uint16_t off = w->w_curoff;
-  while (off >= line->l_used && line->l_next->l_size != 0) {
-    line = line->l_next;
-    off = 0;
-  }
-  if (off >= line->l_used) return 0;
-  bytes = line->l_data + off;
-  return uint32_t{line->l_used} - off;
+  ConstByteCursor at{w->w_curline, w->w_curoff};
+  if (!at.settle()) return 0;
+  bytes = at.data();
+  return at.run();
 }
 
 // Index of the first differing byte of the two runs, or len when they agree.

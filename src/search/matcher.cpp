@@ -9,6 +9,7 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/byte_cursor.h"
 #include "store/file_chunks.h"
 #include "store/line.h"
 #include "store/position.h"
@@ -19,14 +20,6 @@ namespace zimb {
 namespace {
 
 constexpr const char* MSG_SEARCHING = "Searching at %s, Hit Ctl-G to quit.";
-
-bool is_header(const Line* line) { return line->l_size == 0; }
-
-// A byte of a buffer: a chunk and an offset below its l_used.
-struct Pos {
-  Line* line;
-  uint16_t off;
-};
 
 // The pattern as compiled for the scan: the bits that count and their values,
 // and the byte the scan looks for first.
@@ -60,62 +53,18 @@ struct Compiled {
   bool byte_matches(uint16_t i, uint8_t b) const { return (b & care[i]) == want[i]; }
 };
 
-// Moves onto the first byte at or after p, skipping chunk ends; false (p on
-// the header) at the end of the buffer.
-bool settle_forward(Pos& p) {
-  while (!is_header(p.line) && p.off >= p.line->l_used) {
-    p.line = p.line->l_next;
-    p.off = 0;
-  }
-  return !is_header(p.line);
-}
-
-// Moves a byte position k bytes on (false when the buffer ends first).
-bool forward_by(Pos& p, uint32_t k) {
-  if (!settle_forward(p)) return false;
-  while (k >= uint32_t{p.line->l_used} - p.off) {
-    k -= uint32_t{p.line->l_used} - p.off;
-    p.line = p.line->l_next;
-    p.off = 0;
-    if (is_header(p.line)) return false;
-  }
-  p.off = static_cast<uint16_t>(p.off + k);
-  return true;
-}
-
-// Moves to the last byte of the nearest chunk before p's that holds bytes
-// (false at the start of the buffer).
-bool last_byte_before(Pos& p) {
-  do {
-    p.line = p.line->l_prev;
-    if (is_header(p.line)) return false;
-  } while (p.line->l_used == 0);
-  p.off = static_cast<uint16_t>(p.line->l_used - 1);
-  return true;
-}
-
-// Moves a byte position k bytes back (false when the buffer starts first).
-bool back_by(Pos& p, uint32_t k) {
-  while (k > p.off) {
-    k -= uint32_t{p.off} + 1;
-    if (!last_byte_before(p)) return false;
-  }
-  p.off = static_cast<uint16_t>(p.off - k);
-  return true;
-}
-
 // Whether the whole pattern matches from p on. `scanned` holds the bytes of
 // the chunk being scanned (read through the file for a file-backed chunk),
 // used when the pattern lies within that chunk.
-bool matches_at(const Compiled& pat, Pos p, const Line* chunk, const uint8_t* scanned) {
-  if (uint32_t{p.off} + pat.len <= p.line->l_used) {
+bool matches_at(const Compiled& pat, ByteCursor p, const Line* chunk, const uint8_t* scanned) {
+  if (p.run() >= pat.len) {
     const uint8_t* d = (p.line == chunk ? scanned : p.line->l_data) + p.off;
     for (uint16_t i = 0; i < pat.len; ++i)
       if (!pat.byte_matches(i, d[i])) return false;
     return true;
   }
   for (uint16_t i = 0; i < pat.len; ++i) {
-    if (!settle_forward(p) || !pat.byte_matches(i, p.line->l_data[p.off])) return false;
+    if (!p.settle() || !pat.byte_matches(i, *p.data())) return false;
     ++p.off;
   }
   return true;
@@ -162,7 +111,7 @@ bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t 
 }
 
 // Leaves the cursor on a match and brings it into view.
-Result found_at(Editor& ed, Window* w, Pos p) {
+Result found_at(Editor& ed, Window* w, ByteCursor p) {
   w->w_curline = p.line;
   w->w_curoff = p.off;
   reframe(ed, w);
@@ -181,9 +130,9 @@ Result matchforward(Editor& ed) {
   const Addr end = buffer_end(w->w_buffer);
   Progress progress(ed, false);
   ChunkScanner scanner;
-  Pos p{w->w_curline, w->w_curoff};
-  if (!forward_by(p, pat.anchor)) return FALSE;
-  for (; !is_header(p.line); p.line = p.line->l_next, p.off = 0) {
+  ByteCursor p{w->w_curline, w->w_curoff};
+  if (p.advance(pat.anchor) < pat.anchor) return FALSE;
+  for (; p.settle(); p.skip_run()) {
     Line* chunk = p.line;
     uint32_t from = p.off;
     const uint32_t to = chunk->l_used;
@@ -195,8 +144,9 @@ Result matchforward(Editor& ed) {
       if (hit < 0) break;
       // Candidates only grow: once one runs past the end, all later ones do.
       if (line_addr(chunk) + stop - pat.anchor + pat.len > end) return FALSE;
-      Pos candidate{chunk, static_cast<uint16_t>(stop)};
-      if (back_by(candidate, pat.anchor) && matches_at(pat, candidate, chunk, bytes)) return found_at(ed, w, candidate);
+      ByteCursor candidate{chunk, static_cast<uint16_t>(stop)};
+      if (candidate.retreat(pat.anchor) == pat.anchor && matches_at(pat, candidate, chunk, bytes))
+        return found_at(ed, w, candidate);
       from = stop + 1;
     }
   }
@@ -213,16 +163,12 @@ Result matchbackward(Editor& ed) {
   const Addr cur = cursor_addr(w);
   if (end < pat.len) return FALSE;
   const Addr last_start = cur < end - pat.len ? cur : end - pat.len;
-  Pos p{w->w_curline, w->w_curoff};
-  if (last_start + pat.anchor >= cur) {
-    if (!forward_by(p, static_cast<uint32_t>(last_start + pat.anchor - cur))) return FALSE;
+  const Addr scan_from = last_start + pat.anchor;  // the last candidate's anchor byte
+  ByteCursor p{w->w_curline, w->w_curoff};
+  if (scan_from >= cur) {
+    if (p.advance(scan_from - cur) < scan_from - cur || !p.settle()) return FALSE;
   } else {
-    if (!settle_forward(p)) {
-      // At the end position: the last byte is one back from the last chunk.
-      p.line = w->w_buffer->b_header;
-      p.off = 0;
-    }
-    if (!back_by(p, static_cast<uint32_t>(cur - (last_start + pat.anchor)))) return FALSE;
+    if (p.retreat(cur - scan_from) < cur - scan_from) return FALSE;
   }
   Progress progress(ed, false);
   ChunkScanner scanner;
@@ -235,12 +181,14 @@ Result matchbackward(Editor& ed) {
       const uint32_t stop = hit < 0 ? 0 : static_cast<uint32_t>(hit);
       if (chunk_progress(ed, progress, chunk, stop, to)) return FALSE;
       if (hit < 0) break;
-      Pos candidate{chunk, static_cast<uint16_t>(stop)};
-      if (!back_by(candidate, pat.anchor)) return FALSE;  // candidates now start before the buffer
+      ByteCursor candidate{chunk, static_cast<uint16_t>(stop)};
+      if (candidate.retreat(pat.anchor) < pat.anchor) return FALSE;  // candidates now start before the buffer
       if (matches_at(pat, candidate, chunk, bytes)) return found_at(ed, w, candidate);
       to = stop;
     }
-    if (!last_byte_before(p)) return FALSE;
+    // On to the last byte of the nearest chunk before that holds bytes.
+    p.off = 0;
+    if (p.retreat(1) == 0) return FALSE;
   }
 }
 

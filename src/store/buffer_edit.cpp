@@ -13,6 +13,7 @@
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "store/buffer_list.h"
+#include "store/byte_cursor.h"
 #include "store/held_bytes.h"
 #include "store/history.h"
 #include "store/line.h"
@@ -68,12 +69,13 @@ void each_position(Editor& ed, Buffer* b, Fn fn) {
 }
 
 // A position on the header of a non-empty ring, or at the end of a chunk that
-// is not the last, names the same byte as offset 0 of the next chunk.
-void normalize(Line*& line, uint16_t& off, const Line* header) {
-  while (line->l_next != header && off >= line->l_used) {
-    line = line->l_next;
-    off = 0;
-  }
+// is not the last, names the same byte as offset 0 of the next chunk. (The
+// cursor knows the header without being told.)
+void normalize(Line*& line, uint16_t& off, const Line* /*header*/) {
+  ByteCursor at{line, off};
+  at.settle();
+  line = at.line;
+  off = at.off;
 }
 
 // The chunk and offset of address at in b (the end of the last chunk at the

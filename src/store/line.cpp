@@ -12,6 +12,7 @@
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "store/buffer_edit.h"
+#include "store/byte_cursor.h"
 #include "store/ring.h"
 #include "term/echo.h"
 
@@ -82,7 +83,7 @@ void line_release(Line* chunk) {
   if (chunk == nullptr) return;
   if (chunk->l_kind == LK_HEAP) ::operator delete(static_cast<void*>(chunk->l_data));
   if (chunk->l_kind == LK_MAPPED) file_mapping_unref(chunk->l_map);
-  if (chunk->l_size == 0 && chunk->l_ring != nullptr && chunk->l_ring->header == chunk) chunk->l_ring->~RingState();
+  if (is_header(chunk) && chunk->l_ring != nullptr && chunk->l_ring->header == chunk) chunk->l_ring->~RingState();
   chunk->~Line();
   ::operator delete(static_cast<void*>(chunk));
 }
@@ -215,11 +216,11 @@ int save_next(Editor& ed) {
   Line*& line = save->b_curline;
   uint16_t& off = save->b_curoff;
   // Skip exhausted chunks (an empty chunk handed over by a delete included).
-  while (line->l_size != 0 && off >= line->l_used) {
+  while (!is_header(line) && off >= line->l_used) {
     line = line->l_next;
     off = 0;
   }
-  if (line->l_size == 0) return -1;
+  if (is_header(line)) return -1;
   int byte = line->l_data[off];
   ++off;
   if (off >= line->l_used) {

@@ -7,6 +7,7 @@
 
 #include "display/row_format.h"
 #include "editor.h"
+#include "store/byte_cursor.h"
 #include "store/line.h"
 #include "store/window_cmds.h"
 
@@ -40,7 +41,7 @@ bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relat
   // A position on the header of a buffer with bytes (where a window taking
   // the buffer puts its top) is its first byte: the walk starts from the first
   // chunk, so a step back stops there instead of wrapping to the last chunk.
-  if (line->l_size == 0 && line->l_next->l_size != 0) {
+  if (is_header(line) && !is_header(line->l_next)) {
     line = line->l_next;
     off = 0;
   }
@@ -73,7 +74,7 @@ bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relat
   }
   if (d < 0) {
     while (off + d < 0) {
-      if (line->l_prev->l_size == 0) {  // first chunk: stop on the first byte
+      if (is_header(line->l_prev)) {  // first chunk: stop on the first byte
         off = 0;
         return false;
       }
@@ -83,7 +84,7 @@ bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relat
     }
   } else {
     while (off + d >= line->l_used) {
-      if (line->l_next->l_size == 0) {  // last chunk: stop on the end position
+      if (is_header(line->l_next)) {  // last chunk: stop on the end position
         off = line->l_used;
         return false;
       }

@@ -44,11 +44,28 @@ const SearchCase kSearches[] = {
     {"don't-care digits", 0, "Esc,S ? ? ? 5 Return", "Pattern found at 4", 4},
 };
 
+// Links an empty chunk before the first chunk and after every chunk, as
+// deletes can leave them, so that every walk of the search steps over some.
+void add_empty_chunks(ScriptedEditor& s) {
+  Line* header = s.ed.store.current_buffer->b_header;
+  for (Line* c = header;;) {
+    Line* next = c->l_next;
+    Line* empty = line_alloc(s.ed, 4);
+    ASSERT_NE(empty, nullptr);
+    ring_link_after(c, empty);
+    if (next == header) break;
+    c = next;
+  }
+  renumber(header);
+}
+
 TEST(Search, ForwardAndBackwardInSmallChunks) {
+  for (const bool between_empty_chunks : {false, true})
   for (const SearchCase& c : kSearches) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (between_empty_chunks ? ", empty chunks between" : ""));
     ScriptedEditor s;
     fill_in_small_chunks(s, kEight);
+    if (between_empty_chunks) add_empty_chunks(s);
     place(s, c.start);
     s.keys(c.keys).run();
     EXPECT_EQ(s.echo(), c.echo);

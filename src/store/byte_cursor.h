@@ -1,0 +1,118 @@
+// A place in a buffer's ring of chunks, (chunk, offset), and the walks every
+// reader of a buffer's bytes shares: settling across chunk ends, moving by a
+// count of bytes either way and copying bytes out. All inline and without
+// virtual calls: the search, the screen and saving walk rings on their
+// hottest paths.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "store/store_state.h"
+
+namespace zimb {
+
+// The header that closes a ring is the one Line without capacity.
+inline bool is_header(const Line* line) { return line->l_size == 0; }
+
+// (line, off) with off below line->l_used names the byte line->l_data[off].
+// The end of a chunk that is not the last names the same place as the start
+// of the next one, and so does the header of a ring that holds chunks (its
+// first byte); the end of the last chunk, or the header of an empty ring, is
+// the buffer end. L is Line, or const Line for readers of a const ring.
+template <typename L>
+struct ByteCursorOf {
+  L* line;
+  uint16_t off;
+
+  // Steps off the end of a chunk that is not the last (empty chunks included)
+  // onto the start of the next. True when a byte is then under the cursor,
+  // false at the buffer end.
+  bool settle() {
+    while (off >= line->l_used && !is_header(line->l_next)) {
+      line = line->l_next;
+      off = 0;
+    }
+    return off < line->l_used;
+  }
+
+  // No byte at or after the cursor.
+  bool at_end() const {
+    ByteCursorOf probe = *this;
+    return !probe.settle();
+  }
+
+  // No byte before the cursor.
+  bool at_start() const {
+    if (is_header(line)) return true;
+    if (off > 0) return false;
+    const Line* p = line->l_prev;
+    while (!is_header(p) && p->l_used == 0) p = p->l_prev;
+    return is_header(p);
+  }
+
+  // The bytes from the cursor to the end of its chunk, and where they lie.
+  // Callers settle first so that the run is empty only at the buffer end.
+  uint32_t run() const { return off < line->l_used ? uint32_t{line->l_used} - off : 0; }
+  const uint8_t* data() const { return line->l_data + off; }
+  // Moves past run() bytes, to the end of the chunk.
+  void skip_run() { off = line->l_used; }
+
+  // Moves n bytes on, or to the buffer end when fewer lie ahead; returns the
+  // bytes moved. The cursor is left settled.
+  uint64_t advance(uint64_t n) {
+    uint64_t moved = 0;
+    while (settle()) {
+      const uint64_t here = uint64_t{line->l_used} - off;
+      if (n - moved < here) {
+        off = static_cast<uint16_t>(off + (n - moved));
+        return n;
+      }
+      moved += here;
+      off = line->l_used;
+    }
+    return moved;
+  }
+
+  // Moves n bytes back, or to the first byte when fewer lie before; returns
+  // the bytes moved. The cursor is left settled.
+  uint64_t retreat(uint64_t n) {
+    if (is_header(line)) {  // the first byte already
+      settle();
+      return 0;
+    }
+    uint64_t moved = 0;
+    while (n - moved > off) {
+      moved += off;
+      if (is_header(line->l_prev)) {
+        off = 0;
+        settle();
+        return moved;
+      }
+      line = line->l_prev;
+      off = line->l_used;
+    }
+    off = static_cast<uint16_t>(off - (n - moved));
+    settle();
+    return n;
+  }
+
+  // Copies up to n bytes from the cursor on to `to` and moves past them; fewer
+  // only at the buffer end. The cursor is left settled.
+  uint32_t read(uint8_t* to, uint32_t n) {
+    uint32_t got = 0;
+    while (got < n && settle()) {
+      const uint32_t piece = std::min(n - got, run());
+      std::memcpy(to + got, data(), piece);
+      off = static_cast<uint16_t>(off + piece);
+      got += piece;
+    }
+    settle();
+    return got;
+  }
+};
+
+using ByteCursor = ByteCursorOf<Line>;
+using ConstByteCursor = ByteCursorOf<const Line>;
+
+}  // namespace zimb
