@@ -13,6 +13,7 @@
 
 #include "editor.h"
 #include "store/buffer_list.h"
+#include "store/byte_cursor.h"
 #include "store/edit_positions.h"
 #include "store/held_bytes.h"
 #include "store/history.h"
@@ -178,6 +179,12 @@ Addr own_in_range(const Buffer* b, const Line* line, uint16_t off, Addr n) {
   return own;
 }
 
+// Copies up to n bytes from (line, off) on into held.
+void hold_copy(const Line* line, uint16_t off, Addr n, HeldBytes& held) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(n));
+  bytes.resize(static_cast<size_t>(ConstByteCursor{line, off}.read(bytes.data(), static_cast<uint32_t>(bytes.size()))));
+  held.append_own(bytes.data(), bytes.size());
+}
 
 }  // namespace
 
@@ -262,7 +269,7 @@ Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, cons
   const bool record = old == nullptr && history_wanted(ed, b);
   HeldBytes replaced;
   HeldBytes& keep_old = old != nullptr ? *old : replaced;
-  if (old != nullptr || record) buffer_read_held(b, start, n, keep_old);
+  if (old != nullptr || record) hold_copy(line, off, n, keep_old);
 
   Addr done = 0;
   while (done < n && line != header) {
@@ -292,22 +299,7 @@ Addr buffer_read(const Buffer* b, Addr at, uint8_t* out, Addr n) {
   Line* line = nullptr;
   uint16_t off = 0;
   locate_by_index(b, at, line, off);
-  const Line* header = b->b_header;
-  Addr got = 0;
-  while (got < n && line != header) {
-    const Addr piece = std::min<Addr>(n - got, Addr{line->l_used} - std::min(off, line->l_used));
-    std::memcpy(out + got, line->l_data + off, static_cast<size_t>(piece));
-    got += piece;
-    line = line->l_next;
-    off = 0;
-  }
-  return got;
-}
-
-void buffer_read_held(const Buffer* b, Addr at, Addr n, HeldBytes& held) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(n));
-  bytes.resize(static_cast<size_t>(buffer_read(b, at, bytes.data(), n)));
-  held.append_own(bytes.data(), bytes.size());
+  return ConstByteCursor{line, off}.read(out, static_cast<uint32_t>(std::min<Addr>(n, UINT32_MAX)));
 }
 
 void buffer_mark_changed(Editor& ed, Buffer* b, uint8_t flags) {

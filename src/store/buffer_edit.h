@@ -49,9 +49,8 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
 Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, const uint8_t* keep, Addr n,
                       HeldBytes* old = nullptr);
 
-// Copies the bytes from at on (at most n) into out, or into held; returns the count.
+// Copies the bytes from at on (at most n) into out; returns the count.
 Addr buffer_read(const Buffer* b, Addr at, uint8_t* out, Addr n);
-void buffer_read_held(const Buffer* b, Addr at, Addr n, HeldBytes& held);
 
 // Marks b changed and ORs the update flags into every window that shows it;
 // a buffer shown in several windows (or none) gets WF_HARD.

@@ -16,7 +16,6 @@ bool size_locked(Editor& ed, const Buffer* b, const char* message) {
   return true;
 }
 
-
 void normalize(Line*& line, uint16_t& off) {
   ByteCursor at{line, off};
   at.settle();
@@ -49,6 +48,5 @@ void locate(const Editor& ed, Buffer* b, Addr at, Line*& line, uint16_t& off) {
   }
   locate_by_index(b, at, line, off);
 }
-
 
 }  // namespace zimb
