@@ -50,6 +50,16 @@ void HeldBytes::append_mapped(FileMapping* map, const uint8_t* bytes, size_t n) 
   mapped_bytes_ += n;
 }
 
+void HeldBytes::append(const HeldBytes& other) {
+  other.each([this](const uint8_t* bytes, size_t n, FileMapping* map) {
+    if (map != nullptr) {
+      append_mapped(map, bytes, n);
+    } else {
+      append_own(bytes, n);
+    }
+  });
+}
+
 void HeldBytes::clear() {
   for (const Mapped& m : mapped_) file_mapping_unref(m.map);
   mapped_.clear();

@@ -26,6 +26,8 @@ class HeldBytes {
   void append_own(const uint8_t* bytes, size_t n);
   // Keeps n bytes that a file mapping holds (a reference is taken).
   void append_mapped(FileMapping* map, const uint8_t* bytes, size_t n);
+  // Appends the bytes of another (its mapped pieces take references of their own).
+  void append(const HeldBytes& other);
   // Drops every byte and reference.
   void clear();
   // Keeps only the first n bytes (n within the own bytes when nothing is mapped).

@@ -59,29 +59,36 @@ void keep_within_limit(Editor& ed, History& h) {
   }
 }
 
-// A typed change joins the last step when that was typed by the command just
-// before (or this one) and the change begins within or right after it.
-bool joins(const Editor& ed, const History& h, StepKind kind, Addr at) {
-  if (!ed.store.command_types || !h.joinable || h.steps.empty() || h.applied != h.steps.size()) return false;
+// A change joins the last step's group when both come from the same command,
+// or when both are typing, the last typed by the command just before this one
+// and this change beginning within or right after it.
+bool joins(const Editor& ed, const History& h, Addr at) {
+  if (h.steps.empty() || h.applied != h.steps.size()) return false;
   const UndoStep& last = h.steps.back();
-  if (!last.typed || last.serial + 1 < ed.store.command_serial) return false;
-  (void)kind;
-  return at >= last.at && at <= step_end(last);
+  if (last.serial == ed.store.command_serial) return true;
+  if (!ed.store.command_types || !h.joinable || !last.typed) return false;
+  return last.serial + 1 == ed.store.command_serial && at >= last.at && at <= step_end(last);
 }
 
-// Merges a typed change into the last step when it is of the same kind and
-// extends it: an insert inside or at the end of the inserted run, an
-// overwrite whose replaced bytes are all its own.
+// Merges a change into the last step of its group when it is of the same
+// kind and extends it: an insert inside or at the end of the inserted run, a
+// delete at the same place (its bytes followed the ones deleted before), an
+// overwrite within or right after the bytes overwritten (whose replaced
+// bytes, all its own, are kept as first seen). A yank of many runs or a run
+// of typing is then one step.
 bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes) {
-  if (last.kind != kind) return false;
+  if (last.kind != kind || at < last.at || at > step_end(last)) return false;
   if (kind == STEP_INSERT) {
     last.len += len;
     return true;
   }
-  if (kind != STEP_OVERWRITE || last.bytes.size() != last.bytes.own_size() ||
-      bytes.size() != bytes.own_size()) {
-    return false;
+  if (kind == STEP_DELETE) {
+    if (at != last.at) return false;
+    last.bytes.append(bytes);
+    last.len += len;
+    return true;
   }
+  if (last.bytes.size() != last.bytes.own_size() || bytes.size() != bytes.own_size()) return false;
   const Addr end = step_end(last);
   if (at + len > end) {
     std::vector<uint8_t> tail(static_cast<size_t>(at + len - end));
@@ -249,11 +256,12 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
   }
   const uint64_t serial = ed.store.command_serial;
   uint64_t group = serial;
-  if (joins(ed, h, kind, at)) {
+  if (joins(ed, h, at)) {
     UndoStep& last = h.steps.back();
     last.serial = serial;
     const size_t own_before = last.bytes.own_size();
-    if (merge(last, kind, at, len, bytes)) {
+    // Nothing merges across a save, which must stay between two steps.
+    if (h.joinable && merge(last, kind, at, len, bytes)) {
       h.own_bytes = h.own_bytes - own_before + last.bytes.own_size();
       keep_within_limit(ed, h);
       return;

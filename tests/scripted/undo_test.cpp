@@ -169,6 +169,24 @@ TEST_F(Undo, TheCursorGoesToTheChangeInViewAndTheMarkKeepsItsByte) {
   EXPECT_EQ(contents(s), counting(4096));
 }
 
+// A save in the middle of a macro run stays between two steps, so the buffer
+// is changed against the saved file when the macro ends and when it is undone.
+TEST_F(Undo, ASaveInsideACommandIsNotMergedOver) {
+  ScriptedEditor s(ConsoleKind::Ansi, {a_path});
+  s.keys("Ctl-X,( 3 3 Ctl-X,Ctl-S 4 4 Ctl-X,) Ctl-X,U Ctl-X,U").run();  // recorded, then taken back
+  ASSERT_EQ(contents(s), sixteens(64));
+  s.keys("Esc,< Ctl-X,E").run();
+  EXPECT_EQ(read_file(a_path)[1], 0x01);  // saved between the two bytes
+  EXPECT_EQ(contents(s)[1], 0x44);
+  EXPECT_TRUE(changed(s));
+  s.keys("Ctl-X,U").run();
+  EXPECT_EQ(contents(s), sixteens(64));
+  EXPECT_TRUE(changed(s));
+  s.keys("Esc,_").run();
+  EXPECT_EQ(contents(s)[1], 0x44);
+  EXPECT_TRUE(changed(s));
+}
+
 TEST_F(Undo, TheChangedFlagFollowsTheSavedPoint) {
   ScriptedEditor s(ConsoleKind::Ansi, {a_path});
   s.keys("7 7").run();
