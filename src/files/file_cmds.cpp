@@ -161,7 +161,7 @@ Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
   if (parserange(ed, name, start, end) != TRUE) return FALSE;
   Buffer* b = ed.store.current_buffer;
   b->b_flags |= BF_CHANGED;
-  history_lose_saved(b);  // the new file holds none of its points
+  history_lose_saved(ed, b);  // the new file holds none of its points
   b->b_header->l_addr = start;
   renumber(b->b_header);
   b->b_fname = name;

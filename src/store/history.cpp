@@ -27,6 +27,14 @@ int64_t position(const History& h) { return static_cast<int64_t>(h.dropped + h.a
 
 Addr step_end(const UndoStep& s) { return s.at + s.len; }
 
+// What a step added to the buffer's size.
+int64_t size_change(StepKind kind, Addr len) {
+  if (kind == STEP_INSERT) return static_cast<int64_t>(len);
+  return kind == STEP_DELETE ? -static_cast<int64_t>(len) : 0;
+}
+
+Addr buffer_size(const Buffer* b) { return buffer_end(b) - line_addr(b->b_header); }
+
 // The undone steps go when a new change is made: the history is linear.
 void cut_redo(History& h) {
   if (h.applied == h.steps.size()) return;
@@ -45,7 +53,9 @@ void keep_within_limit(Editor& ed, History& h) {
   while (h.own_bytes > limit && h.applied > 0) {
     const uint64_t group = h.steps.front().group;
     while (h.applied > 0 && h.steps.front().group == group) {
-      h.own_bytes -= h.steps.front().bytes.own_size();
+      const UndoStep& first = h.steps.front();
+      h.start_size = static_cast<Addr>(static_cast<int64_t>(h.start_size) + size_change(first.kind, first.len));
+      h.own_bytes -= first.bytes.own_size();
       h.steps.pop_front();
       --h.applied;
       ++h.dropped;
@@ -232,9 +242,13 @@ size_t group_end(const History& h, size_t first) {
 
 }  // namespace
 
-bool history_wanted(const Editor& ed, const Buffer* b) {
-  return b->b_type == BT_FILE && !ed.store.history_paused;
+// Every buffer the user edits keeps a history (a buffer that took a region
+// by name included); the save buffer, the list buffer and a pattern do not.
+bool keeps_history(const Editor& ed, const Buffer* b) {
+  return b->b_type != BT_PATTERN && b != ed.store.save_buffer && b != ed.store.list_buffer;
 }
+
+bool history_wanted(const Editor& ed, const Buffer* b) { return keeps_history(ed, b) && !ed.store.history_paused; }
 
 void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes) {
   History& h = history_of(b);
@@ -253,6 +267,9 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
       echo_message(ed, "Oldest undo steps dropped");
     }
     return;
+  }
+  if (h.steps.empty()) {
+    h.start_size = static_cast<Addr>(static_cast<int64_t>(buffer_size(b)) - size_change(kind, len));
   }
   const uint64_t serial = ed.store.command_serial;
   uint64_t group = serial;
@@ -305,7 +322,9 @@ void history_mark_saved(Buffer* b) {
   h.joinable = false;
 }
 
-void history_lose_saved(Buffer* b) { history_of(b).saved = OUT_OF_REACH; }
+void history_lose_saved(const Editor& ed, Buffer* b) {
+  if (keeps_history(ed, b)) history_of(b).saved = OUT_OF_REACH;
+}
 
 bool history_at_saved(const Buffer* b) {
   if (b->b_history == nullptr) return (b->b_flags & BF_CHANGED) == 0;
@@ -343,6 +362,33 @@ Result history_redo(Editor& ed, Buffer* b, UndoReport& report) {
   if (!history_can_redo(b)) return FALSE;
   const History& h = *b->b_history;
   return apply_group(ed, b, h.applied, group_end(h, h.applied), false, report);
+}
+
+std::string history_check(const Editor& ed, const Buffer* b) {
+  const History* h = b->b_history;
+  if (h == nullptr) return "";
+  if (!keeps_history(ed, b)) return "a history on a buffer that keeps none";
+  if (h->applied > h->steps.size()) return "history applies more steps than it has";
+  if (h->saved != OUT_OF_REACH &&
+      (h->saved < static_cast<int64_t>(h->dropped) || h->saved > static_cast<int64_t>(h->dropped + h->steps.size())))
+    return "history's saved point outside it";
+  size_t own = 0;
+  int64_t size = static_cast<int64_t>(h->start_size);
+  for (size_t i = 0; i < h->steps.size(); ++i) {
+    const UndoStep& s = h->steps[i];
+    const bool applied = i < h->applied;
+    own += s.bytes.own_size();
+    if (applied) size += size_change(s.kind, s.len);
+    // The bytes the buffer does not hold: none for an applied insert or an
+    // undone delete, all of them otherwise.
+    const bool holds = s.kind == STEP_OVERWRITE || (s.kind == STEP_INSERT) != applied;
+    if (s.bytes.size() != (holds ? s.len : 0)) return "history step holds the wrong bytes";
+    if (i > 0 && s.group != h->steps[i - 1].group && s.group < h->steps[i - 1].group)
+      return "history groups out of order";
+  }
+  if (own != h->own_bytes) return "history miscounts its own bytes";
+  if (!h->steps.empty() && static_cast<Addr>(size) != buffer_size(b)) return "history does not add up to the size";
+  return "";
 }
 
 void history_detach(Editor& ed, uint64_t device, uint64_t inode) {

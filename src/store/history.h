@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct History {
   size_t own_bytes = 0;     // bytes of their own that the steps hold
   bool joinable = false;    // the last step may take more typing
   bool told_dropped = false;  // "Oldest undo steps dropped" was said
+  Addr start_size = 0;      // the buffer's size before the first step kept
 };
 
 // What an undo or redo did, for its message and the cursor.
@@ -53,8 +55,9 @@ struct UndoReport {
   std::vector<std::pair<Addr, Addr>> overwritten;  // the ranges the overwrites covered
 };
 
-// The core calls this before recording: true when b keeps a history (a file
-// buffer, and no undo or redo is being applied).
+// The core calls this before recording: true when b keeps a history (any
+// buffer but the save buffer, the list buffer and a pattern) and no undo or
+// redo is being applied.
 bool history_wanted(const Editor& ed, const Buffer* b);
 // Records a change the core has just made to b.
 void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes);
@@ -72,7 +75,7 @@ void history_drop(Buffer* b);
 void history_mark_saved(Buffer* b);
 // No point of b's history is what its file holds any more (it was given
 // another file name): undo never clears its changed flag.
-void history_lose_saved(Buffer* b);
+void history_lose_saved(const Editor& ed, Buffer* b);
 // Whether b is at the point last read or saved (true without a history).
 bool history_at_saved(const Buffer* b);
 // Whether there is a group to undo or to redo.
@@ -86,6 +89,10 @@ bool history_redo_resizes(const Buffer* b);
 // history is then dropped, as it no longer matches the bytes).
 Result history_undo(Editor& ed, Buffer* b, UndoReport& report);
 Result history_redo(Editor& ed, Buffer* b, UndoReport& report);
+// What is wrong with b's history, or "" (for the store's consistency check):
+// the counts and the saved point in range, the bytes each step holds, and
+// the steps applied adding up to the buffer's size.
+std::string history_check(const Editor& ed, const Buffer* b);
 // Copies the bytes of every step that reads the file (device, inode), so
 // that the file may be written in place.
 void history_detach(Editor& ed, uint64_t device, uint64_t inode);

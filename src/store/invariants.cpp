@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "editor.h"
+#include "store/history.h"
+#include "store/line.h"
 #include "store/ring.h"
 
 namespace zimb {
@@ -134,6 +136,8 @@ std::string check_invariants(const Editor& ed) {
     std::string e = check_ring(b);
     if (e.empty()) e = check_buffer_state(ed, b);
     if (!e.empty()) return e;
+    e = history_check(ed, b);
+    if (!e.empty()) return named(b, e);
   }
   return check_windows(ed, buffers);
 }
