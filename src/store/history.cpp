@@ -1,4 +1,4 @@
-// The undo history of each file buffer: recording the core's changes into
+// The undo history of each buffer the user edits: recording the core's changes into
 // groups, joining typed changes, keeping within the memory limit, the saved
 // point, and applying a group backwards (undo) or forwards again (redo).
 #include "store/history.h"
