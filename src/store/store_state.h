@@ -55,7 +55,7 @@ struct Buffer {
   std::string b_fname;           // file name, empty for none (kept whole)
   FileMapping* b_source = nullptr;  // the mapping its last whole read made, to see the file change
   std::string b_bname;           // buffer name, at most 13 characters
-  History* b_history = nullptr;  // undo history of a file buffer; null until its first change
+  History* b_history = nullptr;  // undo history; null until its first change
 };
 
 struct Window {
