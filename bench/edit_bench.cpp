@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "core/command_loop.h"
 #include "display/screen.h"
 #include "edit/data_entry.h"
@@ -30,44 +31,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double time_command(const std::string& command) {
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-  return seconds_since(start);
-}
-
-// Resident memory of this process in MiB (VmRSS).
-double resident_mib() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
-      double kib = 0;
-      status >> kib;
-      return kib / 1024;
-    }
-  }
-  return 0;
-}
-
-void make_file(const std::string& path, size_t bytes) {
-  std::ofstream out(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
-  for (size_t done = 0; done < bytes; done += block.size()) out.write(block.data(), static_cast<std::streamsize>(block.size()));
-}
+using namespace zimb::bench;
 
 void line(const char* what, double seconds, const std::string& note = "") {
   std::printf("%-34s %10.6f s  %s\n", what, seconds, note.c_str());
@@ -87,7 +51,7 @@ int main(int argc, char** argv) {
   line("dd bs=1M conv=fsync (write it)",
        time_command("dd if='" + path + "' of='" + copy + "' bs=1M conv=fsync status=none"));
   std::remove(copy.c_str());
-  const double rss_before = resident_mib();
+  const double rss_before = status_mib("VmRSS:");
 
   {
     zimb::ScriptedMachine machine;
@@ -103,7 +67,7 @@ int main(int argc, char** argv) {
     zimb::update_screen(ed);
     line("open to the first screen", seconds_since(start),
          std::string("(") + std::to_string(zimb::buffer_end(ed.store.current_buffer)) + " bytes)");
-    std::printf("%-34s %10.1f MiB\n", "memory after open (RSS growth)", resident_mib() - rss_before);
+    std::printf("%-34s %10.1f MiB\n", "memory after open (RSS growth)", status_mib("VmRSS:") - rss_before);
 
     start = Clock::now();
     (void)zimb::move_to_end(ed, 0, 1, zimb::KEY_NONE);  // fails only at the end already
@@ -133,7 +97,7 @@ int main(int argc, char** argv) {
     if (zimb::line_insert(ed, 1, 0x5B) != zimb::TRUE) std::fprintf(stderr, "insert failed\n");
     zimb::update_screen(ed);
     line("and a second one (CPU)", cpu_seconds() - cpu);
-    std::printf("%-34s %10.1f MiB\n", "memory after that change", resident_mib() - rss_before);
+    std::printf("%-34s %10.1f MiB\n", "memory after that change", status_mib("VmRSS:") - rss_before);
 
     start = Clock::now();
     if (zimb::writerange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END) != zimb::TRUE) std::fprintf(stderr, "save failed\n");

@@ -13,6 +13,7 @@
 
 #include <sys/wait.h>
 
+#include "bench_util.h"
 #include "core/command_loop.h"
 #include "editor.h"
 #include "files/file_range.h"
@@ -28,17 +29,11 @@ namespace zimb::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // No newline byte in it, so grep sees it whole; its neighbouring bytes never
 // differ by 131, so the file's own bytes never hold it.
 constexpr char PATTERN[] = "ZIMBFIND";
 constexpr size_t PATTERN_LEN = sizeof PATTERN - 1;
 constexpr size_t FROM_END = 100;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Runs a shell command; its time, or a negative one when it did not answer
 // `expected` as its exit status.
@@ -54,7 +49,7 @@ double time_command(const std::string& command, int expected) {
 }
 
 // The file: bytes i * 131 + 7, with the pattern FROM_END bytes before its end.
-void make_file(const std::string& path, size_t bytes) {
+void make_pattern_file(const std::string& path, size_t bytes) {
   std::ofstream out(path, std::ios::binary);
   std::vector<char> block(1 << 20);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
@@ -101,7 +96,7 @@ void run_search_bench(const std::string& dir, size_t mib) {
   const std::string path = dir + "/zimb-search.bin";
   const std::string copy = dir + "/zimb-search-copy.bin";
   const size_t size = mib << 20;
-  make_file(path, size);
+  make_pattern_file(path, size);
   if (std::system(("cp '" + path + "' '" + copy + "'").c_str()) != 0) std::fprintf(stderr, "cp failed\n");
 
   ScriptedMachine machine;

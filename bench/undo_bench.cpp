@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_util.h"
 #include "core/command_loop.h"
 #include "edit/undo_cmds.h"
 #include "editor.h"
@@ -29,47 +30,8 @@ namespace zimb::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int KEYSTROKES = 10000;
 constexpr int SMALL_EDITS = 100000;
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double time_command(const std::string& command) {
-  const auto start = Clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-  return seconds_since(start);
-}
-
-// A field of /proc/self/status in MiB ("VmHWM:", "VmRSS:").
-double status_mib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == field) {
-      double kib = 0;
-      status >> kib;
-      return kib / 1024;
-    }
-  }
-  return 0;
-}
-
-void make_file(const std::string& path, size_t bytes) {
-  std::ofstream out(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
-  for (size_t done = 0; done < bytes; done += block.size()) out.write(block.data(), static_cast<std::streamsize>(block.size()));
-}
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
