@@ -49,40 +49,49 @@ void show_change(Editor& ed, const UndoReport& r) {
 using StepFn = Result (*)(Editor&, Buffer*, UndoReport&);
 using CheckFn = bool (*)(const Buffer*);
 
-Result walk(Editor& ed, int16_t n, const char* verb, CheckFn can, CheckFn resizes, StepFn step) {
+// The way through the history one direction goes: its verb for the message,
+// what is said when nothing is left, and the history's calls for it.
+struct Direction {
+  const char* verb;
+  const char* nothing;
+  CheckFn can;
+  CheckFn resizes;
+  StepFn step;
+};
+
+const Direction BACK{"Undo", "Nothing to undo", history_can_undo, history_undo_resizes, history_undo};
+const Direction ON{"Redo", "Nothing to redo", history_can_redo, history_redo_resizes, history_redo};
+
+Result walk(Editor& ed, int16_t n, const Direction& d) {
   Buffer* b = ed.store.current_buffer;
   const int count = std::max<int>(1, n);
   UndoReport last;
   bool any = false;
   for (int i = 0; i < count; ++i) {
-    if (!can(b)) break;
-    if ((b->b_flags & BF_SIZELOCK) != 0 && resizes(b)) {
+    if (!d.can(b)) break;
+    if ((b->b_flags & BF_SIZELOCK) != 0 && d.resizes(b)) {
       echo_message(ed, "ERROR: Buffer size can not be changed");
       if (any) show_change(ed, last);
       return FALSE;
     }
     UndoReport r;
-    if (step(ed, b, r) != TRUE) return FALSE;  // the history said why
+    if (d.step(ed, b, r) != TRUE) return FALSE;  // the history said why
     last = r;
     any = true;
   }
   if (!any) {
-    echo_message(ed, verb[0] == 'U' ? "Nothing to undo" : "Nothing to redo");
+    echo_message(ed, d.nothing);
     return FALSE;
   }
   show_change(ed, last);
-  report_change(ed, verb, last);
+  report_change(ed, d.verb, last);
   return TRUE;
 }
 
 }  // namespace
 
-Result undo(Editor& ed, int16_t, int16_t n, KeyCode) {
-  return walk(ed, n, "Undo", history_can_undo, history_undo_resizes, history_undo);
-}
+Result undo(Editor& ed, int16_t, int16_t n, KeyCode) { return walk(ed, n, BACK); }
 
-Result redo(Editor& ed, int16_t, int16_t n, KeyCode) {
-  return walk(ed, n, "Redo", history_can_redo, history_redo_resizes, history_redo);
-}
+Result redo(Editor& ed, int16_t, int16_t n, KeyCode) { return walk(ed, n, ON); }
 
 }  // namespace zimb
