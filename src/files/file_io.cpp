@@ -5,6 +5,7 @@
 #include "files/file_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "editor.h"
+#include "store/progress.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -309,6 +311,23 @@ int16_t writepieces(Editor& ed, FileHandle& f, const std::vector<WritePiece>& pi
 // failure the file is no longer kept by closefile if it is a temporary.
 int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n) {
   return writepieces(ed, f, {WritePiece{src, n}});
+}
+
+int16_t wait_ready(Editor& ed, int fd, short events, const std::string& waiting) {
+  constexpr int SLICE_MS = 100;
+  Progress progress(ed);
+  bool told = false;
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int ready = ::poll(&p, 1, SLICE_MS);
+    if (ready > 0) return IO_DONE;
+    if (ready < 0 && errno != EINTR) return IO_FAIL;
+    if (!told) {
+      progress.show((waiting + ", Hit Ctl-G to quit.").c_str());
+      told = true;
+    }
+    if (progress.poll_now()) return IO_FAIL;
+  }
 }
 
 // A file that cannot seek (a pipe) is where it is: position 0 is reached

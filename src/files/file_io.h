@@ -75,6 +75,11 @@ struct WritePiece {
 // Writes the pieces in order with as few system calls as they allow; after
 // a failure, "ERROR: Write I/O error" and IO_FAIL as writebytes.
 int16_t writepieces(Editor& ed, FileHandle& f, const std::vector<WritePiece>& pieces);
+// Waits until fd is ready for events (POLLIN or POLLOUT), asking the
+// keyboard every 100 ms and showing `waiting` (with ", Hit Ctl-G to quit.")
+// once the wait has lasted that long. IO_DONE when ready (or hung up, which
+// the next read or write sees), IO_FAIL when Ctl-G was typed or poll failed.
+int16_t wait_ready(Editor& ed, int fd, short events, const std::string& waiting);
 // Seeks to pos from the start; returns the position reached.
 Addr seekfile(FileHandle& f, Addr pos);
 Addr filesize(const FileHandle& f);
