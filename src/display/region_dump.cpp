@@ -30,33 +30,17 @@ constexpr int REPLY_FIELD = 80;
 constexpr const char* MSG_WRITING_HEAD = "Writing: ";
 constexpr const char* MSG_WRITING_TAIL = "; Hit Ctl-G to quit";
 constexpr const char* MSG_WROTE = "Wrote %s lines";
-constexpr const char* MSG_OPEN_WRITE = "ERROR: Cannot open file for writing";
 // Lines are gathered and written in blocks of about this many bytes.
 constexpr size_t WRITE_BLOCK = 16 * 1024;
 
-// Opens the dump's target. A regular file or a new name is opened the way
-// every file is written. Anything else (a FIFO, a device) is opened here
-// without blocking, so a FIFO nobody reads fails at once instead of hanging
-// the editor, and then written in the ordinary blocking way. device is set
-// for a character device: it may be the terminal, whose screen is then
-// redrawn. IO_FAIL after the message when the target cannot be opened.
+// Opens the dump's target the way every file is written (a FIFO nobody
+// reads is waited for, and Ctl-G stops the wait). device is set for a
+// character device: it may be the terminal, whose screen is then redrawn.
+// IO_FAIL after the message when the target cannot be opened.
 int16_t open_target(Editor& ed, FileHandle& f, const std::string& name, bool& device) {
-  device = false;
   struct stat st {};
-  if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return openwrite(ed, f, name);
-
-  const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const int flags = fd >= 0 ? ::fcntl(fd, F_GETFL) : -1;
-  if (fd < 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd, &st) != 0) {
-    if (fd >= 0) ::close(fd);
-    echo_pause(ed, MSG_OPEN_WRITE);
-    return IO_FAIL;
-  }
-  discardfile(f);
-  f.fd = fd;
-  f.writing = true;  // in place: no temporary
-  device = S_ISCHR(st.st_mode);
-  return IO_DONE;
+  device = !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+  return openwrite(ed, f, name);
 }
 
 // The first address of the display row that holds address a: rows start at

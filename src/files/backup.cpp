@@ -1,40 +1,65 @@
-// Backups by rename. The rename replaces an older
-// backup in one step, so no old backup is deleted before the new one exists.
+// Backups are made beside the backup name and renamed over it, so an older
+// backup is replaced only once the new one is complete and on the disk.
 #include "files/backup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 
-#include "editor.h"
-#include "term/echo.h"
+#include "files/file_copy.h"
 
 namespace zimb {
 
-std::string backup_name(const std::string& name) {
-  const size_t slash = name.rfind('/');
-  const size_t last = slash == std::string::npos ? 0 : slash + 1;
-  // Dots that begin the last component are part of its name (".cfg").
-  const size_t stem = name.find_first_not_of('.', last);
-  const size_t dot = stem == std::string::npos ? std::string::npos : name.find('.', stem);
-  return name.substr(0, dot) + ".bak";
-}
+namespace {
 
-// A file that is its own backup name ("data.bak"), or that is not a regular
-// file (a device node must never be moved away), is not backed up.
-int backupfile(Editor& ed, const std::string& name) {
-  const std::string backup = backup_name(name);
-  echo_message(ed, ("Back-up of " + name + " to " + backup).c_str());
-  struct stat st {};
-  const bool movable = backup != name && ::lstat(name.c_str(), &st) == 0 &&
-                       (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
-  if (movable && std::rename(name.c_str(), backup.c_str()) == 0) return 1;
-  echo_pause(ed, ("ERROR: Back-up of " + name + " to " + backup + " FAILED !!").c_str());
+// A temporary link to the file beside the backup, then renamed over it.
+int link_backup(const std::string& file, const std::string& backup) {
+  std::string temp;
+  const int fd = create_beside(backup, temp, 0600);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(temp.c_str());  // only the name was wanted: link() makes it again
+  if (::link(file.c_str(), temp.c_str()) != 0) return errno;
+  if (::rename(temp.c_str(), backup.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return error;
+  }
   return 0;
 }
 
-bool restore_backup(const std::string& name) {
-  return std::rename(backup_name(name).c_str(), name.c_str()) == 0;
+int copy_backup(const std::string& file, const std::string& backup) {
+  const int from = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return errno;
+  struct stat st {};
+  std::string temp;
+  const int to = ::fstat(from, &st) == 0 ? create_beside(backup, temp, st.st_mode & 07777) : -1;
+  int error = to < 0 ? errno : 0;
+  if (error == 0) error = copy_range(from, 0, to, 0, static_cast<uint64_t>(st.st_size), true);
+  if (error == 0 && ::ftruncate(to, st.st_size) != 0) error = errno;
+  if (error == 0 && ::fsync(to) != 0) error = errno;
+  if (to >= 0 && ::close(to) != 0 && error == 0) error = errno;
+  ::close(from);
+  if (error == 0 && ::rename(temp.c_str(), backup.c_str()) != 0) error = errno;
+  if (error != 0 && !temp.empty()) ::unlink(temp.c_str());
+  return error;
+}
+
+}  // namespace
+
+std::string backup_name(const std::string& name) { return name + ".bak"; }
+
+int make_backup(const std::string& file, const std::string& backup, bool copy) {
+  if (!copy) {
+    const int linked = link_backup(file, backup);
+    // A file system without hard links still takes a copy.
+    if (linked != EPERM && linked != EMLINK && linked != ENOTSUP && linked != EXDEV) return linked;
+  }
+  const int error = copy_backup(file, backup);
+  if (error == 0) sync_directory(backup);
+  return error;
 }
 
 }  // namespace zimb

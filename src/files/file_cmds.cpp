@@ -6,7 +6,6 @@
 #include <string>
 
 #include "editor.h"
-#include "files/backup.h"
 #include "files/file_range.h"
 #include "files/file_visit.h"
 #include "store/file_chunks.h"
@@ -112,9 +111,8 @@ Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Writes a changed buffer back to its file; the first save after a read
-// first renames the file to its backup name. When the write then fails, the
-// backup is renamed back, so the file keeps its old contents under its own
-// name and the next save makes the backup again.
+// keeps the file as it was under its backup name. A save that fails leaves
+// the file as it was, and the next save makes the backup again.
 Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
   if ((b->b_flags & BF_CHANGED) == 0) return TRUE;
@@ -124,29 +122,13 @@ Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
   }
   const Result intact = confirm_unchanged_files(ed, b);
   if (intact != TRUE) return intact;
-  const std::string name = b->b_fname;
-  bool backed_up = false;
-  if ((b->b_flags & BF_BACKUP) != 0) {
-    backed_up = backupfile(ed, name) == 1;
-    if (!backed_up) {
-      const Result answer = echo_yesno(ed, "ERROR: Backup error, save anyway");
-      if (answer != TRUE) return answer;
-    }
-  }
-  const Result written = writerange(ed, name, WHOLE_START, WHOLE_END, backed_up ? backup_name(name) : "");
-  b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
+  const Result written =
+      writerange(ed, b->b_fname, WHOLE_START, WHOLE_END, {"Save", (b->b_flags & BF_BACKUP) != 0});
   if (written == TRUE) {
     set_source(b, nullptr);  // the buffer is the file's contents now
-    b->b_flags &= static_cast<uint8_t>(~(BF_CHANGED | BF_TRUNCATED));
+    b->b_flags &= static_cast<uint8_t>(~(BF_CHANGED | BF_TRUNCATED | BF_BACKUP));
     history_mark_saved(b);
     flag_windows(ed, b, WF_MODE);
-  } else if (backed_up) {
-    if (restore_backup(name)) {
-      b->b_flags |= BF_BACKUP;
-      echo_message(ed, ("ERROR: Save failed, " + name + " restored").c_str());
-    } else {
-      echo_message(ed, ("ERROR: Save failed, old file left as " + backup_name(name)).c_str());
-    }
   }
   return written;
 }

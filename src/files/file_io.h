@@ -20,12 +20,15 @@ constexpr int16_t IO_DONE = 0;
 constexpr int16_t IO_END = 2;   // a read found the end of the file, no byte
 constexpr int16_t IO_FAIL = 3;  // failed; the message has been shown
 
-// One open file. A regular file opened for writing is written as a temporary
-// in the same directory and renamed over its name only by a closefile that
-// follows successful writes, so a failed or abandoned write leaves the file
-// as it was. Anything else (a device, a file with several links) is written
-// in place. Going out of scope closes the file and removes an unfinished
-// temporary.
+struct FileMapping;
+
+// One open file. A regular file opened for writing is written as a new file
+// beside it and renamed over its name only by a closefile that follows
+// successful writes, so a failed or abandoned write leaves the file as it
+// was and the name always holds a whole file. Anything else (a device, a
+// file with several links or an owner that a new file cannot keep) is
+// written in place. Going out of scope closes the file and removes an
+// unfinished temporary.
 struct FileHandle {
   FileHandle() = default;
   FileHandle(const FileHandle&) = delete;
@@ -35,12 +38,35 @@ struct FileHandle {
   int fd = -1;
   bool writing = false;
   bool write_failed = false;  // a write went wrong: the temporary is not kept
+  bool stopped = false;       // the user stopped the write (Ctl-G, or no to a question)
+  int error = 0;              // errno of the failure, shown with the message
+  std::string name;           // as the user gave it, for messages
   std::string temp;           // temporary being written, empty when in place
-  std::string target;         // what the temporary becomes
+  std::string target;         // what the temporary becomes: the name with links followed
+  bool existed = false;       // the target was there before the write
   bool keep_mode = false;     // give the result these permission bits and owner
   uint32_t mode = 0;
   uint32_t uid = 0;
   uint32_t gid = 0;
+  bool stream = false;        // cannot seek (a FIFO, a terminal): written in order
+  bool fresh = false;         // began empty: runs the source has as holes stay holes
+  bool cut_at_close = false;  // written in place: the file ends where the writing ended
+  Addr pos = 0;               // where the next byte goes
+  Addr end = 0;               // the furthest byte written or passed, plus one
+  // Pieces that read this file (device, inode) at their own offset are
+  // already there and are passed over: a file written in place costs only
+  // what changed.
+  bool skip_unchanged = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+
+  // Set before openwrite. A backup of an existing regular file is made as
+  // the write commits (or before it starts, in place); when it cannot be,
+  // backup_failed is asked and true goes on without one.
+  bool want_backup = false;
+  std::function<bool()> backup_failed;
+  // Asked before a block device (its path) is written in place; false stops.
+  std::function<bool(const std::string& path)> confirm_device;
   // Asked before an existing file (device, inode) is opened to be written in
   // place: a buffer that still reads the file gets its bytes first. False
   // stops the write.
@@ -48,39 +74,41 @@ struct FileHandle {
 };
 
 int16_t openread(Editor& ed, FileHandle& f, const std::string& name);
-// Opens name for writing from length 0. mode_from, when given and the file
-// does not exist, names a file whose permission bits the new file takes (the
-// backup a save has just made of it). Shows "ERROR: Cannot open file for
-// writing" on failure.
-int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name,
-                  const std::string& mode_from = {});
-// Closes the file. A file written through a temporary is flushed to the disk
-// and renamed into place, unless a write failed; IO_FAIL (after "ERROR: Write
-// I/O error") when that could not be done, else IO_DONE.
+// Opens name for writing from length 0, or, with keep_rest, over a copy of
+// the file so that what is not written keeps its bytes. A directory or a file
+// the user may not write is refused before anything is created: "ERROR:
+// Cannot open file for writing: REASON". A FIFO without a reader is waited
+// for, and Ctl-G stops the wait.
+int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, bool keep_rest = false);
+// Closes the file. A file written through a temporary gets the owner, group,
+// permission bits and extended attributes of the file it replaces, goes to
+// the disk, the backup is made, and it is renamed into place, unless a write
+// failed; IO_FAIL (after a message) when that could not be done, else IO_DONE.
 int16_t closefile(Editor& ed, FileHandle& f);
 // Closes without keeping anything: the temporary of a write is removed.
 void discardfile(FileHandle& f);
 int16_t readchunk(Editor& ed, FileHandle& f, uint8_t* dst, uint16_t n, uint16_t& count);
 int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n);
-// One piece of a write: bytes in memory, or a run of another open file
-// (from_fd at from_off) whose bytes are also at `data` (its mapping). The
-// kernel copies a file run without the bytes passing through this process;
-// where it cannot, the bytes at `data` are written.
+// One piece of a write: bytes in memory, or a run of a mapped file (from_fd
+// at from_off, `map` its mapping) whose bytes are also at `data`. The kernel
+// copies a file run without the bytes passing through this process.
 struct WritePiece {
   const uint8_t* data = nullptr;
   size_t len = 0;
   int from_fd = -1;
   uint64_t from_off = 0;
+  const FileMapping* map = nullptr;
 };
 // Writes the pieces in order with as few system calls as they allow; after
-// a failure, "ERROR: Write I/O error" and IO_FAIL as writebytes.
+// a failure, "ERROR: Write I/O error: REASON" and IO_FAIL as writebytes.
 int16_t writepieces(Editor& ed, FileHandle& f, const std::vector<WritePiece>& pieces);
 // Waits until fd is ready for events (POLLIN or POLLOUT), asking the
 // keyboard every 100 ms and showing `waiting` (with ", Hit Ctl-G to quit.")
 // once the wait has lasted that long. IO_DONE when ready (or hung up, which
 // the next read or write sees), IO_FAIL when Ctl-G was typed or poll failed.
 int16_t wait_ready(Editor& ed, int fd, short events, const std::string& waiting);
-// Seeks to pos from the start; returns the position reached.
+// Seeks to pos from the start; returns the position reached. A file being
+// written (not a stream) reaches any position.
 Addr seekfile(FileHandle& f, Addr pos);
 Addr filesize(const FileHandle& f);
 // True when the write goes straight into the file rather than a temporary.

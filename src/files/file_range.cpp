@@ -17,6 +17,7 @@
 #include "store/buffer_list.h"
 #include "store/byte_cursor.h"
 #include "store/file_chunks.h"
+#include "store/history.h"
 #include "store/line.h"
 #include "store/progress.h"
 #include "term/echo.h"
@@ -240,35 +241,66 @@ Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
   return result;
 }
 
-// Writes the current buffer from its first byte to offset start of a new
-// file, at most end - start bytes; the list buffer is written as text lines
-// of 54 characters. The whole-file range writes every byte: its end limits
-// what a whole-file read takes, and a save must never cut a buffer that has
-// grown past it. A write that fails or is stopped keeps the file as it was
-// (unless it had to be written in place) and leaves b_filesize alone.
-Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
-                  const std::string& mode_from) {
+namespace {
+
+// Where a write ended that did not finish, in the words of its outcome.
+std::string left_as(const std::string& name, bool existed, bool in_place) {
+  if (in_place) return name + " partly written";
+  return name + (existed ? " unchanged" : " not written");
+}
+
+}  // namespace
+
+// Writes the current buffer from its first byte to offset start of the file,
+// at most end - start bytes; the list buffer is written as text lines of 54
+// characters. The whole-file range writes every byte: its end limits what a
+// whole-file read takes, and a save must never cut a buffer that has grown
+// past it. A range written into an existing file keeps the rest of the file.
+// A write that fails or is stopped keeps the file as it was (unless it had
+// to be written in place), leaves b_filesize alone and says so.
+Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, const WriteHow& how) {
   Buffer* b = ed.store.current_buffer;
+  const bool whole = start == WHOLE_START && end == WHOLE_END;
   FileHandle f;
-  // Written in place, the file would lose bytes that chunks still read.
-  f.before_in_place = [&ed](uint64_t device, uint64_t inode) {
+  Result answer = TRUE;  // of a question asked on the way
+  f.want_backup = how.backup;
+  f.backup_failed = [&]() {
+    answer = echo_yesno(ed, "ERROR: Backup error, save anyway");
+    return answer == TRUE;
+  };
+  f.confirm_device = [&](const std::string& path) {
+    answer = echo_yesno(ed, ("Write the changes into device " + path + " in place, no backup is made").c_str());
+    return answer == TRUE;
+  };
+  // Written in place, the file would lose bytes that chunks still read,
+  // unless each of them reads its bytes where they are written.
+  f.before_in_place = [&](uint64_t device, uint64_t inode) {
+    if (reads_only_in_place(ed, b, start, device, inode)) {
+      history_detach(ed, device, inode);
+      f.skip_unchanged = true;
+      f.device = device;
+      f.inode = inode;
+      return true;
+    }
     return detach_from_file(ed, device, inode) == TRUE;
   };
-  if (openwrite(ed, f, name, mode_from) != IO_DONE) return FALSE;
+  if (openwrite(ed, f, name, !whole) != IO_DONE) return answer == ABORT ? ABORT : FALSE;
   const Addr reached = seekfile(f, start);
   if (reached != start) {
     discardfile(f);
     echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), reached).c_str());
     return FALSE;
   }
+  const bool existed = f.existed;
+  const bool in_place = writes_in_place(f);
+  const bool skipped = f.skip_unchanged;
+  const uint64_t device = f.device, inode = f.inode;
   echo_message(ed, ("writing <" + name + ">").c_str());
   const bool listing = b == ed.store.list_buffer;
   if (listing) (void)ed.hooks.help(ed, 0, 1, KEY_NONE);  // rebuilds the listing; it always can
 
-  const bool whole = start == WHOLE_START && end == WHOLE_END;
   const Addr limit = whole ? ~Addr{0} : end >= start ? end - start : 0;
   Addr count = 0;
-  bool ok = true;
   Progress progress(ed);
   Addr polled = 0;  // the count at the last poll
   // Chunks go out gathered into large writes; chunks that lie side by side in
@@ -282,6 +314,7 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
     gathered = 0;
     return sent;
   };
+  bool ok = true;
   std::vector<uint8_t> rows;  // the list buffer's lines as text
   // A run at a time, each a chunk's bytes (a listing's chunk is one row).
   for (ConstByteCursor at{b->b_header, 0}; ok && count < limit && at.settle(); at.skip_run()) {
@@ -303,6 +336,7 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
     if (c->l_kind == LK_MAPPED && !listing) {
       piece.from_fd = c->l_map->fd;
       piece.from_off = static_cast<uint64_t>(src - c->l_map->base);
+      piece.map = c->l_map;
     }
     WritePiece* last = pieces.empty() ? nullptr : &pieces.back();
     if (last != nullptr && last->data + last->len == src && last->from_fd == piece.from_fd) {
@@ -316,21 +350,29 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
     if (listing || pieces.size() >= WRITE_PIECES || gathered >= WRITE_BYTES) ok = send();
     // Every time the count passes a multiple of 32768, whatever the chunk sizes.
     if (ok && (count & ~PROGRESS_MASK) != (before & ~PROGRESS_MASK)) {
-      ok = !progress_point(ed, progress, MSG_WROTE_PROGRESS, count, count - polled);
+      const bool stop = progress_point(ed, progress, MSG_WROTE_PROGRESS, count, count - polled);
       polled = count;
+      f.stopped = stop;
+      ok = !stop;
     }
   }
   if (ok) ok = send();
   progress.finish();
-  const bool in_place = writes_in_place(f);
   if (ok) {
     ok = closefile(ed, f) == IO_DONE;
   } else {
     discardfile(f);
   }
-  if (ok) show_count(ed, MSG_WROTE_PROGRESS, count);
+  if (ok) {
+    show_count(ed, MSG_WROTE_PROGRESS, count);
+    if (skipped) note_written_in_place(b, device, inode);
+  } else if (answer != ABORT) {
+    const std::string outcome = std::string(how.verb) + (f.stopped ? " stopped, " : " failed, ") + left_as(name, existed, in_place);
+    echo_message(ed, ((f.stopped ? "" : "ERROR: ") + outcome).c_str());
+  }
   if (ok || in_place) b->b_filesize = count;
   list_refresh(ed);
+  if (answer == ABORT) return ABORT;
   return ok ? TRUE : FALSE;
 }
 

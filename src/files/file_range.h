@@ -25,11 +25,16 @@ Result parserange(Editor& ed, std::string& reply, Addr& start, Addr& end);
 // TRUE, FALSE (not opened, or the read failed or was stopped), or the answer
 // to "Discard changes" when that was not yes.
 Result readrange(Editor& ed, const std::string& name, Addr start, Addr end);
+// How a write names itself in its outcome ("Save stopped, NAME unchanged")
+// and whether it makes the backup of the file it replaces.
+struct WriteHow {
+  const char* verb = "Write";
+  bool backup = false;
+};
 // Writes the current buffer's first end - start bytes (all of it for the
-// whole-file range) to a new file at offset start. mode_from names a file
-// whose permission bits a new file takes.
-Result writerange(Editor& ed, const std::string& name, Addr start, Addr end,
-                  const std::string& mode_from = {});
+// whole-file range) to the file at offset start; a range keeps the rest of an
+// existing file. TRUE, FALSE, or ABORT when a question on the way was.
+Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, const WriteHow& how = {});
 // The part of the path after its last ':' or '/', at most 12 characters.
 std::string namefromfile(const std::string& fname);
 

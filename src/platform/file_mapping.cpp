@@ -150,4 +150,12 @@ bool file_mapping_is(const FileMapping* m, uint64_t device, uint64_t inode) {
   return m->device == device && m->inode == inode;
 }
 
+// A device keeps the size it was mapped at: only a regular file's is taken.
+void file_mapping_note_change(FileMapping* m) {
+  struct stat st {};
+  if (fstat(m->fd, &st) != 0) return;
+  if (S_ISREG(st.st_mode)) m->size = st.st_size;
+  m->mtime = st.st_mtim;
+}
+
 }  // namespace zimb

@@ -30,6 +30,9 @@ void file_mapping_unref(FileMapping* m);
 // since it was mapped (its size or modification time differ), so bytes read
 // through the mapping may no longer be the ones first shown.
 bool file_mapping_intact(const FileMapping* m);
+// Takes the file's present size and time as the ones mapped: this program
+// changed the file itself, in place.
+void file_mapping_note_change(FileMapping* m);
 // Reads len bytes at offset off of the mapped file into out with pread (for
 // long scans: cheaper than touching every page of the mapping). False when
 // the file no longer holds them all.

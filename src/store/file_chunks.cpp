@@ -76,6 +76,31 @@ void set_source(Buffer* b, FileMapping* map) {
   b->b_source = map;
 }
 
+bool reads_only_in_place(const Editor& ed, const Buffer* b, Addr start, uint64_t device, uint64_t inode) {
+  for (const Buffer* other = ed.store.buffer_list; other != nullptr; other = other->b_next) {
+    Addr pos = start;
+    const Line* header = other->b_header;
+    for (const Line* p = header->l_next; p != header; p = p->l_next) {
+      if (p->l_kind == LK_MAPPED && file_mapping_is(p->l_map, device, inode) &&
+          (other != b || static_cast<Addr>(p->l_data - p->l_map->base) != pos)) {
+        return false;
+      }
+      pos += p->l_used;
+    }
+  }
+  return true;
+}
+
+void note_written_in_place(Buffer* b, uint64_t device, uint64_t inode) {
+  const Line* header = b->b_header;
+  FileMapping* done = nullptr;  // runs of chunks share one mapping
+  for (const Line* p = header->l_next; p != header; p = p->l_next) {
+    if (p->l_kind != LK_MAPPED || p->l_map == done || !file_mapping_is(p->l_map, device, inode)) continue;
+    file_mapping_note_change(p->l_map);
+    done = p->l_map;
+  }
+}
+
 bool mappings_intact(const Buffer* b) {
   if (b->b_source != nullptr && !file_mapping_intact(b->b_source)) return false;
   const Line* header = b->b_header;

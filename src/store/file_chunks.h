@@ -24,6 +24,16 @@ Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr e
 // be written in place. FALSE when memory ran out.
 Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode);
 
+// True when no chunk but b's reads the file (device, inode), and each of b's
+// that does reads it at the offset where a write of b starting at file
+// offset `start` puts it: then the file can be written in place passing over
+// those chunks, and no chunk reads a byte the write changes.
+bool reads_only_in_place(const Editor& ed, const Buffer* b, Addr start, uint64_t device, uint64_t inode);
+// After b was written into the file (device, inode) in place: the mappings
+// its chunks read take the file's new size and time, so the write is not
+// taken for a change by another program.
+void note_written_in_place(Buffer* b, uint64_t device, uint64_t inode);
+
 // False when the file b was last read from, or a mapping that b's chunks
 // read, has changed since it was mapped.
 bool mappings_intact(const Buffer* b);

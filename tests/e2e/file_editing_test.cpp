@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // column shows the latter as '.') and a short second row.
 const std::string kOriginal = std::string("ABCDEFGH\x00\x01\x7F\x80\xFF\n\r\t", 16) + "wxyz";
 
-const std::string kWriteError = "ERROR: Write I/O error  Hit Ctl-G to continue";
+const std::string kWriteError = "ERROR: Write I/O error: No space left on device  Hit Ctl-G to continue";
 
 std::string with_byte(std::string bytes, size_t at, char value) {
   bytes[at] = value;
@@ -60,9 +60,9 @@ TEST_F(ZimbTest, SaveWritesTypedBytesAndKeepsTheBackupOfTheFileAsRead) {
   ASSERT_TRUE(s.wait_for_row(kEchoRow, "Wrote 14 bytes, Hit Ctl-G to quit.")) << report(s);
   ASSERT_TRUE(s.wait_for_row(kModeRow, hex_mode_line("data.bin", "data.bin", false, 1, 1)))
       << report(s);
-  EXPECT_NE(s.raw_output().find("Back-up of data.bin to data.bak"), std::string::npos);
+  EXPECT_NE(s.raw_output().find("Back-up of data.bin to data.bin.bak"), std::string::npos);
   EXPECT_EQ(read_file(dir_ / "data.bin"), first);
-  EXPECT_EQ(read_file(dir_ / "data.bak"), kOriginal);
+  EXPECT_EQ(read_file(dir_ / "data.bin.bak"), kOriginal);
 
   s.send("6");  // the high digit of byte 1: 42 becomes 62
   const std::string second = with_byte(first, 1, '\x62');
@@ -73,7 +73,7 @@ TEST_F(ZimbTest, SaveWritesTypedBytesAndKeepsTheBackupOfTheFileAsRead) {
   ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB  I data.bin")) << report(s);
   EXPECT_EQ(s.raw_output().find("Back-up", before_second_save), std::string::npos);
   EXPECT_EQ(read_file(dir_ / "data.bin"), second);
-  EXPECT_EQ(read_file(dir_ / "data.bak"), kOriginal);
+  EXPECT_EQ(read_file(dir_ / "data.bin.bak"), kOriginal);
   EXPECT_EQ(s.stderr_text(), "");
 }
 
@@ -154,21 +154,21 @@ TEST_F(FullDiskTest, FailedSaveLeavesTheSavedFileWhole) {
   ASSERT_TRUE(shows(s, second));
   save_fails(s);
   EXPECT_EQ(read_file(disk_ / "data.bin"), first);
-  EXPECT_EQ(read_file(disk_ / "data.bak"), kOriginal);
-  EXPECT_EQ(disk_names(), (std::set<std::string>{"data.bak", "data.bin", "filler"}));
+  EXPECT_EQ(read_file(disk_ / "data.bin.bak"), kOriginal);
+  EXPECT_EQ(disk_names(), (std::set<std::string>{"data.bin.bak", "data.bin", "filler"}));
 
   fs::remove(disk_ / "filler");
   s.send(kCtlXCtlS);
   ASSERT_TRUE(s.wait_for_row(kEchoRow, "Wrote 14 bytes, Hit Ctl-G to quit.")) << report(s);
   EXPECT_TRUE(s.wait_for_text(kModeRow, "ZIMB  I data.bin")) << report(s);
   EXPECT_EQ(read_file(disk_ / "data.bin"), second);
-  EXPECT_EQ(read_file(disk_ / "data.bak"), kOriginal);
+  EXPECT_EQ(read_file(disk_ / "data.bin.bak"), kOriginal);
 }
 
-// The first save renames the file to its backup before writing; when the
-// write then fails the contents as read are still on disk, under the file's
-// name or the backup's, no half-written file is left, and the next save still
-// leaves a backup of the file as read.
+// The first save makes its backup only once the new file is complete: when
+// the write fails the file keeps the contents as read under its own name, no
+// half-written file or backup is left, and the next save still leaves a
+// backup of the file as read.
 TEST_F(FullDiskTest, FailedFirstSaveKeepsTheContentsAsRead) {
   fill_disk();
   if (HasFatalFailure()) return;
@@ -179,20 +179,14 @@ TEST_F(FullDiskTest, FailedFirstSaveKeepsTheContentsAsRead) {
   const std::string edited = with_byte(kOriginal, 0, '\x7A');
   ASSERT_TRUE(shows(s, edited));
   save_fails(s);
-  const auto file = read_file(disk_ / "data.bin"), backup = read_file(disk_ / "data.bak");
-  EXPECT_TRUE(file == kOriginal || (!file && backup == kOriginal))
-      << "file: " << (file ? std::to_string(file->size()) + " bytes" : "none")
-      << ", backup: " << (backup ? std::to_string(backup->size()) + " bytes" : "none");
-  std::set<std::string> names = disk_names();
-  names.erase("data.bin");
-  names.erase("data.bak");
-  EXPECT_EQ(names, std::set<std::string>{"filler"});
+  EXPECT_EQ(read_file(disk_ / "data.bin"), kOriginal);
+  EXPECT_EQ(disk_names(), (std::set<std::string>{"data.bin", "filler"}));
 
   fs::remove(disk_ / "filler");
   s.send(kCtlXCtlS);
   ASSERT_TRUE(s.wait_for_row(kEchoRow, "Wrote 14 bytes, Hit Ctl-G to quit.")) << report(s);
   EXPECT_EQ(read_file(disk_ / "data.bin"), edited);
-  EXPECT_EQ(read_file(disk_ / "data.bak"), kOriginal);
+  EXPECT_EQ(read_file(disk_ / "data.bin.bak"), kOriginal);
 }
 
 // /dev/full takes no byte: file-write to it waits on the error until Ctl-G
@@ -222,7 +216,7 @@ TEST_F(ZimbTest, WriteToADeviceThatIsFullReportsTheError) {
   EXPECT_EQ(s.row_text(kModeRow), hex_mode_line("data.bin", "data.bin", true, 1, 1));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_EQ(read_file(dir_ / "data.bin"), kOriginal);
-  EXPECT_FALSE(fs::exists(dir_ / "data.bak"));
+  EXPECT_FALSE(fs::exists(dir_ / "data.bin.bak"));
 }
 
 

@@ -162,7 +162,7 @@ TEST_F(WindowsTest, SplitSwitchListAndSaveFromTheList) {
   EXPECT_TRUE(wait_for_prefix(s, kLowerMode, "ZIMB  I " + kRightName)) << report(s);
   EXPECT_TRUE(s.wait_for_row(kEchoRow, "")) << report(s);
   EXPECT_EQ(read_file(dir_ / kRightName), right);
-  EXPECT_EQ(read_file(dir_ / "right.bak"), right_bytes());
+  EXPECT_EQ(read_file(dir_ / "right.bin.bak"), right_bytes());
   EXPECT_EQ(read_file(dir_ / kLeftPath), left_bytes());
   EXPECT_EQ(s.stderr_text(), "");
 }

@@ -51,7 +51,7 @@ TEST_F(FileBacked, EditsCopyOnlyTheChunksTheyChangeAndSaveWithTheBackup) {
 
   s.keys("Ctl-X,Ctl-S").run();
   EXPECT_EQ(read_file(name), want);
-  EXPECT_EQ(read_file(dir.file("data.bak")), data);
+  EXPECT_EQ(read_file(dir.file("data.bin.bak")), data);
   EXPECT_EQ(contents(cur()), want) << "the chunks still read the old file, now the backup";
   EXPECT_EQ(s.echo(), "Wrote 1382 bytes, Hit Ctl-G to quit.");
 }
@@ -116,7 +116,7 @@ TEST_F(FileBacked, AFileCutShortWhileShownIsNotSavedSilently) {
   struct stat st {};
   ASSERT_EQ(::stat(name.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 0);
-  EXPECT_FALSE(file_exists(dir.file("data.bak")));
+  EXPECT_FALSE(file_exists(dir.file("data.bin.bak")));
   EXPECT_NE(cur()->b_flags & BF_CHANGED, 0);
 
   s.keys("Ctl-X,Ctl-S y Return").run();

@@ -191,18 +191,18 @@ TEST_F(FileCommands, TheFirstSaveAfterAReadMakesTheOnlyBackup) {
   write_file(name, data);
   command("Ctl-X,Ctl-R", name).run();
   s.keys("Ctl-X,Ctl-S").run();  // unchanged: nothing happens
-  EXPECT_FALSE(file_exists(dir.file("data.bak")));
+  EXPECT_FALSE(file_exists(dir.file("data.bin.bak")));
 
   poke(0, 0x11);
   s.keys("Ctl-X,Ctl-S").run();
-  EXPECT_EQ(read_file(dir.file("data.bak")), data);
+  EXPECT_EQ(read_file(dir.file("data.bin.bak")), data);
   const auto first_save = contents(cur());
   EXPECT_EQ(read_file(name), first_save);
   EXPECT_EQ(cur()->b_flags & (BF_CHANGED | BF_BACKUP), 0);
 
   poke(1, 0x22);
   s.keys("Ctl-X,Ctl-S").run();
-  EXPECT_EQ(read_file(dir.file("data.bak")), data);
+  EXPECT_EQ(read_file(dir.file("data.bin.bak")), data);
   EXPECT_EQ(read_file(name), contents(cur()));
   EXPECT_NE(read_file(name), first_save);
 }
@@ -223,8 +223,8 @@ TEST_F(FileCommands, SaveWithoutAFileName) {
 TEST_F(FileCommands, BackupErrorAsksSaveAnyway) {
   const std::string name = dir.file("data.bin");
   write_file(name, data);
-  std::filesystem::create_directory(dir.file("data.bak"));
-  write_file(dir.file("data.bak/keep"), {1});
+  std::filesystem::create_directory(dir.file("data.bin.bak"));
+  write_file(dir.file("data.bin.bak/keep"), {1});
   command("Ctl-X,Ctl-R", name).run();
   poke(0, 0x33);
   s.machine.clear_output();

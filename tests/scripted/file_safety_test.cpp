@@ -1,6 +1,6 @@
 // What a failed or stopped save or read leaves behind: the file on disk keeps
-// its contents (and its backup goes back under its name), a device is written
-// in place, and a partial or too long read can never be saved over its file.
+// its contents and the echo line says so, a device is written in place, and a
+// partial or too long read can never be saved over its file.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -30,14 +30,19 @@ class SmallDisk {
   ~SmallDisk() {
     if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
   }
-  // Makes writes past 50000 bytes fail when no tmpfs is there to fill up.
+  // Leaves about 20000 bytes of room: a filler on the tmpfs, or a file size
+  // limit for this process when there is none.
   void limit(bool on) {
-    if (mounted_) return;
+    if (mounted_) {
+      if (on) write_file(at_ + "/filler", std::vector<uint8_t>(40000));
+      else ::unlink((at_ + "/filler").c_str());
+      return;
+    }
     if (on) {
       std::signal(SIGXFSZ, SIG_IGN);
       ::getrlimit(RLIMIT_FSIZE, &saved_);
       struct rlimit small = saved_;
-      small.rlim_cur = 50000;
+      small.rlim_cur = 20000;
       ::setrlimit(RLIMIT_FSIZE, &small);
     } else {
       ::setrlimit(RLIMIT_FSIZE, &saved_);
@@ -53,24 +58,24 @@ class SmallDisk {
 TEST_F(FileSafety, SaveOntoAFullDiskKeepsTheFileAndItsBackupFlag) {
   SmallDisk disk(dir.file("small"));
   const std::string name = dir.file("small/data.bin");
-  const auto old = pattern_bytes(20000);
+  const auto old = pattern_bytes(2000);
   write_file(name, old);
   command("Ctl-X,Ctl-R", name).run();
-  append(50000, 0x5A);
+  append(30000, 0x5A);  // short of the first progress point, which would take the Ctl-G
   disk.limit(true);
   s.keys("Ctl-X,Ctl-S Ctl-G").run();
   disk.limit(false);
   EXPECT_EQ(read_file(name), old);
-  EXPECT_FALSE(file_exists(dir.file("small/data.bak")));
+  EXPECT_FALSE(file_exists(dir.file("small/data.bin.bak")));
   EXPECT_EQ(entry_count(dir.file("small")), 1u);
-  EXPECT_EQ(s.echo(), "ERROR: Save failed, " + name + " restored");
+  EXPECT_EQ(s.echo(), "ERROR: Save failed, " + name + " unchanged");
   EXPECT_EQ(cur()->b_flags & (BF_CHANGED | BF_BACKUP), BF_CHANGED | BF_BACKUP);
-  EXPECT_EQ(cur()->b_filesize, 20000u);
+  EXPECT_EQ(cur()->b_filesize, 2000u);
 
   // Once there is room, the save makes its backup and writes the file.
   cur()->b_header->l_prev->l_used = 100;
   s.keys("Ctl-X,Ctl-S").run();
-  EXPECT_EQ(read_file(dir.file("small/data.bak")), old);
+  EXPECT_EQ(read_file(dir.file("small/data.bin.bak")), old);
   EXPECT_EQ(read_file(name), contents(cur()));
 }
 
@@ -79,7 +84,7 @@ TEST_F(FileSafety, WriteStoppedWithCtlGKeepsTheOldFile) {
   write_file(dir.file("out"), {1, 2, 3});
   command("Ctl-X,Ctl-R", dir.file("big")).run();
   command("Ctl-X,Ctl-W", dir.file("out")).keys("Ctl-G").run();
-  EXPECT_EQ(s.echo(), "Wrote 8000 bytes, Hit Ctl-G to quit.");
+  EXPECT_EQ(s.echo(), "Write stopped, " + dir.file("out") + " unchanged");
   EXPECT_EQ(read_file(dir.file("out")), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(entry_count(dir.path()), 2u);
   EXPECT_EQ(cur()->b_fname, dir.file("big"));
@@ -88,7 +93,7 @@ TEST_F(FileSafety, WriteStoppedWithCtlGKeepsTheOldFile) {
 TEST_F(FileSafety, DeviceIsWrittenInPlaceAndItsErrorReported) {
   append(10, 1);
   command("Ctl-X,Ctl-W", "/dev/full").keys("Ctl-G").run();
-  EXPECT_EQ(s.echo(), "ERROR: Write I/O error  Hit Ctl-G to continue");
+  EXPECT_EQ(s.echo(), "ERROR: Write failed, /dev/full partly written");
   EXPECT_EQ(cur()->b_fname, "");
   EXPECT_NE(cur()->b_flags & BF_CHANGED, 0);
 }
@@ -151,7 +156,7 @@ TEST_F(FileSafety, LongFileNamesAreKeptWhole) {
   poke(0, 0x44);
   s.keys("Ctl-X,Ctl-S").run();
   EXPECT_EQ(read_file(name), contents(cur()));
-  EXPECT_EQ(read_file(deep + "/a-rather-long-file-name.bak"), data);
+  EXPECT_EQ(read_file(deep + "/a-rather-long-file-name.bin.bak"), data);
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(Print, AFifoIsOpenedWithoutBlocking) {
   ::alarm(20);
   EXPECT_EQ(print_to(s, fifo, "Ctl-G"), FALSE);
   ::alarm(0);
-  EXPECT_EQ(s.echo().rfind("ERROR: Cannot open file for writing", 0), 0u) << s.echo();
+  EXPECT_EQ(s.echo(), "Waiting for a reader of " + fifo + ", Hit Ctl-G to quit.");
 
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);

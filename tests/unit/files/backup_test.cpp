@@ -1,61 +1,67 @@
-// Backup names (cut in the last path component), the backup by rename, its
-// failures, and lower-case folding.
+// Backup names (the whole name and ".bak") and the backup itself: a second
+// link to the file, or a copy of it that keeps its holes, each replacing an
+// older backup in one step.
 #include "files/backup.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "unit/files/files_fixture.h"
 
 namespace zimb::test {
 namespace {
 
-TEST(BackupName, CutAtTheFirstDotOfTheLastComponent) {
+TEST(BackupName, TheWholeNameAndBak) {
   const struct {
     const char* name;
     const char* backup;
   } cases[] = {
-      {"data.bin", "data.bak"},         {"data", "data.bak"},
-      {"a.b.c", "a.bak"},               {"dir.v2/data.bin", "dir.v2/data.bak"},
-      {"./data.bin", "./data.bak"},     {"../x.y/z", "../x.y/z.bak"},
-      {".cfg", ".cfg.bak"},             {"dir/.cfg.old", "dir/.cfg.bak"},
-      {"/abs/Data.Bin", "/abs/Data.bak"}, {"donn\xc3\xa9\x65s.bin", "donn\xc3\xa9\x65s.bak"},
+      {"data.bin", "data.bin.bak"}, {"data", "data.bak"},         {"a.png", "a.png.bak"},
+      {"a.orig.png", "a.orig.png.bak"}, {"dir.v2/data", "dir.v2/data.bak"}, {".cfg", ".cfg.bak"},
+      {"x.bak", "x.bak.bak"},
   };
   for (const auto& c : cases) EXPECT_EQ(backup_name(c.name), c.backup) << c.name;
-  const std::string long_name(200, 'n');
-  EXPECT_EQ(backup_name(long_name + ".x"), long_name + ".bak");
 }
 
 using Backup = FilesTest;
 
-TEST_F(Backup, RenamesTheFileOverAnOldBackup) {
-  const std::string name = dir.file("data.bin");
-  write_file(name, {1, 2, 3});
-  write_file(dir.file("data.bak"), {9});
-  EXPECT_EQ(backupfile(ed, name), 1);
-  EXPECT_EQ(echo_line(), "Back-up of " + name + " to " + dir.file("data.bak"));
-  EXPECT_FALSE(file_exists(name));
-  EXPECT_EQ(read_file(dir.file("data.bak")), (std::vector<uint8_t>{1, 2, 3}));
-
-  EXPECT_TRUE(restore_backup(name));
-  EXPECT_EQ(read_file(name), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_FALSE(restore_backup(name));  // no backup left to restore
-  EXPECT_EQ(read_file(name), (std::vector<uint8_t>{1, 2, 3}));
+struct stat stat_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
 }
 
-// A missing file, a file that is its own backup name, and a device are not
-// backed up; each says so and keeps the file where it is.
-TEST_F(Backup, FailuresKeepTheFile) {
-  const std::string own = dir.file("old.bak");
-  write_file(own, {7});
-  for (const std::string& name : {dir.file("absent.bin"), own, std::string("/dev/null")}) {
-    expect_pauses(1);
-    EXPECT_EQ(backupfile(ed, name), 0) << name;
-    EXPECT_EQ(echo_line(), ("ERROR: Back-up of " + name + " to " + backup_name(name) + " FAILED !!  Hit Ctl-G to continue")
-                               .substr(0, 80));
+TEST_F(Backup, ALinkOrACopyReplacesAnOldBackup) {
+  const std::string name = dir.file("data.bin");
+  const std::string backup = backup_name(name);
+  for (const bool copy : {false, true}) {
+    write_file(name, {1, 2, 3});
+    ::unlink(backup.c_str());  // not through the link of the round before
+    write_file(backup, {9});
+    EXPECT_EQ(make_backup(name, backup, copy), 0);
+    EXPECT_EQ(read_file(backup), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(stat_of(backup).st_ino == stat_of(name).st_ino, !copy) << copy;
+    EXPECT_EQ(entry_count(dir.path()), 2u);  // no temporary left
   }
-  EXPECT_EQ(read_file(own), (std::vector<uint8_t>{7}));
-  EXPECT_TRUE(file_exists("/dev/null"));
-  EXPECT_FALSE(file_exists("/dev/null.bak"));
+  EXPECT_EQ(make_backup(dir.file("absent"), dir.file("absent.bak"), false), ENOENT);
+  EXPECT_FALSE(file_exists(dir.file("absent.bak")));
+}
+
+TEST_F(Backup, ACopyKeepsHolesAndMode) {
+  const std::string name = dir.file("sparse.img");
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0640);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, "end", 3, 64 << 20), 3);
+  ::close(fd);
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  ASSERT_EQ(make_backup(name, backup_name(name), true), 0);
+  const struct stat st = stat_of(backup_name(name));
+  EXPECT_EQ(st.st_size, (64 << 20) + 3);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20);  // the hole stayed a hole
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace

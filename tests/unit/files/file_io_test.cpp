@@ -67,7 +67,7 @@ TEST_F(FileIo, FullDeviceReportsWriteError) {
   expect_pauses(1);
   const uint8_t data[4] = {1, 2, 3, 4};
   EXPECT_EQ(writebytes(ed, f, data, sizeof data), IO_FAIL);
-  EXPECT_EQ(echo_line(), "ERROR: Write I/O error  Hit Ctl-G to continue");
+  EXPECT_EQ(echo_line(), "ERROR: Write I/O error: No space left on device  Hit Ctl-G to continue");
   EXPECT_EQ(machine.keys_left(), 0u);
   EXPECT_EQ(closefile(ed, f), IO_FAIL);
 }
@@ -76,7 +76,7 @@ TEST_F(FileIo, UnwritableNameReportsCannotOpen) {
   FileHandle f;
   expect_pauses(1);
   EXPECT_EQ(openwrite(ed, f, dir.file("no/such/dir/x")), IO_FAIL);
-  EXPECT_EQ(echo_line(), "ERROR: Cannot open file for writing  Hit Ctl-G to continue");
+  EXPECT_EQ(echo_line(), "ERROR: Cannot open file for writing: No such file or directory  Hit Ctl-G to con");
 }
 
 TEST_F(FileIo, SeeksAndReadsBeyondFourGigabytes) {
@@ -129,8 +129,7 @@ TEST_F(FileIo, AWriteReplacesTheFileOnlyWhenClosed) {
 }
 
 // Through a symbolic link the file it names is replaced and the link stays;
-// a file with a second hard link is written in place so both names see it;
-// a new file gets the bits of mode_from.
+// a file with a second hard link is written in place so both names see it.
 TEST_F(FileIo, LinksAndModesOfWrittenFiles) {
   const uint8_t data[2] = {'x', 'y'};
   write_file(dir.file("target"), {'a'});
@@ -154,16 +153,6 @@ TEST_F(FileIo, LinksAndModesOfWrittenFiles) {
   }
   EXPECT_EQ(read_file(dir.file("target")), (std::vector<uint8_t>{'y'}));
 
-  write_file(dir.file("model"), {});
-  ASSERT_EQ(::chmod(dir.file("model").c_str(), 0604), 0);
-  {
-    FileHandle f;
-    ASSERT_EQ(openwrite(ed, f, dir.file("fresh"), dir.file("model")), IO_DONE);
-    ASSERT_EQ(closefile(ed, f), IO_DONE);
-  }
-  struct stat st {};
-  ASSERT_EQ(::stat(dir.file("fresh").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
 }  // namespace

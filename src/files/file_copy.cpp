@@ -1,0 +1,118 @@
+// copy_file_range first: it clones on file systems that share blocks and
+// copies in the kernel elsewhere. Where it cannot (another file system, a
+// pipe, a kernel without it) a 1 MiB buffer carries the bytes, so a copy of
+// any size costs that much memory and never touches a mapping's pages.
+#include "files/file_copy.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "files/save_target.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr size_t BOUNCE_BYTES = size_t{1} << 20;
+constexpr int TEMP_TRIES = 100;
+
+int write_all_at(int to, const uint8_t* p, size_t n, uint64_t at) {
+  while (n > 0) {
+    const ssize_t put = ::pwrite(to, p, n, static_cast<off_t>(at));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : EIO;
+    p += put;
+    n -= static_cast<size_t>(put);
+    at += static_cast<uint64_t>(put);
+  }
+  return 0;
+}
+
+int copy_through_buffer(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t len) {
+  const auto buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(std::min<uint64_t>(len, BOUNCE_BYTES)));
+  while (len > 0) {
+    const auto want = static_cast<size_t>(std::min<uint64_t>(len, BOUNCE_BYTES));
+    ssize_t got = ::pread(from, buffer.get(), want, static_cast<off_t>(from_off));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) {  // the source was cut short: zeros, as its mapping reads
+      std::memset(buffer.get(), 0, want);
+      got = static_cast<ssize_t>(want);
+    }
+    const int error = write_all_at(to, buffer.get(), static_cast<size_t>(got), to_off);
+    if (error != 0) return error;
+    from_off += static_cast<uint64_t>(got);
+    to_off += static_cast<uint64_t>(got);
+    len -= static_cast<uint64_t>(got);
+  }
+  return 0;
+}
+
+// One run of data, by the kernel as far as it goes, the rest through the buffer.
+int copy_data(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t len) {
+  auto in = static_cast<off_t>(from_off);
+  auto out = static_cast<off_t>(to_off);
+  while (len > 0) {
+    const ssize_t put = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(len), 0);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == ENOSPC || errno == EIO || errno == EDQUOT || errno == EFBIG)) return errno;
+    if (put <= 0) break;  // not here (another file system, a short source): the buffer
+    len -= static_cast<uint64_t>(put);
+  }
+  return len == 0 ? 0 : copy_through_buffer(from, static_cast<uint64_t>(in), to, static_cast<uint64_t>(out), len);
+}
+
+}  // namespace
+
+int copy_range(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t len, bool keep_holes) {
+  if (!keep_holes) return copy_data(from, from_off, to, to_off, len);
+  const uint64_t end = from_off + len;
+  uint64_t at = from_off;
+  while (at < end) {
+    const off_t data = ::lseek(from, static_cast<off_t>(at), SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) return 0;  // only a hole is left
+      return copy_data(from, at, to, to_off + (at - from_off), end - at);  // no hole map here
+    }
+    const auto data_at = static_cast<uint64_t>(data);
+    if (data_at >= end) return 0;
+    const off_t hole = ::lseek(from, data, SEEK_HOLE);
+    const uint64_t data_end = hole < 0 ? end : std::min(end, static_cast<uint64_t>(hole));
+    const int error = copy_data(from, data_at, to, to_off + (data_at - from_off), data_end - data_at);
+    if (error != 0) return error;
+    at = data_end;
+  }
+  return 0;
+}
+
+int create_beside(const std::string& dest, std::string& temp, unsigned mode) {
+  const std::string dir = directory_of(dest);
+  const size_t slash = dest.rfind('/');
+  const std::string base = slash == std::string::npos ? dest : dest.substr(slash + 1);
+  const std::string stem = (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".zimb" +
+                           std::to_string(static_cast<long>(::getpid())) + "-";
+  for (int k = 0; k < TEMP_TRIES; ++k) {
+    const std::string candidate = stem + std::to_string(k);
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0) {
+      temp = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;  // a leftover of a crash is skipped, never reused
+  }
+  return -1;
+}
+
+void sync_directory(const std::string& path) {
+  const int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);  // the data itself is safe either way
+  ::close(fd);
+}
+
+}  // namespace zimb

@@ -1,0 +1,22 @@
+// Copying a run of one file into another without the bytes passing through
+// this process where the kernel can do it (and sharing the disk blocks where
+// the file system can clone them), through a small buffer where it cannot.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zimb {
+
+// Copies len bytes at from_off of `from` to to_off of `to`. With keep_holes,
+// runs that are holes in the source are skipped, so a file that began empty
+// has holes there too. 0, or the errno of the failure (a source cut short
+// is written as zeros, as its mapping shows it).
+int copy_range(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t len, bool keep_holes);
+
+// Creates a new file beside dest named ".NAME.zimbPID-K" with the given
+// permission bits (less the umask); its descriptor, or -1 with errno set.
+int create_beside(const std::string& dest, std::string& temp, unsigned mode);
+// Flushes the directory holding path, so a rename in it outlives a crash.
+void sync_directory(const std::string& path);
+
+}  // namespace zimb

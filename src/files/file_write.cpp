@@ -1,0 +1,347 @@
+// Writing files. A regular file is replaced by a new file written beside it:
+// the new file gets every byte, its owner, group, mode and extended
+// attributes, and reaches the disk; then the backup becomes a second link to
+// the old file and the new one is renamed over the name. A crash at any
+// moment leaves under the name the old bytes or the new ones, never nothing
+// and never a mixture. What cannot be replaced so (a device, a file with other
+// links, a file whose owner a new file could not keep) is written in place,
+// after a copy of it was made for its backup.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "editor.h"
+#include "files/backup.h"
+#include "files/file_copy.h"
+#include "files/file_io.h"
+#include "files/save_target.h"
+#include "platform/file_mapping.h"
+#include "store/progress.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+namespace {
+
+constexpr const char* MSG_OPEN_WRITE = "ERROR: Cannot open file for writing";
+constexpr const char* MSG_WRITE = "ERROR: Write I/O error";
+constexpr int WAIT_SLICE_MS = 100;
+constexpr size_t STREAM_BOUNCE = size_t{1} << 20;
+
+int16_t refuse(Editor& ed, FileHandle& f, int error) {
+  discardfile(f);
+  f.error = error;
+  echo_pause(ed, (std::string(MSG_OPEN_WRITE) + ": " + std::strerror(error)).c_str());
+  return IO_FAIL;
+}
+
+void remember_owner(FileHandle& f, const struct stat& st) {
+  f.keep_mode = true;
+  f.mode = static_cast<uint32_t>(st.st_mode & 07777);
+  f.uid = static_cast<uint32_t>(st.st_uid);
+  f.gid = static_cast<uint32_t>(st.st_gid);
+}
+
+// Asks whether to go on when the backup could not be made; false stops.
+bool backup_or_ask(Editor& ed, FileHandle& f, const std::string& path, bool copy) {
+  const std::string backup = backup_name(path);
+  echo_message(ed, ("Back-up of " + path + " to " + backup).c_str());
+  if (make_backup(path, backup, copy) == 0) return true;
+  echo_pause(ed, ("ERROR: Back-up of " + path + " to " + backup + " FAILED !!").c_str());
+  if (f.backup_failed && f.backup_failed()) return true;
+  f.stopped = true;
+  return false;
+}
+
+// A FIFO opened for writing without a reader fails with ENXIO rather than
+// blocking: the open is tried again every 100 ms until a reader comes or
+// Ctl-G is typed.
+int16_t open_stream(Editor& ed, FileHandle& f, const SaveTarget& t) {
+  Progress progress(ed);
+  bool told = false;
+  for (;;) {
+    f.fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (f.fd >= 0) break;
+    if (errno != ENXIO) return refuse(ed, f, errno);
+    if (!told) {
+      progress.show(("Waiting for a reader of " + f.name + ", Hit Ctl-G to quit.").c_str());
+      told = true;
+    }
+    (void)::poll(nullptr, 0, WAIT_SLICE_MS);
+    if (progress.poll_now()) {
+      f.stopped = true;
+      discardfile(f);
+      return IO_FAIL;
+    }
+  }
+  f.stream = true;
+  f.existed = true;
+  return IO_DONE;
+}
+
+// In place: a device (never cut, never backed up) or a regular file that a
+// new file could not stand in for (backed up by a copy first).
+int16_t open_in_place(Editor& ed, FileHandle& f, const SaveTarget& t, bool keep_rest) {
+  const bool device = t.kind == TargetKind::BLOCK;
+  if (device && f.confirm_device && !f.confirm_device(t.path)) {
+    f.stopped = true;
+    discardfile(f);
+    return IO_FAIL;
+  }
+  if (!device && f.want_backup && !backup_or_ask(ed, f, t.path, true)) {
+    discardfile(f);
+    return IO_FAIL;
+  }
+  if (f.before_in_place &&
+      !f.before_in_place(static_cast<uint64_t>(t.st.st_dev), static_cast<uint64_t>(t.st.st_ino))) {
+    discardfile(f);
+    return IO_FAIL;
+  }
+  f.fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (f.fd < 0) return refuse(ed, f, errno);
+  f.existed = true;
+  f.cut_at_close = !device && !keep_rest;
+  return IO_DONE;
+}
+
+// A new file beside the target; with keep_rest it starts as a copy of the
+// target (its blocks shared where the file system can).
+int16_t open_replacement(Editor& ed, FileHandle& f, const SaveTarget& t, bool keep_rest) {
+  const bool existed = t.kind == TargetKind::REGULAR;
+  // A new file is readable only by this user until it has the old one's mode.
+  f.fd = create_beside(t.path, f.temp, existed ? 0600 : 0666);
+  if (f.fd < 0) return refuse(ed, f, errno);
+  f.target = t.path;
+  f.existed = existed;
+  f.fresh = true;
+  if (!existed) return IO_DONE;
+  remember_owner(f, t.st);
+  if (!keep_rest) return IO_DONE;
+  const int from = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+  int error = from < 0 ? errno : copy_range(from, 0, f.fd, 0, static_cast<uint64_t>(t.st.st_size), true);
+  if (from >= 0) ::close(from);
+  if (error == 0 && ::ftruncate(f.fd, t.st.st_size) != 0) error = errno;
+  if (error != 0) return refuse(ed, f, error);
+  f.fresh = false;
+  f.end = static_cast<Addr>(t.st.st_size);
+  return IO_DONE;
+}
+
+// Extended attributes (access lists among them) of the file replaced; a
+// file system that has none, or refuses one, keeps the rest.
+void copy_attributes(const std::string& from, int to) {
+  const int src = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (src < 0) return;
+  const ssize_t size = ::flistxattr(src, nullptr, 0);
+  std::string names(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  const ssize_t got = size > 0 ? ::flistxattr(src, names.data(), names.size()) : 0;
+  for (size_t at = 0; got > 0 && at < static_cast<size_t>(got); at = names.find('\0', at) + 1) {
+    const char* key = names.c_str() + at;
+    const ssize_t len = ::fgetxattr(src, key, nullptr, 0);
+    if (len < 0) continue;
+    std::string value(static_cast<size_t>(len), '\0');
+    const ssize_t read = ::fgetxattr(src, key, value.data(), value.size());
+    if (read >= 0) (void)::fsetxattr(to, key, value.data(), static_cast<size_t>(read), 0);
+  }
+  ::close(src);
+}
+
+// The temporary becomes the file. 0 or the errno of the step that failed.
+int commit_temp(Editor& ed, FileHandle& f) {
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) return errno;
+  // A write that ended in a hole leaves the file short of its length.
+  if (static_cast<Addr>(st.st_size) < f.end && ::ftruncate(f.fd, static_cast<off_t>(f.end)) != 0) return errno;
+  if (f.keep_mode) {
+    if ((f.uid != st.st_uid || f.gid != st.st_gid) &&
+        ::fchown(f.fd, static_cast<uid_t>(f.uid), static_cast<gid_t>(f.gid)) != 0) {
+      return errno;
+    }
+    copy_attributes(f.target, f.fd);
+    if (::fchmod(f.fd, static_cast<mode_t>(f.mode)) != 0) return errno;
+  }
+  if (::fsync(f.fd) != 0) return errno;
+  const int fd = f.fd;
+  f.fd = -1;
+  if (::close(fd) != 0) return errno;
+  if (f.existed && f.want_backup && !backup_or_ask(ed, f, f.target, false)) return ECANCELED;
+  if (::rename(f.temp.c_str(), f.target.c_str()) != 0) return errno;
+  f.temp.clear();
+  sync_directory(f.target);
+  return 0;
+}
+
+int finish_in_place(FileHandle& f) {
+  if (f.cut_at_close && ::ftruncate(f.fd, static_cast<off_t>(f.end)) != 0) return errno;
+  // A device cannot always be synchronised (EINVAL); that is no error.
+  int error = ::fsync(f.fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+  const int fd = f.fd;
+  f.fd = -1;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+int16_t write_failed(Editor& ed, FileHandle& f, int error) {
+  f.write_failed = true;
+  f.error = error;
+  echo_pause(ed, (std::string(MSG_WRITE) + ": " + std::strerror(error)).c_str());
+  return IO_FAIL;
+}
+
+// Writes the memory pieces [first, last) at f.pos with pwritev; 0 or errno.
+int write_memory(FileHandle& f, const std::vector<WritePiece>& pieces, size_t first, size_t last) {
+  std::vector<iovec> vec;
+  for (size_t i = first; i < last; ++i) {
+    if (pieces[i].len > 0) vec.push_back(iovec{const_cast<uint8_t*>(pieces[i].data), pieces[i].len});
+  }
+  size_t at = 0;
+  while (at < vec.size()) {
+    const int count = static_cast<int>(std::min<size_t>(vec.size() - at, IOV_MAX));
+    const ssize_t put = ::pwritev(f.fd, vec.data() + at, count, static_cast<off_t>(f.pos));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : EIO;
+    f.pos += static_cast<Addr>(put);
+    // Past the pieces written whole, into the one written in part.
+    auto left = static_cast<size_t>(put);
+    while (at < vec.size() && left >= vec[at].iov_len) left -= vec[at++].iov_len;
+    if (left > 0) {
+      vec[at].iov_base = static_cast<uint8_t*>(vec[at].iov_base) + left;
+      vec[at].iov_len -= left;
+    }
+  }
+  return 0;
+}
+
+// A stream takes bytes as its reader makes room; while it is full the
+// editor waits with Ctl-G able to stop. 0, ECANCELED when stopped, or errno.
+int write_stream_bytes(Editor& ed, FileHandle& f, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(f.fd, p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (wait_ready(ed, f.fd, POLLOUT, "Waiting for a reader of " + f.name) != IO_DONE) return ECANCELED;
+      continue;
+    }
+    if (put <= 0) return put < 0 ? errno : EIO;
+    p += put;
+    n -= static_cast<size_t>(put);
+    f.pos += static_cast<Addr>(put);
+  }
+  return 0;
+}
+
+// A file run into a stream, through a bounded buffer rather than the mapping.
+int write_stream_piece(Editor& ed, FileHandle& f, const WritePiece& piece) {
+  if (piece.from_fd < 0) return write_stream_bytes(ed, f, piece.data, piece.len);
+  const auto buffer = std::make_unique<uint8_t[]>(std::min(piece.len, STREAM_BOUNCE));
+  for (size_t done = 0; done < piece.len;) {
+    const size_t want = std::min(piece.len - done, STREAM_BOUNCE);
+    const ssize_t got = ::pread(piece.from_fd, buffer.get(), want, static_cast<off_t>(piece.from_off + done));
+    if (got < 0 && errno == EINTR) continue;
+    const uint8_t* from = got == static_cast<ssize_t>(want) ? buffer.get() : piece.data + done;
+    const int error = write_stream_bytes(ed, f, from, want);
+    if (error != 0) return error;
+    done += want;
+  }
+  return 0;
+}
+
+bool unchanged_here(const FileHandle& f, const WritePiece& piece) {
+  return f.skip_unchanged && piece.map != nullptr && piece.from_off == f.pos &&
+         file_mapping_is(piece.map, f.device, f.inode);
+}
+
+}  // namespace
+
+int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, bool keep_rest) {
+  discardfile(f);
+  f.stopped = false;
+  f.error = 0;
+  f.writing = true;
+  f.name = name;
+  const SaveTarget t = resolve_target(name);
+  if (t.refusal != 0) return refuse(ed, f, t.refusal);
+  switch (t.kind) {
+    case TargetKind::STREAM:
+      return open_stream(ed, f, t);
+    case TargetKind::BLOCK:
+      return open_in_place(ed, f, t, true);
+    case TargetKind::REGULAR:
+      return t.in_place ? open_in_place(ed, f, t, keep_rest) : open_replacement(ed, f, t, keep_rest);
+    case TargetKind::NEW:
+    case TargetKind::DIRECTORY:
+      break;
+  }
+  return open_replacement(ed, f, t, keep_rest);
+}
+
+int16_t closefile(Editor& ed, FileHandle& f) {
+  if (f.fd < 0) {
+    discardfile(f);
+    return IO_DONE;
+  }
+  if (!f.writing) {
+    discardfile(f);
+    return IO_DONE;
+  }
+  if (f.write_failed) {  // the message was shown by the write that failed
+    discardfile(f);
+    return IO_FAIL;
+  }
+  const int error = f.temp.empty() ? finish_in_place(f) : commit_temp(ed, f);
+  discardfile(f);
+  if (error == ECANCELED) return IO_FAIL;  // no to going on without a backup
+  if (error != 0) {
+    f.error = error;
+    echo_pause(ed, (std::string(MSG_WRITE) + ": " + std::strerror(error)).c_str());
+    return IO_FAIL;
+  }
+  return IO_DONE;
+}
+
+int16_t writepieces(Editor& ed, FileHandle& f, const std::vector<WritePiece>& pieces) {
+  if (f.fd < 0 || !f.writing) return write_failed(ed, f, EBADF);
+  size_t first = 0;
+  while (first < pieces.size()) {
+    const WritePiece& piece = pieces[first];
+    int error = 0;
+    size_t next = first + 1;
+    if (f.stream) {
+      error = write_stream_piece(ed, f, piece);
+    } else if (unchanged_here(f, piece)) {
+      f.pos += piece.len;
+    } else if (piece.from_fd >= 0) {
+      error = copy_range(piece.from_fd, piece.from_off, f.fd, f.pos, piece.len, f.fresh);
+      if (error == 0) f.pos += piece.len;
+    } else {
+      while (next < pieces.size() && pieces[next].from_fd < 0) ++next;
+      error = write_memory(f, pieces, first, next);
+    }
+    f.end = std::max(f.end, f.pos);
+    if (error == ECANCELED) {
+      f.stopped = true;
+      f.write_failed = true;
+      return IO_FAIL;
+    }
+    if (error != 0) return write_failed(ed, f, error);
+    first = next;
+  }
+  return IO_DONE;
+}
+
+// Writes all n bytes, or shows "ERROR: Write I/O error" and fails; after a
+// failure the file is no longer kept by closefile if it is a temporary.
+int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n) {
+  return writepieces(ed, f, {WritePiece{src, n}});
+}
+
+}  // namespace zimb
