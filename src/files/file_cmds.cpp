@@ -87,8 +87,10 @@ Result confirm_unchanged_files(Editor& ed, const Buffer* b) {
 
 }  // namespace
 
-// Writes the buffer (or the range) under a new name, which becomes the
-// buffer's file name when the write succeeds. The next save makes no backup.
+// Writes the buffer under a new name, which becomes the buffer's file name
+// when the write succeeds; the next save makes no backup. A range written
+// leaves the buffer as it was: it holds only a part of that file, and a save
+// under the file's name would cut the file down to that part.
 Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
@@ -99,6 +101,7 @@ Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
   const Result intact = confirm_unchanged_files(ed, b);
   if (intact != TRUE) return intact;
   const Result written = writerange(ed, name, start, end);
+  if (start != WHOLE_START || end != WHOLE_END) return written;
   if (written == TRUE) {
     set_source(b, nullptr);  // the buffer is this file's contents now
     b->b_fname = name;

@@ -284,7 +284,11 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, con
     }
     return detach_from_file(ed, device, inode) == TRUE;
   };
-  if (openwrite(ed, f, name, !whole) != IO_DONE) return answer == ABORT ? ABORT : FALSE;
+  if (openwrite(ed, f, name, !whole) != IO_DONE) {
+    if (answer == ABORT) return ABORT;
+    if (f.stopped) echo_message(ed, (std::string(how.verb) + " stopped, " + name + " unchanged").c_str());
+    return FALSE;
+  }
   const Addr reached = seekfile(f, start);
   if (reached != start) {
     discardfile(f);
