@@ -35,7 +35,7 @@ std::string with_byte(std::string bytes, size_t at, char value) {
   return ::testing::AssertionFailure() << "rows differ; " << report(s);
 }
 
-// The first save renames the file to its backup and writes the buffer; a later
+// The first save keeps the file as read as its backup and writes the buffer; a later
 // save writes over the new file and leaves the backup as it was.
 TEST_F(ZimbTest, SaveWritesTypedBytesAndKeepsTheBackupOfTheFileAsRead) {
   write_file(dir_ / "data.bin", kOriginal);
