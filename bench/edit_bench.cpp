@@ -24,6 +24,7 @@
 #include "files/file_range.h"
 #include "platform/scripted_machine.h"
 #include "search_bench.h"
+#include "save_bench.h"
 #include "undo_bench.h"
 #include "store/line.h"
 #include "store/line_edit.h"
@@ -42,6 +43,10 @@ void line(const char* what, double seconds, const std::string& note = "") {
 int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : "/tmp";
   const size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
+  if (argc > 3 && std::string(argv[3]) == "save") {  // only the saves (another file system)
+    zimb::bench::run_save_bench(dir, mib);
+    return 0;
+  }
   const std::string path = dir + "/zimb-bench.bin";
   const std::string copy = dir + "/zimb-bench-copy.bin";
   make_file(path, mib << 20);
@@ -115,5 +120,6 @@ int main(int argc, char** argv) {
   std::remove(copy.c_str());
   zimb::bench::run_search_bench(dir, mib);
   zimb::bench::run_undo_bench(dir, mib);
+  zimb::bench::run_save_bench(dir, mib);
   return 0;
 }
