@@ -2,7 +2,9 @@
 // command, a field of the process's memory figures, and the big file they
 // all read (bytes that never hold the search pattern).
 #pragma once
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +47,15 @@ inline double status_mib(const char* field) {
     }
   }
   return 0;
+}
+
+// Lowers the process's high-water mark (VmHWM) to what it holds now, so that
+// the next reading of it is the peak of what ran since.
+inline void reset_peak_memory() {
+  const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)!::write(fd, "5", 1);
+  ::close(fd);
 }
 
 // Writes a file of `bytes` bytes (whole MiB) of i * 131 + 7.

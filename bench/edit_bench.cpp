@@ -43,10 +43,12 @@ void line(const char* what, double seconds, const std::string& note = "") {
 int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : "/tmp";
   const size_t mib = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1024;
-  if (argc > 3 && std::string(argv[3]) == "save") {  // only the saves (another file system)
-    zimb::bench::run_save_bench(dir, mib);
-    return 0;
-  }
+  // A third argument runs one part alone: the saves on another file system, say.
+  const std::string only = argc > 3 ? argv[3] : "";
+  if (only == "save") zimb::bench::run_save_bench(dir, mib);
+  if (only == "search") zimb::bench::run_search_bench(dir, mib);
+  if (only == "undo") zimb::bench::run_undo_bench(dir, mib);
+  if (!only.empty()) return 0;
   const std::string path = dir + "/zimb-bench.bin";
   const std::string copy = dir + "/zimb-bench-copy.bin";
   make_file(path, mib << 20);

@@ -4,7 +4,6 @@
 // it held before.
 #include "save_bench.h"
 
-#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -26,14 +25,6 @@ namespace zimb::bench {
 namespace {
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
-
-// Resets the high-water mark of the resident set to what it is now.
-void reset_peak() {
-  const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
-  if (fd < 0) return;
-  (void)!::write(fd, "5", 1);
-  ::close(fd);
-}
 
 double allocated_mib(const std::string& path) {
   struct stat st {};
@@ -70,7 +61,7 @@ bool change_and_save(const std::string& path, Addr at, double& seconds, double& 
   const uint8_t byte = 0xA5;
   if (buffer_overwrite(ed, ed.store.current_buffer, at, &byte, nullptr, 1) != 1) return false;
   const double before = status_mib("VmRSS:");
-  reset_peak();
+  reset_peak_memory();
   const auto start = Clock::now();
   const bool saved = file_save(ed, 0, 1, KEY_NONE) == TRUE;
   seconds = seconds_since(start);

@@ -77,10 +77,13 @@ void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN
   pattern->l_used = mask_line->l_used = PATTERN_LEN;
   Window* w = ed.store.current_window;
   movepos(ed, w, 0, POS_CURSOR, false, false);
+  const double resident = status_mib("VmRSS:");
+  reset_peak_memory();
   const auto start = Clock::now();
   const Result found = matchforward(ed);
   const double took = seconds_since(start);
-  char note[64];
+  const double peak = status_mib("VmHWM:") - resident;
+  char note[96];
   if (found == TRUE) {
     const zimb::Addr at = cursor_addr(w);
     std::snprintf(note, sizeof note, "(found at %llX%s)", static_cast<unsigned long long>(at), at == expected ? "" : ": WRONG");
@@ -88,6 +91,7 @@ void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN
     std::snprintf(note, sizeof note, "(matchforward returned %s)", found == FALSE ? "FALSE" : "ABORT");
   }
   print_row(what, took, "grep -c -a -F", grep_time, note);
+  std::printf("  peak memory while it ran %8.1f MiB   goal < 16 MiB: %s\n", peak, peak < 16 ? "met" : "MISSED");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // speed; the result is the one a byte-by-byte walk from the cursor gives.
 #include "search/matcher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/row_format.h"
@@ -54,19 +55,28 @@ struct Compiled {
 };
 
 // Whether the whole pattern matches from p on. `scanned` holds the bytes of
-// the chunk being scanned (read through the file for a file-backed chunk),
-// used when the pattern lies within that chunk.
+// the chunk being scanned (read through the file for a file-backed chunk).
+// A pattern that runs on into the next chunks takes their bytes the same way.
 bool matches_at(const Compiled& pat, ByteCursor p, const Line* chunk, const uint8_t* scanned) {
+  const uint8_t* d = nullptr;
+  uint8_t across[PATTERN_SIZE];
   if (p.run() >= pat.len) {
-    const uint8_t* d = (p.line == chunk ? scanned : p.line->l_data) + p.off;
-    for (uint16_t i = 0; i < pat.len; ++i)
-      if (!pat.byte_matches(i, d[i])) return false;
-    return true;
+    d = (p.line == chunk ? scanned : p.line->l_data) + p.off;
+  } else {
+    for (uint32_t got = 0; got < pat.len; p.skip_run()) {
+      if (!p.settle()) return false;  // the buffer ends first
+      const uint32_t n = std::min<uint32_t>(p.run(), pat.len - got);
+      if (p.line == chunk) {
+        std::memcpy(across + got, scanned + p.off, n);
+      } else {
+        chunk_bytes(p.line, p.off, n, across + got);
+      }
+      got += n;
+    }
+    d = across;
   }
-  for (uint16_t i = 0; i < pat.len; ++i) {
-    if (!p.settle() || !pat.byte_matches(i, *p.data())) return false;
-    ++p.off;
-  }
+  for (uint16_t i = 0; i < pat.len; ++i)
+    if (!pat.byte_matches(i, d[i])) return false;
   return true;
 }
 

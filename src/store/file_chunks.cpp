@@ -3,6 +3,7 @@
 #include "store/file_chunks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "editor.h"
@@ -68,6 +69,12 @@ const uint8_t* ChunkScanner::bytes(const Line* chunk, bool backward) {
   start_ = from;
   length_ = length;
   return window_.get() + (off - start_);
+}
+
+void chunk_bytes(const Line* c, uint32_t off, uint32_t n, uint8_t* out) {
+  const uint8_t* from = c->l_data + off;
+  if (c->l_kind == LK_MAPPED && file_mapping_read(c->l_map, static_cast<uint64_t>(from - c->l_map->base), n, out)) return;
+  std::memcpy(out, from, n);  // own bytes, or a file cut short: what the mapping shows
 }
 
 void set_source(Buffer* b, FileMapping* map) {

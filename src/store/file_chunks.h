@@ -53,6 +53,11 @@ class ChunkScanner {
   std::unique_ptr<uint8_t[]> window_;  // made at the first file-backed chunk
 };
 
+// Copies n bytes of chunk c from offset off into out. A file-backed chunk's
+// bytes are read from its file, so that a few bytes here and there (a match
+// checked across a chunk's end) bring no page of the mapping into memory.
+void chunk_bytes(const Line* c, uint32_t off, uint32_t n, uint8_t* out);
+
 // Makes map (null for none) the mapping b was last read through, holding a
 // reference to it, so that a change of the file is seen even after every
 // chunk has bytes of its own.
