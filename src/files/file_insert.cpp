@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor.h"
+#include "files/file_io.h"
 #include "files/file_range.h"
 #include "files/file_visit.h"
 #include "store/buffer.h"
@@ -37,7 +38,9 @@ Result give_up(Editor& ed, const std::string& home, Result result) {
 // The result is the scratch buffer's kill once the bytes are in; FALSE when
 // the file cannot be read or the insertion fails, the prompt's result when it
 // is not answered. Inserting into the scratch buffer itself is refused: it
-// would be emptied by the read.
+// would be emptied by the read. Only a missing file is "Not found": a file
+// that cannot be read, or a read stopped short, keeps the message that said
+// why.
 Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
   const std::string home = ed.store.current_buffer->b_bname;
   if (home == TEMP_BUFFER) {
@@ -54,11 +57,14 @@ Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
   std::string name = reply;
   Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return give_up(ed, home, FALSE);
-  const Result read = readrange(ed, name, start, end);
-  if (read != TRUE) {
-    if (read == FALSE) echo_message(ed, "Not found");
-    return give_up(ed, home, read);
+  FileHandle f;
+  const int16_t opened = openread(ed, f, name);
+  if (opened != IO_DONE) {
+    if (opened == IO_END) echo_message(ed, "Not found");
+    return give_up(ed, home, FALSE);
   }
+  const Result read = readopened(ed, f, start, end);
+  if (read != TRUE) return give_up(ed, home, read);
 
   if (use_buffer(ed, home) != TRUE || ed.store.current_buffer == temp || insert_buffer_bytes(ed, temp) != TRUE) {
     (void)remove_buffer(ed, TEMP_BUFFER);  // the insert has said why it stopped
@@ -71,7 +77,8 @@ Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Visits the file in the upper window of a split (a split that cannot be made
-// leaves the visit in the one window).
+// leaves the visit in the one window). A file that cannot be read is known
+// before the split, which is then not made.
 Result file_visit_split(Editor& ed, int16_t, int16_t, KeyCode) {
   char reply[REPLY_FIELD];
   const Result asked = echo_reply(ed, "Visit file: ", reply, REPLY_FIELD);
@@ -79,8 +86,11 @@ Result file_visit_split(Editor& ed, int16_t, int16_t, KeyCode) {
   std::string name = reply;
   Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return FALSE;
+  FileHandle f;
+  const bool held = file_buffer(ed, name) != nullptr;
+  if (!held && openread(ed, f, name) == IO_FAIL) return FALSE;  // it said why
   (void)window_split(ed, 0, 1, KEY_NONE);  // no room for a split: the visit uses this window
-  return visitrange(ed, name, start, end);
+  return held ? visitrange(ed, name, start, end) : visitopened(ed, f, start, end);
 }
 
 }  // namespace zimb

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "editor.h"
@@ -24,6 +25,7 @@ static_assert(sizeof(off_t) >= 8, "file offsets must be 64 bits wide");
 namespace {
 
 constexpr const char* MSG_READ = "ERROR: File read error";
+constexpr const char* MSG_CANNOT_READ = "ERROR: Cannot read ";  // NAME: REASON
 
 void close_fd(FileHandle& f) {
   if (f.fd >= 0) ::close(f.fd);
@@ -51,12 +53,22 @@ void discardfile(FileHandle& f) {
   f.skip_unchanged = false;
 }
 
-// Opens a file for reading; IO_FAIL without a message when it cannot be.
-int16_t openread(Editor&, FileHandle& f, const std::string& name) {
+// A directory opens, so its kind is asked before anything is read.
+int16_t openread(Editor& ed, FileHandle& f, const std::string& name) {
   discardfile(f);
-  if (name.empty()) return IO_FAIL;
+  f.name = name;
   f.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  return f.fd >= 0 ? IO_DONE : IO_FAIL;
+  int error = f.fd < 0 ? errno : 0;
+  if (error == ENOENT) return IO_END;
+  struct stat st {};
+  if (error == 0 && ::fstat(f.fd, &st) != 0) error = errno;
+  if (error == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
+  if (error != 0) {
+    close_fd(f);
+    echo_message(ed, (std::string(MSG_CANNOT_READ) + name + ": " + std::strerror(error)).c_str());
+    return IO_FAIL;
+  }
+  return IO_DONE;
 }
 
 // Reads up to n bytes (as many as the file still has, so a chunk is only

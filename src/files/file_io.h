@@ -73,6 +73,10 @@ struct FileHandle {
   std::function<bool(uint64_t device, uint64_t inode)> before_in_place;
 };
 
+// Opens name for reading. IO_DONE when open; IO_END, closed and without a
+// message, when there is no such file (a new file); IO_FAIL after "ERROR:
+// Cannot read NAME: REASON" when it exists but cannot be read (a directory
+// included).
 int16_t openread(Editor& ed, FileHandle& f, const std::string& name);
 // Opens name for writing from length 0, or, with keep_rest, over a copy of
 // the file so that what is not written keeps its bytes. A directory or a file

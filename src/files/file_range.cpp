@@ -179,12 +179,19 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
 
 }  // namespace
 
+Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
+  FileHandle f;
+  if (openread(ed, f, name) == IO_FAIL) return FALSE;  // it said why; nothing is touched
+  return readopened(ed, f, start, end);
+}
+
 // Reads the file, or its bytes from start up to end, into the current buffer
 // at address 0. Only a read of the whole file gives the buffer the file's
 // name. A read of the whole file that stops short (an error or Ctl-G) leaves
 // the buffer read-only, and a file longer than the whole-file range leaves
 // it without a name, so that no save can cut the file down to what was read.
-Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
+Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
+  const std::string name = f.name;
   Buffer* b = ed.store.current_buffer;
   const Result cleared = buffer_clear(ed, b);
   if (cleared != TRUE) return cleared;
@@ -195,8 +202,7 @@ Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
   b->b_filesize = 0;
 
   Result result = FALSE;
-  FileHandle f;
-  if (openread(ed, f, name) == IO_DONE) {
+  if (f.fd >= 0) {
     const Addr size = filesize(f);
     b->b_filesize = size;
     // A regular file is read through a mapping: chunks over the file's own

@@ -10,6 +10,7 @@
 namespace zimb {
 
 struct Editor;
+struct FileHandle;
 
 // The range that means the whole file. Its end is also the limit of a
 // whole-file read: a longer file is read that far and loses its name.
@@ -23,8 +24,12 @@ constexpr Addr WHOLE_END = 0x7FFFFFFF;
 Result parserange(Editor& ed, std::string& reply, Addr& start, Addr& end);
 // Clears the current buffer and reads the file, or the range of it, into it.
 // TRUE, FALSE (not opened, or the read failed or was stopped), or the answer
-// to "Discard changes" when that was not yes.
+// to "Discard changes" when that was not yes. A file that exists but cannot
+// be read leaves the buffer as it was (FALSE after the message).
 Result readrange(Editor& ed, const std::string& name, Addr start, Addr end);
+// The same from a file openread has opened, or found missing (f closed: the
+// buffer becomes the empty new file f.name, and the result is FALSE).
+Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end);
 // How a write names itself in its outcome ("Save stopped, NAME unchanged")
 // and whether it makes the backup of the file it replaces.
 struct WriteHow {

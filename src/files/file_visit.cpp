@@ -6,6 +6,7 @@
 #include "display/display_cmds.h"
 #include "display/row_format.h"
 #include "editor.h"
+#include "files/file_io.h"
 #include "files/file_range.h"
 #include "store/buffer.h"
 #include "store/byte_cursor.h"
@@ -53,13 +54,16 @@ void top_above_cursor(Window* w) {
 
 }  // namespace
 
+Buffer* file_buffer(Editor& ed, const std::string& name) {
+  for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    if (b->b_fname == name) return b;
+  }
+  return nullptr;
+}
+
 Result visitrange(Editor& ed, const std::string& name, Addr start, Addr end, bool view) {
   Window* w = ed.store.current_window;
-  Buffer* found = nullptr;
-  for (Buffer* b = ed.store.buffer_list; b != nullptr && found == nullptr; b = b->b_next) {
-    if (b->b_fname == name) found = b;
-  }
-  if (found != nullptr) {
+  if (Buffer* found = file_buffer(ed, name)) {
     if (view) {
       echo_message(ed, "ERROR: Buffer exists");
       return FALSE;
@@ -70,7 +74,16 @@ Result visitrange(Editor& ed, const std::string& name, Addr start, Addr end, boo
     if (ed.macro.macro_play == MACRO_NONE) echo_message(ed, "ERROR: Old buffer");
     return TRUE;
   }
+  FileHandle f;
+  if (openread(ed, f, name) == IO_FAIL) return FALSE;  // it said why
+  return visitopened(ed, f, start, end);
+}
 
+// The file is open before its buffer is made, so that a file that cannot be
+// read makes none and asks for no buffer name.
+Result visitopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
+  Window* w = ed.store.current_window;
+  const std::string& name = f.name;
   std::string bname = namefromfile(name);
   while (buffer_find(ed, bname, false) != nullptr) {
     if (ed.cmd.startup_reading) {
@@ -90,7 +103,7 @@ Result visitrange(Editor& ed, const std::string& name, Addr start, Addr end, boo
   }
   leave_buffer(ed, w);
   enter_buffer(ed, w, b);
-  return readrange(ed, name, start, end);
+  return readopened(ed, f, start, end);
 }
 
 }  // namespace zimb

@@ -44,20 +44,27 @@ TEST_F(FileIo, ExactMultipleOfTheCapacityGivesFullChunksThenEnd) {
   EXPECT_EQ(got, bytes);
 }
 
-TEST_F(FileIo, MissingFileFailsSilently) {
+// A missing file is a new one: its end at once, without a message. A name
+// that exists but cannot be read says why, and nothing stays open.
+TEST_F(FileIo, OpenForReadingTellsMissingFromUnreadable) {
   FileHandle f;
-  EXPECT_EQ(openread(ed, f, dir.file("absent")), IO_FAIL);
+  EXPECT_EQ(openread(ed, f, dir.file("absent")), IO_END);
   EXPECT_EQ(echo_line(), "");
-}
+  EXPECT_LT(f.fd, 0);
 
-TEST_F(FileIo, ReadingADirectoryIsAReadError) {
-  FileHandle f;
-  ASSERT_EQ(openread(ed, f, dir.path()), IO_DONE);
-  expect_pauses(1);
-  uint8_t buf[16];
-  uint16_t count = 0;
-  EXPECT_EQ(readchunk(ed, f, buf, sizeof buf, count), IO_FAIL);
-  EXPECT_EQ(echo_line(), "ERROR: File read error  Hit Ctl-G to continue");
+  ASSERT_EQ(::symlink("loop", dir.file("loop").c_str()), 0);
+  write_file(dir.file("plain"), {1});
+  const struct {
+    std::string name;
+    const char* reason;
+  } cases[] = {{dir.path(), "Is a directory"},
+               {dir.file("loop"), "Too many levels of symbolic links"},
+               {dir.file("plain/x"), "Not a directory"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(openread(ed, f, c.name), IO_FAIL) << c.name;
+    EXPECT_EQ(echo_line(), ("ERROR: Cannot read " + c.name + ": " + c.reason).substr(0, 80));  // the row's width
+    EXPECT_LT(f.fd, 0) << c.name;
+  }
 }
 
 TEST_F(FileIo, FullDeviceReportsWriteError) {

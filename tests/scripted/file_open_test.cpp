@@ -1,0 +1,172 @@
+// Opening files honestly: a name that exists but cannot be read (a directory,
+// a file an ordinary user may not read) gets no buffer that passes for it.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "file_commands_fixture.h"
+#include "files/file_visit.h"
+
+namespace zimb::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uid_t NOBODY = 65534;
+
+// While it lives the process acts as an ordinary user (uid and gid 65534, no
+// supplementary groups), so that permissions apply; root is back after.
+class AsUser {
+ public:
+  AsUser() {
+    const int n = ::getgroups(0, nullptr);
+    groups_.resize(static_cast<size_t>(n > 0 ? n : 0));
+    if (n > 0) ::getgroups(n, groups_.data());
+    ok_ = ::setgroups(0, nullptr) == 0 && ::setegid(NOBODY) == 0 && ::seteuid(NOBODY) == 0;
+  }
+  ~AsUser() {
+    EXPECT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(::setegid(0), 0);
+    EXPECT_EQ(::setgroups(groups_.size(), groups_.data()), 0);
+  }
+  AsUser(const AsUser&) = delete;
+  AsUser& operator=(const AsUser&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  std::vector<gid_t> groups_;
+  bool ok_ = false;
+};
+
+int window_count(const Editor& ed) {
+  int n = 0;
+  for (const Window* w = ed.store.window_list; w != nullptr; w = w->w_next) ++n;
+  return n;
+}
+
+class FileOpen : public FileCommands {
+ protected:
+  // Lets the ordinary user into the scratch directory (mkdtemp made it 0700).
+  void share_dir() { ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0); }
+  // Skips unless the test can act as an ordinary user.
+  bool can_switch_user() const { return ::geteuid() == 0; }
+};
+
+// What must stay as it was when a command meets a file it cannot read: the
+// current buffer (changed, under its own file name), the buffers, the windows.
+struct Before {
+  explicit Before(ScriptedEditor& e)
+      : buffer(e.ed.store.current_buffer), window(e.ed.store.current_window),
+        bytes(contents(buffer)), flags(buffer->b_flags), fname(buffer->b_fname),
+        windows(window_count(e.ed)) {
+    for (const Buffer* b = e.ed.store.buffer_list; b != nullptr; b = b->b_next) ++buffers;
+  }
+  void expect_same(ScriptedEditor& e, const std::string& label) const {
+    int now = 0;
+    for (const Buffer* b = e.ed.store.buffer_list; b != nullptr; b = b->b_next) ++now;
+    EXPECT_EQ(now, buffers) << label;
+    EXPECT_EQ(window_count(e.ed), windows) << label;
+    EXPECT_EQ(e.ed.store.current_window, window) << label;
+    EXPECT_EQ(e.ed.store.current_buffer, buffer) << label;
+    EXPECT_EQ(window->w_buffer, buffer) << label;
+    EXPECT_EQ(contents(buffer), bytes) << label;
+    EXPECT_EQ(buffer->b_flags, flags) << label;
+    EXPECT_EQ(buffer->b_fname, fname) << label;
+  }
+  Buffer* buffer;
+  Window* window;
+  Bytes bytes;
+  uint8_t flags;
+  std::string fname;
+  int windows;
+  int buffers = 0;
+};
+
+// A name that exists but cannot be read: every command that opens files says
+// why and leaves the buffer, the buffers and the windows as they were (no
+// "Discard changes" question for the changed buffer, no split, no buffer).
+TEST_F(FileOpen, AFileThatCannotBeReadGetsNoBuffer) {
+  share_dir();
+  write_file(dir.file("secret"), data);
+  ASSERT_EQ(::chmod(dir.file("secret").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("sub"));
+  const struct {
+    const char* name;
+    bool as_user;  // root reads any file: only an ordinary user is refused
+    const char* reason;
+  } files[] = {{"sub", false, "Is a directory"}, {"secret", true, "Permission denied"}};
+  const char* const commands[] = {"Ctl-X,Ctl-R", "Ctl-X,Ctl-V", "Ctl-X,V", "Esc,U", "Ctl-X,Tab"};
+  for (const auto& file : files) {
+    if (file.as_user && !can_switch_user()) GTEST_SKIP() << "needs root to act as an ordinary user";
+    for (const char* keys : commands) {
+      const std::string label = std::string(file.name) + " " + keys;
+      ScriptedEditor e;
+      Line* c = line_alloc(e.ed, 10);
+      ASSERT_NE(c, nullptr);
+      std::memset(c->l_data, 0xAA, 10);
+      c->l_used = 10;
+      save_chunk(e.ed.store.current_buffer, c);
+      e.ed.store.current_buffer->b_flags |= BF_CHANGED;
+      e.ed.store.current_buffer->b_fname = dir.file("keep.bin");
+      const Before before(e);
+      {
+        std::unique_ptr<AsUser> user;
+        if (file.as_user) user = std::make_unique<AsUser>();
+        ASSERT_TRUE(user == nullptr || user->ok()) << std::strerror(errno);
+        e.keys(keys).type(dir.file(file.name)).keys("Return").run();
+      }
+      before.expect_same(e, label);
+      EXPECT_EQ(e.echo(), "ERROR: Cannot read " + dir.file(file.name) + ": " + file.reason) << label;
+      EXPECT_EQ(buffer_find(e.ed, "#tempbuf#", false), nullptr) << label;
+    }
+  }
+}
+
+// At start-up the last file goes into the first buffer, which exists all the
+// same but without the file's name, so no save can ever write over the file;
+// any other file that cannot be read gets no buffer.
+TEST_F(FileOpen, AtStartUpAFileThatCannotBeReadHasNoBufferThatPassesForIt) {
+  if (!can_switch_user()) GTEST_SKIP() << "needs root to act as an ordinary user";
+  share_dir();
+  write_file(dir.file("secret"), data);
+  ASSERT_EQ(::chmod(dir.file("secret").c_str(), 0600), 0);
+  write_file(dir.file("good"), pattern_bytes(20));
+  const std::string refused = "ERROR: Cannot read " + dir.file("secret") + ": Permission denied";
+  {
+    AsUser user;
+    ASSERT_TRUE(user.ok());
+    ScriptedEditor alone(ConsoleKind::Ansi, {dir.file("secret")});
+    alone.run();
+    const Buffer* b = alone.ed.store.current_buffer;
+    EXPECT_EQ(b->b_bname, "secret");
+    EXPECT_EQ(b->b_fname, "");
+    EXPECT_TRUE(contents(b).empty());
+    EXPECT_EQ(alone.echo(), refused);
+
+    ScriptedEditor first(ConsoleKind::Ansi, {dir.file("secret"), dir.file("good")});
+    first.run();
+    EXPECT_EQ(first.ed.store.current_buffer->b_fname, dir.file("good"));
+    EXPECT_EQ(file_buffer(first.ed, dir.file("secret")), nullptr);
+    EXPECT_EQ(buffer_find(first.ed, "secret", false), nullptr);
+    EXPECT_EQ(first.echo(), refused);
+  }
+}
+
+// insert-file says why the file cannot be read, and "Not found" only for a
+// file that is not there.
+TEST_F(FileOpen, InsertFileKeepsTheReason) {
+  std::filesystem::create_directory(dir.file("sub"));
+  command("Ctl-X,Tab", dir.file("sub")).run();
+  EXPECT_EQ(s.echo(), "ERROR: Cannot read " + dir.file("sub") + ": Is a directory");
+  command("Ctl-X,Tab", dir.file("absent")).run();
+  EXPECT_EQ(s.echo(), "Not found");
+  EXPECT_EQ(buffer_find(s.ed, "#tempbuf#", false), nullptr);
+}
+
+}  // namespace
+}  // namespace zimb::test
