@@ -71,6 +71,10 @@ int16_t openread(Editor& ed, FileHandle& f, const std::string& name) {
   return IO_DONE;
 }
 
+int write_denied(const std::string& name) {
+  return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 // Reads up to n bytes (as many as the file still has, so a chunk is only
 // short at the end of the file) and stores the count. IO_END when no byte was
 // left; IO_FAIL after "ERROR: File read error".

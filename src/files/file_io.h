@@ -78,6 +78,9 @@ struct FileHandle {
 // Cannot read NAME: REASON" when it exists but cannot be read (a directory
 // included).
 int16_t openread(Editor& ed, FileHandle& f, const std::string& name);
+// 0 when the user may write the file name (as the effective user), else the
+// errno value that says why not (EACCES, EROFS, ...).
+int write_denied(const std::string& name);
 // Opens name for writing from length 0, or, with keep_rest, over a copy of
 // the file so that what is not written keeps its bytes. A directory or a file
 // the user may not write is refused before anything is created: "ERROR:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -33,6 +34,7 @@ constexpr const char* MSG_RANGE_ORDER = "ERROR: Starting address (%s) must prece
 constexpr const char* MSG_NEGATIVE = "ERROR: Addresses cannot be negative";
 constexpr const char* MSG_NO_MEMORY = "ERROR: Insufficient memory, buffer set to read only";
 constexpr const char* MSG_TOO_LONG = "ERROR: File longer than %s bytes, buffer has no file name";
+constexpr const char* MSG_READ_ONLY = "File is read only: ";  // REASON
 
 constexpr Addr PROGRESS_MASK = 0x7FFF;  // progress every 32768 bytes
 // A save gathers chunks into writes of at most this many pieces and bytes.
@@ -177,6 +179,15 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
   return io;
 }
 
+// A whole file the user may not write is read-only, so that no edit is made
+// that cannot be saved.
+void mark_unwritable(Editor& ed, Buffer* b, const std::string& name) {
+  const int denied = write_denied(name);
+  if (denied == 0 || denied == ENOENT) return;  // (gone since: a save makes it again)
+  b->b_flags |= BF_READONLY;
+  echo_message(ed, (std::string(MSG_READ_ONLY) + std::strerror(denied)).c_str());
+}
+
 }  // namespace
 
 Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
@@ -190,6 +201,7 @@ Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
 // name. A read of the whole file that stops short (an error or Ctl-G) leaves
 // the buffer read-only, and a file longer than the whole-file range leaves
 // it without a name, so that no save can cut the file down to what was read.
+// A whole file the user may not write is read-only too.
 Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
   const std::string name = f.name;
   Buffer* b = ed.store.current_buffer;
@@ -237,6 +249,7 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
         if (!macro_playing(ed)) echo_pause(ed, MSG_NO_MEMORY);
       }
       if (io == IO_FAIL && whole) b->b_flags |= BF_READONLY;
+      if (whole) mark_unwritable(ed, b, name);
       if (too_long) echo_message(ed, radix_message(MSG_TOO_LONG, longfmt(ed), WHOLE_END).c_str());
       b->b_flags |= BF_BACKUP;
       result = io == IO_FAIL ? FALSE : TRUE;

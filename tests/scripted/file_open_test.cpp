@@ -1,7 +1,9 @@
 // Opening files honestly: a name that exists but cannot be read (a directory,
-// a file an ordinary user may not read) gets no buffer that passes for it.
+// a file an ordinary user may not read) gets no buffer that passes for it; a
+// file the user may not write opens read-only.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,12 @@ class AsUser {
   std::vector<gid_t> groups_;
   bool ok_ = false;
 };
+
+// The mode line of the current window.
+std::string mode_row(const ScriptedEditor& e) {
+  const Window* w = e.ed.store.current_window;
+  return e.row(w->w_toprow + w->w_rows);
+}
 
 int window_count(const Editor& ed) {
   int n = 0;
@@ -166,6 +174,67 @@ TEST_F(FileOpen, InsertFileKeepsTheReason) {
   command("Ctl-X,Tab", dir.file("absent")).run();
   EXPECT_EQ(s.echo(), "Not found");
   EXPECT_EQ(buffer_find(s.ed, "#tempbuf#", false), nullptr);
+}
+
+// A whole file the user may not write opens read-only, with the reason; root
+// may write a file of mode 0444, so that one is not.
+TEST_F(FileOpen, AFileTheUserMayNotWriteOpensReadOnly) {
+  if (!can_switch_user()) GTEST_SKIP() << "needs root to act as an ordinary user";
+  share_dir();
+  const struct {
+    const char* label;
+    bool as_user;
+    mode_t mode;
+    const char* echo;
+  } cases[] = {
+      {"ordinary user, 0644", true, 0644, "File is read only: Permission denied"},
+      {"root, 0444", false, 0444, "Read 1388 bytes, Hit Ctl-G to quit."},
+  };
+  for (const auto& c : cases) {
+    write_file(dir.file("data"), data);
+    ASSERT_EQ(::chmod(dir.file("data").c_str(), c.mode), 0);
+    for (const char* keys : {"Ctl-X,Ctl-R", "Ctl-X,Ctl-V", "start-up"}) {
+      const std::string label = std::string(c.label) + " " + keys;
+      std::unique_ptr<AsUser> user;
+      if (c.as_user) user = std::make_unique<AsUser>();
+      ASSERT_TRUE(user == nullptr || user->ok()) << label;
+      const bool at_start = std::string(keys) == "start-up";
+      ScriptedEditor e(ConsoleKind::Ansi, at_start ? std::vector<std::string>{dir.file("data")}
+                                                   : std::vector<std::string>{});
+      if (!at_start) e.keys(keys).type(dir.file("data")).keys("Return");
+      e.run();
+      user.reset();
+      const Buffer* b = e.ed.store.current_buffer;
+      EXPECT_EQ(b->b_fname, dir.file("data")) << label;
+      EXPECT_EQ(contents(b), data) << label;
+      EXPECT_EQ((b->b_flags & BF_READONLY) != 0, c.as_user) << label;
+      EXPECT_EQ(e.echo(), c.echo) << label;
+      EXPECT_NE(mode_row(e).find(c.as_user ? " [RO]" : " [RW]"), std::string::npos) << label << ": " << mode_row(e);
+      if (c.as_user) {
+        e.keys("Ctl-D").run();
+        EXPECT_EQ(e.echo(), "ERROR: Buffer can not be modified") << label;
+      }
+    }
+  }
+}
+
+// A read-only file system: the reason is the file system's, for root too.
+TEST_F(FileOpen, AFileOnAReadOnlyFileSystemOpensReadOnly) {
+  const std::string at = dir.file("ro");
+  std::filesystem::create_directory(at);
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  write_file(at + "/data", data);
+  const bool read_only = ::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  const int why = errno;
+  if (read_only) {
+    command("Ctl-X,Ctl-V", at + "/data").run();
+    EXPECT_EQ(contents(cur()), data);
+    EXPECT_NE(cur()->b_flags & BF_READONLY, 0);
+    EXPECT_EQ(s.echo(), "File is read only: Read-only file system");
+  }
+  ::umount2(at.c_str(), MNT_DETACH);  // lazily: the buffer's mapping still holds it
+  if (!read_only) GTEST_SKIP() << "cannot make the tmpfs read-only: " << std::strerror(why);
 }
 
 }  // namespace
