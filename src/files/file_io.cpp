@@ -26,6 +26,7 @@ namespace {
 
 constexpr const char* MSG_READ = "ERROR: File read error";
 constexpr const char* MSG_CANNOT_READ = "ERROR: Cannot read ";  // NAME: REASON
+constexpr const char* MSG_WAITING = "Waiting for data from ";   // NAME
 
 void close_fd(FileHandle& f) {
   if (f.fd >= 0) ::close(f.fd);
@@ -53,11 +54,14 @@ void discardfile(FileHandle& f) {
   f.skip_unchanged = false;
 }
 
-// A directory opens, so its kind is asked before anything is read.
+// O_NONBLOCK keeps the open itself from waiting (a FIFO without a writer, a
+// line without carrier); readchunk waits on a stream where the user can stop
+// it. A directory opens, so its kind is asked before anything is read.
 int16_t openread(Editor& ed, FileHandle& f, const std::string& name) {
   discardfile(f);
+  f.kind = FileKind::Regular;
   f.name = name;
-  f.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  f.fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   int error = f.fd < 0 ? errno : 0;
   if (error == ENOENT) return IO_END;
   struct stat st {};
@@ -68,6 +72,7 @@ int16_t openread(Editor& ed, FileHandle& f, const std::string& name) {
     echo_message(ed, (std::string(MSG_CANNOT_READ) + name + ": " + std::strerror(error)).c_str());
     return IO_FAIL;
   }
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) f.kind = FileKind::Stream;
   return IO_DONE;
 }
 
@@ -75,16 +80,19 @@ int write_denied(const std::string& name) {
   return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-// Reads up to n bytes (as many as the file still has, so a chunk is only
-// short at the end of the file) and stores the count. IO_END when no byte was
-// left; IO_FAIL after "ERROR: File read error".
+// A stream is polled before each read: on Linux a FIFO that never had a
+// writer reads as its end at once, and poll waits for the writer instead.
+// Once ready, a read that finds nothing (0) is the end: the writer is gone.
 int16_t readchunk(Editor& ed, FileHandle& f, uint8_t* dst, uint16_t n, uint16_t& count) {
   count = 0;
   bool failed = f.fd < 0;
+  const bool stream = f.kind == FileKind::Stream;
   while (!failed && count < n) {
+    if (stream && wait_ready(ed, f.fd, POLLIN, std::string(MSG_WAITING) + f.name) != IO_DONE)
+      return IO_FAIL;  // stopped: what was read before is counted
     const ssize_t got = ::read(f.fd, dst + count, size_t{n} - count);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (stream && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
       failed = true;
     } else if (got == 0) {
       break;

@@ -22,6 +22,11 @@ constexpr int16_t IO_FAIL = 3;  // failed; the message has been shown
 
 struct FileMapping;
 
+// What openread found behind a name: a file that is there to be read (a
+// regular file, a block device), or a stream (a FIFO, a character device:
+// waited on before each read, so that nothing blocks).
+enum class FileKind : uint8_t { Regular, Stream };
+
 // One open file. A regular file opened for writing is written as a new file
 // beside it and renamed over its name only by a closefile that follows
 // successful writes, so a failed or abandoned write leaves the file as it
@@ -36,6 +41,7 @@ struct FileHandle {
   ~FileHandle();
 
   int fd = -1;
+  FileKind kind = FileKind::Regular;  // what openread found
   bool writing = false;
   bool write_failed = false;  // a write went wrong: the temporary is not kept
   bool stopped = false;       // the user stopped the write (Ctl-G, or no to a question)
@@ -73,10 +79,10 @@ struct FileHandle {
   std::function<bool(uint64_t device, uint64_t inode)> before_in_place;
 };
 
-// Opens name for reading. IO_DONE when open; IO_END, closed and without a
-// message, when there is no such file (a new file); IO_FAIL after "ERROR:
-// Cannot read NAME: REASON" when it exists but cannot be read (a directory
-// included).
+// Opens name for reading without waiting (a FIFO with no writer opens at
+// once). IO_DONE when open; IO_END, closed and without a message, when there
+// is no such file (a new file); IO_FAIL after "ERROR: Cannot read NAME:
+// REASON" when it exists but cannot be read (a directory included).
 int16_t openread(Editor& ed, FileHandle& f, const std::string& name);
 // 0 when the user may write the file name (as the effective user), else the
 // errno value that says why not (EACCES, EROFS, ...).
@@ -94,6 +100,11 @@ int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, bool keep_
 int16_t closefile(Editor& ed, FileHandle& f);
 // Closes without keeping anything: the temporary of a write is removed.
 void discardfile(FileHandle& f);
+// Reads up to n bytes (as many as the file still has, so a chunk is only
+// short at the end of the file) and stores the count. A stream is waited on
+// (wait_ready, "Waiting for data from NAME") before each read. IO_END when no
+// byte was left; IO_FAIL after "ERROR: File read error", or when Ctl-G
+// stopped a wait (the count then holds the bytes read before it).
 int16_t readchunk(Editor& ed, FileHandle& f, uint8_t* dst, uint16_t n, uint16_t& count);
 int16_t writebytes(Editor& ed, FileHandle& f, const uint8_t* src, uint16_t n);
 // One piece of a write: bytes in memory, or a run of a mapped file (from_fd

@@ -153,13 +153,14 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
   while (chunk != nullptr) {
     uint16_t got = 0;
     io = readchunk(ed, f, chunk->l_data, chunk->l_size, got);
-    if (io != IO_DONE) break;
-    chunk->l_used = got;
-    save_chunk(b, chunk);  // numbered after the bytes read before it
-    chunk = nullptr;
-    count += got;
-    pos += got;
-    if (pos >= end) break;
+    if (got > 0) {  // kept even when a stop or an error came after them
+      chunk->l_used = got;
+      save_chunk(b, chunk);  // numbered after the bytes read before it
+      chunk = nullptr;
+      count += got;
+      pos += got;
+    }
+    if (io != IO_DONE || pos >= end) break;
     chunk = line_alloc(ed, next_size());
     if (chunk == nullptr) break;
     if ((count & PROGRESS_MASK) == 0) {
@@ -243,7 +244,8 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
         io = read_chunks(ed, b, f, start, end, count, out_of_memory);
       }
       closefile(ed, f);
-      if (io == IO_END) show_count(ed, MSG_READ_PROGRESS, count);
+      // A read stopped short shows how far it came (an error was acknowledged).
+      if (io != IO_DONE) show_count(ed, MSG_READ_PROGRESS, count);
       if (out_of_memory) {
         b->b_flags |= BF_READONLY;
         if (!macro_playing(ed)) echo_pause(ed, MSG_NO_MEMORY);

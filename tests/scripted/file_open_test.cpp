@@ -1,15 +1,22 @@
 // Opening files honestly: a name that exists but cannot be read (a directory,
 // a file an ordinary user may not read) gets no buffer that passes for it; a
-// file the user may not write opens read-only.
+// file the user may not write opens read-only; a FIFO never blocks the
+// editor.
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "file_commands_fixture.h"
 #include "files/file_visit.h"
@@ -18,6 +25,7 @@ namespace zimb::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
 
 constexpr uid_t NOBODY = 65534;
 
@@ -235,6 +243,112 @@ TEST_F(FileOpen, AFileOnAReadOnlyFileSystemOpensReadOnly) {
   }
   ::umount2(at.c_str(), MNT_DETACH);  // lazily: the buffer's mapping still holds it
   if (!read_only) GTEST_SKIP() << "cannot make the tmpfs read-only: " << std::strerror(why);
+}
+
+// The other end of a FIFO, opened by the test without waiting: a writer that
+// sends its bytes in two parts with a pause between and then closes, or a
+// watchdog that only closes (an end of file) after a long time, so that an
+// editor waiting when it should not ends the test instead of hanging it.
+class FifoPeer {
+ public:
+  FifoPeer(std::string path, Bytes bytes, std::chrono::milliseconds after)
+      : path_(std::move(path)), bytes_(std::move(bytes)), after_(after), thread_([this] { run(); }) {}
+  ~FifoPeer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  FifoPeer(const FifoPeer&) = delete;
+  FifoPeer& operator=(const FifoPeer&) = delete;
+  bool connected() const { return connected_; }
+
+ private:
+  // True when the test ended first.
+  bool wait(std::chrono::milliseconds ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return wake_.wait_for(lock, ms, [this] { return done_; });
+  }
+  void run() {
+    sigset_t pipe_signal;  // a reader gone early is EPIPE here, not the end of the test
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    if (wait(after_)) return;
+    int fd = -1;
+    // A writer opens without waiting only once the reader is there.
+    for (int tries = 0; fd < 0 && tries < 2000; ++tries) {
+      fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && wait(10ms)) return;
+    }
+    if (fd < 0) return;
+    connected_ = true;
+    const size_t half = bytes_.size() / 2;
+    put(fd, 0, half);
+    if (!wait(300ms)) put(fd, half, bytes_.size());
+    ::close(fd);
+  }
+  void put(int fd, size_t from, size_t to) {
+    while (from < to) {
+      const ssize_t n = ::write(fd, bytes_.data() + from, to - from);
+      if (n < 0 && errno == EAGAIN) {
+        if (wait(10ms)) return;
+        continue;
+      }
+      if (n <= 0) return;
+      from += static_cast<size_t>(n);
+    }
+  }
+
+  std::string path_;
+  Bytes bytes_;
+  std::chrono::milliseconds after_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::atomic<bool> connected_{false};
+  std::thread thread_;  // last: started once the rest is set up
+};
+
+// A FIFO without a writer opens at once; the read waits with a message that
+// says so, and Ctl-G stops it: the buffer bears the name but is read-only,
+// since it holds none of what the FIFO may yet send.
+TEST_F(FileOpen, AFifoWithoutAWriterWaitsUntilCtlG) {
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const char* keys : {"Ctl-X,Ctl-R", "Ctl-X,Ctl-V"}) {
+    ScriptedEditor e;
+    const FifoPeer watchdog(fifo, {}, 20s);
+    e.keys(keys).type(fifo).keys("Return Ctl-G").run();
+    EXPECT_FALSE(watchdog.connected()) << keys << ": Ctl-G did not stop the wait";
+    const Buffer* b = e.ed.store.current_buffer;
+    EXPECT_NE(e.machine.output().find("Waiting for data from " + fifo + ", Hit Ctl-G to quit."),
+              std::string::npos)
+        << keys;
+    EXPECT_EQ(b->b_fname, fifo) << keys;
+    EXPECT_TRUE(contents(b).empty()) << keys;
+    EXPECT_NE(b->b_flags & BF_READONLY, 0) << keys;
+    EXPECT_EQ(e.echo(), "Read 0 bytes, Hit Ctl-G to quit.") << keys;
+  }
+}
+
+// A writer that comes, sends its bytes with a pause between and closes: the
+// read waits through the pause and ends with the writer, all bytes read.
+TEST_F(FileOpen, AFifoReadsWhatItsWriterSendsUntilItCloses) {
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const Bytes sent = pattern_bytes(10000, 3);
+  {
+    const FifoPeer writer(fifo, sent, 0ms);
+    command("Ctl-X,Ctl-V", fifo).run();
+    EXPECT_TRUE(writer.connected());
+  }
+  EXPECT_EQ(contents(cur()), sent);
+  EXPECT_EQ(cur()->b_fname, fifo);
+  EXPECT_EQ(cur()->b_flags & BF_READONLY, 0);
+  EXPECT_EQ(s.echo(), "Read 2710 bytes, Hit Ctl-G to quit.");
 }
 
 }  // namespace

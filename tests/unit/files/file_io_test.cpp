@@ -67,6 +67,21 @@ TEST_F(FileIo, OpenForReadingTellsMissingFromUnreadable) {
   }
 }
 
+// What is behind the name decides how it is read: a character device is a
+// stream, waited on before each read.
+TEST_F(FileIo, OpenForReadingKnowsTheKindOfFile) {
+  write_file(dir.file("plain"), {1, 2});
+  FileHandle f;
+  ASSERT_EQ(openread(ed, f, dir.file("plain")), IO_DONE);
+  EXPECT_EQ(f.kind, FileKind::Regular);
+  ASSERT_EQ(openread(ed, f, "/dev/null"), IO_DONE);
+  EXPECT_EQ(f.kind, FileKind::Stream);
+  uint8_t buf[4];
+  uint16_t count = 9;
+  EXPECT_EQ(readchunk(ed, f, buf, sizeof buf, count), IO_END);
+  EXPECT_EQ(count, 0);
+}
+
 TEST_F(FileIo, FullDeviceReportsWriteError) {
   FileHandle f;
   ASSERT_EQ(openwrite(ed, f, "/dev/full"), IO_DONE);
