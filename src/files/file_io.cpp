@@ -15,6 +15,7 @@
 #include <string>
 
 #include "editor.h"
+#include "platform/file_mapping.h"
 #include "store/progress.h"
 #include "term/echo.h"
 
@@ -72,7 +73,11 @@ int16_t openread(Editor& ed, FileHandle& f, const std::string& name) {
     echo_message(ed, (std::string(MSG_CANNOT_READ) + name + ": " + std::strerror(error)).c_str());
     return IO_FAIL;
   }
-  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) f.kind = FileKind::Stream;
+  if (S_ISBLK(st.st_mode)) {
+    f.kind = FileKind::Device;
+  } else if (!S_ISREG(st.st_mode)) {
+    f.kind = FileKind::Stream;
+  }
   return IO_DONE;
 }
 
@@ -140,6 +145,8 @@ Addr seekfile(FileHandle& f, Addr pos) {
 }
 
 Addr filesize(const FileHandle& f) {
+  uint64_t size = 0;
+  if (f.fd >= 0 && mappable_size(f.fd, size)) return size;
   struct stat st {};
   if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || st.st_size < 0) return 0;
   return static_cast<Addr>(st.st_size);

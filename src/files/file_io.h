@@ -22,10 +22,10 @@ constexpr int16_t IO_FAIL = 3;  // failed; the message has been shown
 
 struct FileMapping;
 
-// What openread found behind a name: a file that is there to be read (a
-// regular file, a block device), or a stream (a FIFO, a character device:
-// waited on before each read, so that nothing blocks).
-enum class FileKind : uint8_t { Regular, Stream };
+// What openread found behind a name: a regular file (mapped or read), a block
+// device (read the same way, at the device's size), or a stream (a FIFO, a
+// character device: waited on before each read, so that nothing blocks).
+enum class FileKind : uint8_t { Regular, Device, Stream };
 
 // One open file. A regular file opened for writing is written as a new file
 // beside it and renamed over its name only by a closefile that follows
@@ -128,6 +128,7 @@ int16_t wait_ready(Editor& ed, int fd, short events, const std::string& waiting)
 // Seeks to pos from the start; returns the position reached. A file being
 // written (not a stream) reaches any position.
 Addr seekfile(FileHandle& f, Addr pos);
+// The size of a regular file or of a block device; what fstat says of a stream.
 Addr filesize(const FileHandle& f);
 // True when the write goes straight into the file rather than a temporary.
 bool writes_in_place(const FileHandle& f);

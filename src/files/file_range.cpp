@@ -180,9 +180,11 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
   return io;
 }
 
-// A whole file the user may not write is read-only, so that no edit is made
-// that cannot be saved.
-void mark_unwritable(Editor& ed, Buffer* b, const std::string& name) {
+// The limits of a buffer that holds a whole file: a block device keeps its
+// size, and a file the user may not write is read-only, so that no edit is
+// made that cannot be saved.
+void limit_changes(Editor& ed, Buffer* b, FileKind kind, const std::string& name) {
+  if (kind == FileKind::Device) b->b_flags |= BF_SIZELOCK;
   const int denied = write_denied(name);
   if (denied == 0 || denied == ENOENT) return;  // (gone since: a save makes it again)
   b->b_flags |= BF_READONLY;
@@ -202,7 +204,8 @@ Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
 // name. A read of the whole file that stops short (an error or Ctl-G) leaves
 // the buffer read-only, and a file longer than the whole-file range leaves
 // it without a name, so that no save can cut the file down to what was read.
-// A whole file the user may not write is read-only too.
+// A whole file the user may not write is read-only too, and a block device
+// is size-locked.
 Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
   const std::string name = f.name;
   Buffer* b = ed.store.current_buffer;
@@ -218,8 +221,9 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
   if (f.fd >= 0) {
     const Addr size = filesize(f);
     b->b_filesize = size;
-    // A regular file is read through a mapping: chunks over the file's own
-    // bytes, made in moments whatever its size, and no whole-file limit.
+    // A regular file or a block device is read through a mapping: chunks
+    // over the file's own bytes, made in moments whatever its size, and no
+    // whole-file limit.
     FileMapping* map = ed.store.map_files && size > start ? file_mapping_make(f.fd, size) : nullptr;
     const bool too_long = whole && size > WHOLE_END && map == nullptr;
     if (too_long) b->b_fname.clear();
@@ -251,7 +255,7 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
         if (!macro_playing(ed)) echo_pause(ed, MSG_NO_MEMORY);
       }
       if (io == IO_FAIL && whole) b->b_flags |= BF_READONLY;
-      if (whole) mark_unwritable(ed, b, name);
+      if (whole) limit_changes(ed, b, f.kind, name);
       if (too_long) echo_message(ed, radix_message(MSG_TOO_LONG, longfmt(ed), WHOLE_END).c_str());
       b->b_flags |= BF_BACKUP;
       result = io == IO_FAIL ? FALSE : TRUE;

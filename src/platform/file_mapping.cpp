@@ -7,12 +7,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <new>
+
+#if defined(__linux__)
+#include <linux/fs.h>  // BLKGETSIZE64
+#endif
 
 namespace zimb {
 
@@ -68,7 +73,27 @@ void ensure_guard() {
   sigaction(SIGBUS, &action, &previous_bus);
 }
 
+// The size mappable_size gives, from the file's status already read.
+bool size_of(int fd, const struct stat& st, uint64_t& size) {
+  if (S_ISREG(st.st_mode)) {
+    if (st.st_size < 0) return false;
+    size = static_cast<uint64_t>(st.st_size);
+    return true;
+  }
+#if defined(BLKGETSIZE64)
+  if (S_ISBLK(st.st_mode)) return ioctl(fd, BLKGETSIZE64, &size) == 0;
+#else
+  (void)fd;  // no way to ask a device's size here: it is read chunk by chunk
+#endif
+  return false;
+}
+
 }  // namespace
+
+bool mappable_size(int fd, uint64_t& size) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && size_of(fd, st, size);
+}
 
 bool file_mapping_repair_fault(const void* addr) {
   const auto a = reinterpret_cast<uintptr_t>(addr);
@@ -93,7 +118,8 @@ bool file_mapping_take_fault() {
 
 FileMapping* file_mapping_make(int fd, uint64_t size) {
   struct stat st {};
-  if (size == 0 || size > SIZE_MAX || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  uint64_t now = 0;
+  if (size == 0 || size > SIZE_MAX || fstat(fd, &st) != 0 || !size_of(fd, st, now)) return nullptr;
   auto* m = new (std::nothrow) FileMapping;
   if (m == nullptr) return nullptr;
   void* base = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
@@ -106,7 +132,7 @@ FileMapping* file_mapping_make(int fd, uint64_t size) {
   m->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   m->device = static_cast<uint64_t>(st.st_dev);
   m->inode = static_cast<uint64_t>(st.st_ino);
-  m->size = static_cast<int64_t>(st.st_size);
+  m->size = static_cast<int64_t>(now);
   m->mtime = st.st_mtim;
   if (m->fd < 0 || !register_range(m)) {
     if (m->fd >= 0) close(m->fd);
@@ -130,8 +156,9 @@ void file_mapping_unref(FileMapping* m) {
 
 bool file_mapping_intact(const FileMapping* m) {
   struct stat st {};
-  if (fstat(m->fd, &st) != 0) return false;
-  return st.st_size == m->size && st.st_mtim.tv_sec == m->mtime.tv_sec &&
+  uint64_t now = 0;
+  if (fstat(m->fd, &st) != 0 || !size_of(m->fd, st, now)) return false;
+  return static_cast<int64_t>(now) == m->size && st.st_mtim.tv_sec == m->mtime.tv_sec &&
          st.st_mtim.tv_nsec == m->mtime.tv_nsec;
 }
 

@@ -1,7 +1,8 @@
 // Opening files honestly: a name that exists but cannot be read (a directory,
 // a file an ordinary user may not read) gets no buffer that passes for it; a
 // file the user may not write opens read-only; a FIFO never blocks the
-// editor.
+// editor; a block device opens at its size, read through a mapping and
+// size-locked.
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -20,6 +22,7 @@
 
 #include "file_commands_fixture.h"
 #include "files/file_visit.h"
+#include "store/file_chunks.h"
 
 namespace zimb::test {
 namespace {
@@ -349,6 +352,80 @@ TEST_F(FileOpen, AFifoReadsWhatItsWriterSendsUntilItCloses) {
   EXPECT_EQ(cur()->b_fname, fifo);
   EXPECT_EQ(cur()->b_flags & BF_READONLY, 0);
   EXPECT_EQ(s.echo(), "Read 2710 bytes, Hit Ctl-G to quit.");
+}
+
+// A loop device over a scratch image, detached when the test ends.
+class LoopDevice {
+ public:
+  explicit LoopDevice(const std::string& image) {
+    if (::geteuid() != 0) {
+      why_ = "needs root to set up a loop device";
+      return;
+    }
+    std::FILE* p = ::popen(("losetup -f --show " + image + " 2>&1").c_str(), "r");
+    if (p == nullptr) {
+      why_ = "cannot run losetup";
+      return;
+    }
+    char line[256] = {};
+    const bool got = std::fgets(line, sizeof line, p) != nullptr;
+    const int status = ::pclose(p);
+    std::string text = got ? line : "";
+    text.erase(text.find_last_not_of("\n ") + 1);
+    if (status == 0 && text.rfind("/dev/", 0) == 0) {
+      path_ = text;
+    } else {
+      why_ = "no loop device: " + (text.empty() ? std::string("losetup failed") : text);
+    }
+  }
+  ~LoopDevice() {
+    if (!path_.empty()) {
+      EXPECT_EQ(std::system(("losetup -d " + path_).c_str()), 0) << path_;
+    }
+  }
+  LoopDevice(const LoopDevice&) = delete;
+  LoopDevice& operator=(const LoopDevice&) = delete;
+  const std::string& path() const { return path_; }
+  const std::string& why_not() const { return why_; }
+
+ private:
+  std::string path_;
+  std::string why_;
+};
+
+// A block device opens at its size (fstat says 0), read through a mapping
+// like a regular file without reading it all, and size-locked: a device
+// cannot grow or shrink. Read chunk by chunk it holds the same; a range of
+// it is bytes like any range.
+TEST_F(FileOpen, ABlockDeviceOpensAtItsSizeAndSizeLocked) {
+  const Bytes image = pattern_bytes(300 * 1024, 5);
+  write_file(dir.file("image"), image);
+  const LoopDevice loop(dir.file("image"));
+  if (loop.path().empty()) GTEST_SKIP() << loop.why_not();
+  for (const bool mapped : {true, false}) {
+    const std::string label = mapped ? "mapped" : "read";
+    ScriptedEditor e;  // gone before the device
+    e.ed.store.map_files = mapped;
+    e.keys("Ctl-X,Ctl-V").type(loop.path()).keys("Return").run();
+    const Buffer* b = e.ed.store.current_buffer;
+    EXPECT_EQ(b->b_fname, loop.path()) << label;
+    EXPECT_EQ(b->b_filesize, image.size()) << label;
+    EXPECT_EQ(buffer_end(b), image.size()) << label;
+    EXPECT_EQ(e.echo(), "Read 4B000 bytes, Hit Ctl-G to quit.") << label;
+    EXPECT_EQ(b->b_flags & (BF_SIZELOCK | BF_READONLY), BF_SIZELOCK) << label;
+    EXPECT_NE(mode_row(e).find(" [WL]"), std::string::npos) << label << ": " << mode_row(e);
+    bool all_mapped = true;
+    for (const Line* c = b->b_header->l_next; c != b->b_header; c = c->l_next) all_mapped &= c->l_kind == LK_MAPPED;
+    EXPECT_EQ(all_mapped, mapped) << label;
+    EXPECT_TRUE(mappings_intact(b)) << label;
+    EXPECT_EQ(contents(b), image) << label;
+    e.keys("Ctl-D").run();
+    EXPECT_EQ(e.echo(), "ERROR: Buffer size can not be changed") << label;
+
+    e.keys("Ctl-X,Ctl-R").type(loop.path() + " 100 +10").keys("Return").run();
+    EXPECT_EQ(contents(e.ed.store.current_buffer), slice(image, 0x100, 0x110)) << label;
+    EXPECT_EQ(e.ed.store.current_buffer->b_fname, "") << label;
+  }
 }
 
 }  // namespace
