@@ -1,0 +1,113 @@
+// Opening files named on the command line of the real program: a FIFO
+// without a writer leaves the editor waiting with a message that Ctl-G
+// stops, and shows what a writer sends once it comes; run as an ordinary
+// user, a file that cannot be read gets a buffer without its name, and one
+// that cannot be written opens read-only.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "e2e/file_screen.h"
+#include "e2e/zimb_session.h"
+
+namespace zimb_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The mode line of a window on an unchanged buffer with the cursor at 0, its
+// access field ("[RW]", "[RO]") as given.
+std::string mode_line(const std::string& bname, const std::string& fname, const std::string& access) {
+  std::string line = hex_mode_line(bname, fname, false, 0, 1);
+  line.replace(line.find("[RW]"), 4, access);
+  return line;
+}
+
+// Nobody writes: the editor says what it waits for, and Ctl-G gives an empty
+// buffer that bears the FIFO's name but is read-only; the editor goes on.
+TEST_F(ZimbTest, AFifoWithoutAWriterWaitsUntilCtlG) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  PtySession& s = start(with_files({"pipe"}));
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, "Waiting for data from pipe, Hit Ctl-G to quit.")) << report(s);
+  s.send(kCtlG);
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, "Read 0 bytes, Hit Ctl-G to quit.")) << report(s);
+  EXPECT_TRUE(s.wait_for_row(kModeRow, mode_line("pipe", "pipe", "[RO]"))) << report(s);
+  s.send(kCtlXCtlC);
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status.has_value()) << report(s);
+  EXPECT_EQ(describe_status(*status), "exited with 0");
+}
+
+// A writer that comes while the editor waits: its bytes show once it closes.
+TEST_F(ZimbTest, AFifoShowsWhatItsWriterSends) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  PtySession& s = start(with_files({"pipe"}));
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, "Waiting for data from pipe, Hit Ctl-G to quit.")) << report(s);
+  const std::string sent = "hello, fifo\n";
+  const int fd = ::open((dir_ / "pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << "the editor does not hold the FIFO open";
+  ASSERT_EQ(::write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  ::close(fd);
+  ASSERT_TRUE(s.wait_for_row(0, hex_row(0, sent))) << report(s);
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, "Read C bytes, Hit Ctl-G to quit.")) << report(s);
+  EXPECT_TRUE(s.wait_for_row(kModeRow, mode_line("pipe", "pipe", "[RW]"))) << report(s);
+}
+
+// The editor run as an ordinary user (uid and gid 65534) through setpriv.
+class AsUserTest : public ZimbTest {
+ protected:
+  void SetUp() override {
+    ZimbTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the editor as an ordinary user";
+    for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"})
+      if (::access(path, X_OK) == 0) setpriv_ = path;
+    if (setpriv_.empty()) GTEST_SKIP() << "no setpriv to run the editor as an ordinary user";
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  PtySession& start_as_user(const std::vector<std::string>& files) {
+    PtyOptions o;
+    o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", ZIMB_BINARY};
+    o.args.insert(o.args.end(), files.begin(), files.end());
+    o.cwd = dir_;
+    o.env.emplace_back("ZIMB_MACHINE", "ansi");
+    session_ = std::make_unique<PtySession>(setpriv_, o);
+    return *session_;
+  }
+
+  std::string setpriv_;
+};
+
+// A file the user may not read: the error on the echo line, and a buffer
+// named after it but without its file name, which no save can write over
+// the file.
+TEST_F(AsUserTest, AFileThatCannotBeReadIsNotTakenForEmpty) {
+  write_file(dir_ / "secret.bin", "private");
+  fs::permissions(dir_ / "secret.bin", fs::perms::owner_read | fs::perms::owner_write);
+  PtySession& s = start_as_user({"secret.bin"});
+  ASSERT_TRUE(ready(s));
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, "ERROR: Cannot read secret.bin: Permission denied")) << report(s);
+  EXPECT_EQ(s.row_text(kModeRow), mode_line("secret.bin", "", "[RW]"));
+  s.send("41");
+  s.send(kCtlXCtlS);
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, "ERROR: No file name")) << report(s);
+  EXPECT_EQ(read_file(dir_ / "secret.bin"), "private");
+}
+
+// A file the user may read but not write opens read-only and says why.
+TEST_F(AsUserTest, AFileThatCannotBeWrittenOpensReadOnly) {
+  write_file(dir_ / "locked.bin", "ABCDEFGH");
+  PtySession& s = start_as_user({"locked.bin"});
+  ASSERT_TRUE(ready(s));
+  EXPECT_EQ(s.row_text(0), hex_row(0, "ABCDEFGH"));
+  EXPECT_TRUE(row_starts_with(s, kEchoRow, "File is read only: Permission denied")) << report(s);
+  EXPECT_EQ(s.row_text(kModeRow), mode_line("locked.bin", "locked.bin", "[RO]"));
+  s.send("7");
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, "ERROR: Buffer can not be modified")) << report(s);
+  EXPECT_EQ(read_file(dir_ / "locked.bin"), "ABCDEFGH");
+}
+
+}  // namespace
+}  // namespace zimb_e2e
