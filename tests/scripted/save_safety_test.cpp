@@ -8,11 +8,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "file_commands_fixture.h"
+#include "system_fixtures.h"
 
 namespace zimb::test {
 namespace {
@@ -166,19 +167,6 @@ TEST_F(SaveSafety, AStoppedSaveSaysTheFileIsUnchanged) {
   EXPECT_EQ(cur()->b_flags & (BF_CHANGED | BF_BACKUP), BF_CHANGED | BF_BACKUP);
 }
 
-// While it lives, this process acts as an ordinary user (nobody).
-class OrdinaryUser {
- public:
-  OrdinaryUser() { ok_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0; }
-  ~OrdinaryUser() {
-    if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();  // the other tests need root back
-  }
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_ = false;
-};
-
 // A file the user may not write is refused before anything is renamed or
 // created, whether it is written by name or saved after its mode changed.
 TEST_F(SaveSafety, AFileTheUserMayNotWriteIsRefused) {
@@ -191,7 +179,7 @@ TEST_F(SaveSafety, AFileTheUserMayNotWriteIsRefused) {
   write_file(mine, data);
   ASSERT_EQ(::chown(mine.c_str(), 65534, 65534), 0);
   {
-    OrdinaryUser nobody;
+    AsUser nobody;
     ASSERT_TRUE(nobody.ok());
     read_and_change(mine);
     command("Ctl-X,Ctl-W", locked).keys("Ctl-G").run();
@@ -226,6 +214,47 @@ TEST_F(SaveSafety, AFifoIsWaitedForAndWrittenAsItIsRead) {
   reader.join();
   EXPECT_EQ(got, contents(cur()));
   EXPECT_EQ(s.echo(), "Wrote 3D090 bytes, Hit Ctl-G to quit.");
+}
+
+// Sectors the kernel has written to a block device (its stat file).
+uint64_t sectors_written(const std::string& device) {
+  std::ifstream stat("/sys/block/" + device.substr(device.rfind('/') + 1) + "/stat");
+  uint64_t field[7] = {};
+  for (uint64_t& f : field) stat >> f;
+  return field[6];
+}
+
+// A block device is saved in place after a question that says no backup is
+// made; only the chunk the buffer changed is written, and no backup appears.
+TEST_F(SaveSafety, ABlockDeviceIsWrittenInPlaceWhereItChanged) {
+  const auto image = pattern_bytes(1 << 20, 3);
+  write_file(dir.file("image"), image);
+  const LoopDevice loop(dir.file("image"));
+  if (loop.path().empty()) GTEST_SKIP() << loop.why_not();
+  const std::string device = loop.path();
+  const std::string question = "Write the changes into device " + device + " in place, no backup is made [y/n]? ";
+  {
+    ScriptedEditor e;  // gone before the device
+    e.keys("Ctl-X,Ctl-V").type(device).keys("Return").run();
+    e.keys("Ctl-X,G").type("54321").keys("Return").type("AB").run();
+    e.machine.clear_output();
+    e.keys("Ctl-X,Ctl-S").type("n").keys("Return").run();
+    EXPECT_NE(e.machine.output().find(question), std::string::npos);
+    EXPECT_EQ(e.echo(), "Save stopped, " + device + " unchanged");
+    EXPECT_NE(e.ed.store.current_buffer->b_flags & BF_CHANGED, 0);
+
+    const uint64_t before = sectors_written(device);
+    e.keys("Ctl-X,Ctl-S").type("y").keys("Return").run();
+    EXPECT_EQ(e.echo(), "Wrote 100000 bytes, Hit Ctl-G to quit.");
+    EXPECT_EQ(e.ed.store.current_buffer->b_flags & BF_CHANGED, 0);
+    // The chunk that holds the change (not the device's 2048 sectors).
+    EXPECT_LE(sectors_written(device) - before, e.ed.store.mapped_chunk_size / 512u) << "more than the changed chunk";
+    EXPECT_EQ(contents(e.ed.store.current_buffer)[0x54321], 0xAB);
+  }
+  auto expected = image;
+  expected[0x54321] = 0xAB;
+  EXPECT_EQ(read_file(device), expected);
+  EXPECT_FALSE(file_exists(device + ".bak"));
 }
 
 }  // namespace
