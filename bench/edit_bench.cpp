@@ -82,10 +82,21 @@ int main(int argc, char** argv) {
     line("move to the end", seconds_since(start));
 
     (void)zimb::move_to_begining(ed, 0, 1, zimb::KEY_NONE);  // fails only at the start already
-    start = Clock::now();
+    zimb::update_screen(ed);
+    machine.clear_output();
+    double cpu = cpu_seconds();
     (void)zimb::move_forw_page(ed, 0, 1, zimb::KEY_NONE);  // fails only at the end
     zimb::update_screen(ed);
-    line("page forward", seconds_since(start));
+    line("page forward (CPU)", cpu_seconds() - cpu,
+         "(" + std::to_string(machine.output().size()) + " bytes to the terminal, " +
+             std::to_string(ed.term.screen_cols) + "x" + std::to_string(ed.term.screen_rows) + ")");
+
+    machine.clear_output();
+    ed.screen.screen_garbage = true;
+    cpu = cpu_seconds();
+    zimb::update_screen(ed);
+    line("full redraw (CPU)", cpu_seconds() - cpu,
+         "(" + std::to_string(machine.output().size()) + " bytes to the terminal)");
 
     start = Clock::now();
     zimb::movepos(ed, w, static_cast<int64_t>((mib << 20) / 2 + 12345), zimb::POS_CURSOR, true, false);
@@ -96,7 +107,7 @@ int main(int argc, char** argv) {
     zimb::movepos(ed, w, 100, zimb::POS_CURSOR, true, false);
     zimb::reframe(ed, w);
     zimb::update_screen(ed);
-    double cpu = cpu_seconds();
+    cpu = cpu_seconds();
     if (zimb::line_insert(ed, 1, 0x5A) != zimb::TRUE) std::fprintf(stderr, "insert failed\n");
     zimb::update_screen(ed);
     line("type one byte near the start (CPU)", cpu_seconds() - cpu);
