@@ -4,6 +4,7 @@
 #include "platform/host_terminal.h"
 
 #include "platform/file_mapping.h"
+#include "platform/sent_signal.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -42,7 +43,7 @@ struct sigaction previous_resize_action;
 extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
   // A fault on a page of a mapped file that another program cut short is
   // answered with zeros; the editor goes on and says so.
-  if (sig == SIGBUS && info != nullptr && file_mapping_repair_fault(info->si_addr)) return;
+  if (sig == SIGBUS && !signal_was_sent(info) && file_mapping_repair_fault(info->si_addr)) return;
   if (is_termination(sig)) {
     termination = sig;
     return;
@@ -55,10 +56,11 @@ extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
     errno = saved_errno;
   }
   // Hand the signal to whatever handled it before us (the default action, or a
-  // checker's crash report). A fault is not raised again: returning re-runs the
-  // faulting instruction, so the earlier handler sees the real fault.
+  // checker's crash report). A real fault is not raised again: returning
+  // re-runs the faulting instruction, so the earlier handler sees the real
+  // fault. A sent one is, or the program would go on in cooked mode.
   sigaction(sig, &previous_actions[sig], nullptr);
-  if (!is_fault(sig)) raise(sig);
+  if (!is_fault(sig) || signal_was_sent(info)) raise(sig);
 }
 
 struct sigaction restoring_action() {

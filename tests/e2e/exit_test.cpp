@@ -74,19 +74,21 @@ std::string signal_name(const ::testing::TestParamInfo<int>& param) {
 class SignalTest : public ZimbTest, public ::testing::WithParamInterface<int> {};
 
 // The editor puts the terminal back and then dies of the signal, so that its
-// parent sees why it ended.
+// parent sees why it ended. A fault signal sent by another program ends it
+// too (a file is open, so the guard of mapped files sees SIGBUS first).
 TEST_P(SignalTest, RestoresTheTerminalAndEndsByTheSignal) {
-  PtySession& s = start();
+  write_file(dir_ / "data.bin", "ABCDEFGH");
+  PtySession& s = start(with_files({"data.bin"}));
   ASSERT_TRUE(ready(s));
   ASSERT_FALSE(same_line_discipline(s.modes(), s.modes_before())) << "not in raw mode";
   s.signal(GetParam());
   auto status = s.wait_exit();
   ASSERT_TRUE(status.has_value()) << report(s);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << describe_status(*status);
+  EXPECT_TRUE(ended_by_signal(s, *status, GetParam()));
   EXPECT_TRUE(modes_restored(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGBUS, SIGABRT),
                          signal_name);
 
 
