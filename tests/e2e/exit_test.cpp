@@ -26,8 +26,12 @@ class QuitTest : public ZimbTest, public ::testing::WithParamInterface<QuitKey> 
 
 // With no buffer changed the quit asks nothing: the editor leaves normal video
 // and the cursor at the start of the erased bottom row, for the shell prompt.
+// That row is seen on a terminal without an alternate screen; on one with it
+// the user's own screen comes back (alternate_screen_test.cpp).
 TEST_P(QuitTest, ExitsWithZeroAndRestoresTheTerminal) {
-  PtySession& s = start();
+  PtyOptions options;
+  options.env = {{"TERM", "vt100"}};
+  PtySession& s = start(options);
   ASSERT_TRUE(ready(s));
   ASSERT_FALSE(same_line_discipline(s.modes(), s.modes_before())) << "not in raw mode";
   s.send(GetParam().bytes);
