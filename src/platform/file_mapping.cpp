@@ -5,6 +5,8 @@
 // loop turns into a message.
 #include "platform/file_mapping.h"
 
+#include "platform/sent_signal.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -55,9 +57,11 @@ void unregister_range(const FileMapping* m) {
 struct sigaction previous_bus;  // what handled SIGBUS before the guard
 
 extern "C" void guard_handler(int sig, siginfo_t* info, void*) {
-  if (file_mapping_repair_fault(info->si_addr)) return;
-  // Not ours: whatever came before handles the re-run instruction.
+  if (!signal_was_sent(info) && file_mapping_repair_fault(info->si_addr)) return;
+  // Not ours: whatever came before handles the re-run instruction, or the
+  // signal again when another program sent it (nothing re-runs then).
   sigaction(sig, &previous_bus, nullptr);
+  if (signal_was_sent(info)) raise(sig);
 }
 
 // Puts the guard in front of whatever handles SIGBUS now (the terminal's

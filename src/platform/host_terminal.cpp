@@ -1,9 +1,12 @@
-// Raw mode, signals and byte I/O on the real terminal. The signal handlers
-// restore the saved terminal modes and pass the signal on to the action that
-// was there before; they use only async-signal-safe calls.
+// Raw mode, the alternate screen, signals and byte I/O on the real terminal.
+// The signal handlers restore the saved terminal modes and the normal screen
+// and pass the signal on to the action that was there before; they use only
+// async-signal-safe calls.
 #include "platform/host_terminal.h"
 
+#include "platform/alternate_screen.h"
 #include "platform/file_mapping.h"
+#include "platform/sent_signal.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace zimb {
 
@@ -24,6 +28,9 @@ volatile sig_atomic_t saved_modes_valid = 0;
 
 constexpr int HANDLED_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr char RESET_COLOUR[] = "\x1b[0m";
+// Set while the editor's screen is the alternate one, so that whatever ends
+// the editor shows the user's own screen again, and only then.
+volatile sig_atomic_t alternate_screen_shown = 0;
 struct sigaction previous_actions[NSIG];
 
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
@@ -42,7 +49,7 @@ struct sigaction previous_resize_action;
 extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
   // A fault on a page of a mapped file that another program cut short is
   // answered with zeros; the editor goes on and says so.
-  if (sig == SIGBUS && info != nullptr && file_mapping_repair_fault(info->si_addr)) return;
+  if (sig == SIGBUS && !signal_was_sent(info) && file_mapping_repair_fault(info->si_addr)) return;
   if (is_termination(sig)) {
     termination = sig;
     return;
@@ -50,15 +57,19 @@ extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
   if (saved_modes_valid) {
     int saved_errno = errno;
     ssize_t ignored = write(STDOUT_FILENO, RESET_COLOUR, sizeof RESET_COLOUR - 1);
+    if (alternate_screen_shown)
+      ignored = write(STDOUT_FILENO, LEAVE_ALTERNATE_SCREEN, sizeof LEAVE_ALTERNATE_SCREEN - 1);
+    alternate_screen_shown = 0;
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
     errno = saved_errno;
   }
   // Hand the signal to whatever handled it before us (the default action, or a
-  // checker's crash report). A fault is not raised again: returning re-runs the
-  // faulting instruction, so the earlier handler sees the real fault.
+  // checker's crash report). A real fault is not raised again: returning
+  // re-runs the faulting instruction, so the earlier handler sees the real
+  // fault. A sent one is, or the program would go on in cooked mode.
   sigaction(sig, &previous_actions[sig], nullptr);
-  if (!is_fault(sig)) raise(sig);
+  if (!is_fault(sig) || signal_was_sent(info)) raise(sig);
 }
 
 struct sigaction restoring_action() {
@@ -82,6 +93,22 @@ void install_handlers() {
 void remove_handlers() {
   for (int sig : HANDLED_SIGNALS) sigaction(sig, &previous_actions[sig], nullptr);
   sigaction(SIGWINCH, &previous_resize_action, nullptr);
+}
+
+// The flag is set before the sequence goes out: a signal between the two
+// sends a leave without an enter, which at worst moves the cursor, rather
+// than leave the editor's screen up.
+void enter_alternate_screen() {
+  alternate_screen_shown = 1;
+  HostTerminal::write_all(ENTER_ALTERNATE_SCREEN);
+}
+
+// Normal video, and the user's screen as it was before the editor drew.
+void give_back_screen() {
+  std::string bytes = RESET_COLOUR;
+  if (alternate_screen_shown) bytes += LEAVE_ALTERNATE_SCREEN;
+  alternate_screen_shown = 0;
+  HostTerminal::write_all(bytes);
 }
 
 }  // namespace
@@ -132,12 +159,16 @@ std::string HostTerminal::start() {
   }
   active_ = true;
   suspended_ = false;
+  // Standard output is a terminal here; only TERM can say it has no
+  // alternate screen.
+  use_alternate_screen_ = terminal_has_alternate_screen(std::getenv("TERM"));
+  if (use_alternate_screen_) enter_alternate_screen();
   return {};
 }
 
 void HostTerminal::stop() {
   if (!active_) return;
-  write_all(RESET_COLOUR);
+  give_back_screen();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
   remove_handlers();
   saved_modes_valid = 0;
@@ -145,10 +176,11 @@ void HostTerminal::stop() {
 }
 
 // While another program has the terminal, an interrupt typed there is its
-// business: the editor ignores SIGINT and SIGQUIT meanwhile.
+// business: the editor ignores SIGINT and SIGQUIT meanwhile. That program
+// runs on the user's own screen.
 void HostTerminal::suspend() {
   if (!active_ || suspended_) return;
-  write_all(RESET_COLOUR);
+  give_back_screen();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -166,6 +198,7 @@ void HostTerminal::resume() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGQUIT, &action, nullptr);
   tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_);
+  if (use_alternate_screen_) enter_alternate_screen();
   suspended_ = false;
 }
 

@@ -1,6 +1,7 @@
-// The POSIX terminal under the host machine: raw mode and its restoration
-// (also on fatal and terminating signals), writing whole buffers, reading
-// what the keyboard sent with poll(2), and noticing a change of size.
+// The POSIX terminal under the host machine: raw mode and the alternate
+// screen, and their restoration (also on fatal and terminating signals),
+// writing whole buffers, reading what the keyboard sent with poll(2), and
+// noticing a change of size.
 #pragma once
 #include <termios.h>
 
@@ -17,11 +18,13 @@ class HostTerminal {
 
   // Empty on success, else why the terminal cannot be used.
   std::string start();
-  // Back to the saved modes, handlers removed (idempotent).
+  // Back to the saved modes and the normal screen, handlers removed
+  // (idempotent).
   void stop();
   bool active() const { return active_; }
 
-  // Leaves raw mode for a while (a program run from the editor) and comes back.
+  // Leaves raw mode and the alternate screen for a while (a program run from
+  // the editor) and comes back.
   void suspend();
   void resume();
 
@@ -49,6 +52,7 @@ class HostTerminal {
  private:
   bool active_ = false;
   bool suspended_ = false;
+  bool use_alternate_screen_ = false;  // the terminal has one (TERM)
   struct termios raw_modes_ {};
 };
 

@@ -26,8 +26,12 @@ class QuitTest : public ZimbTest, public ::testing::WithParamInterface<QuitKey> 
 
 // With no buffer changed the quit asks nothing: the editor leaves normal video
 // and the cursor at the start of the erased bottom row, for the shell prompt.
+// That row is seen on a terminal without an alternate screen; on one with it
+// the user's own screen comes back (alternate_screen_test.cpp).
 TEST_P(QuitTest, ExitsWithZeroAndRestoresTheTerminal) {
-  PtySession& s = start();
+  PtyOptions options;
+  options.env = {{"TERM", "vt100"}};
+  PtySession& s = start(options);
   ASSERT_TRUE(ready(s));
   ASSERT_FALSE(same_line_discipline(s.modes(), s.modes_before())) << "not in raw mode";
   s.send(GetParam().bytes);
@@ -74,19 +78,21 @@ std::string signal_name(const ::testing::TestParamInfo<int>& param) {
 class SignalTest : public ZimbTest, public ::testing::WithParamInterface<int> {};
 
 // The editor puts the terminal back and then dies of the signal, so that its
-// parent sees why it ended.
+// parent sees why it ended. A fault signal sent by another program ends it
+// too (a file is open, so the guard of mapped files sees SIGBUS first).
 TEST_P(SignalTest, RestoresTheTerminalAndEndsByTheSignal) {
-  PtySession& s = start();
+  write_file(dir_ / "data.bin", "ABCDEFGH");
+  PtySession& s = start(with_files({"data.bin"}));
   ASSERT_TRUE(ready(s));
   ASSERT_FALSE(same_line_discipline(s.modes(), s.modes_before())) << "not in raw mode";
   s.signal(GetParam());
   auto status = s.wait_exit();
   ASSERT_TRUE(status.has_value()) << report(s);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << describe_status(*status);
+  EXPECT_TRUE(ended_by_signal(s, *status, GetParam()));
   EXPECT_TRUE(modes_restored(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGBUS, SIGABRT),
                          signal_name);
 
 

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -108,6 +109,11 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     if (slave < 0 || login_tty(slave) != 0) _exit(126);
     dup2(err_pipe[1], 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    // A program ended by a fatal signal leaves no core file behind.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    const std::string& first = options.printed_first;
+    if (!first.empty() && write(1, first.data(), first.size()) != static_cast<ssize_t>(first.size())) _exit(126);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -24,6 +24,9 @@ struct PtyOptions {
   // HOME to the working directory, and ZIMB_MACHINE is removed unless given.
   std::vector<std::pair<std::string, std::string>> env;
   std::string cwd;  // empty: the test's own directory
+  // Written to the terminal just before the program starts, as the output of
+  // earlier commands would be ("\n" reaches the screen as a new line).
+  std::string printed_first;
   int rows = 25;
   int cols = 80;
 };

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +50,22 @@ inline std::string describe_status(int status) {
   if (WIFEXITED(status)) return "exited with " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
   return "status " + std::to_string(status);
+}
+
+// The editor ended by `sig`, as its parent sees it. Under AddressSanitizer a
+// SIGSEGV or SIGBUS goes on, after the editor has restored the terminal, to
+// the sanitizer's own handler, which reports it on standard error and exits
+// with status 1 instead.
+inline ::testing::AssertionResult ended_by_signal(const PtySession& s, int status, int sig) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == sig) return ::testing::AssertionSuccess();
+#if defined(__SANITIZE_ADDRESS__)
+  if ((sig == SIGSEGV || sig == SIGBUS) && WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+      s.stderr_text().find("AddressSanitizer") != std::string::npos)
+    return ::testing::AssertionSuccess();
+#else
+  (void)s;
+#endif
+  return ::testing::AssertionFailure() << describe_status(status) << ", not by signal " << sig;
 }
 
 // The terminal's modes are back to what they were before the editor started.

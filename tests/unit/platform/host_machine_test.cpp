@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -179,6 +180,60 @@ TEST(HostMachine, TerminatingSignalEndsTheKeyWaitAndTheTerminalIsRestored) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_TRUE(pty.slave_echoes());
 }
+
+// A fault of the program's own (not a signal sent to it) still gives the
+// terminal back before the program ends: its modes, and the normal screen
+// after the alternate one. A SIGBUS outside the editor's file mappings is
+// such a fault too.
+void touch_protected_page() {
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile char*>(page) = 1;
+}
+
+void read_past_end_of_file() {
+  char name[] = "/tmp/zimb-bus-XXXXXX";
+  int fd = mkstemp(name);
+  unlink(name);
+  if (fd < 0 || ftruncate(fd, 4096) != 0) return;
+  void* page = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+  if (page == MAP_FAILED || ftruncate(fd, 0) != 0) return;
+  (void)*static_cast<volatile char*>(page);
+}
+
+struct Fault {
+  const char* name;
+  void (*cause)();
+};
+
+class FaultTest : public testing::TestWithParam<Fault> {};
+
+TEST_P(FaultTest, GivesBackTheTerminalBeforeTheProgramEnds) {
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  void (*cause)() = GetParam().cause;
+  pty.run([cause] {
+    setenv("TERM", "xterm", 1);
+    HostMachine host(ConsoleKind::Ibm);
+    if (!host.start().empty()) return 2;
+    host.dos_direct_output('r');
+    host.flush();
+    cause();
+    return 3;  // went on after the fault
+  });
+  const std::string shown = pty.read_output();
+  const int status = pty.wait();
+  EXPECT_FALSE(WIFEXITED(status) && (WEXITSTATUS(status) == 2 || WEXITSTATUS(status) == 3));
+  const size_t entered = shown.find("\x1b[?1049h");
+  ASSERT_NE(entered, std::string::npos) << testing::PrintToString(shown);
+  const size_t drawn = shown.find('r', entered);
+  ASSERT_NE(drawn, std::string::npos);
+  EXPECT_NE(shown.find("\x1b[0m\x1b[?1049l", drawn), std::string::npos) << testing::PrintToString(shown);
+  EXPECT_TRUE(pty.slave_echoes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
+                         testing::Values(Fault{"Segv", touch_protected_page}, Fault{"Bus", read_past_end_of_file}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Keys as an IBM console gets them: an arrow, a lone Esc typed on its own,
 // then a letter; the child reports the bytes back by exit status.
