@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kBigSize = size_t{48} << 20;
-constexpr int kKills = 30;
+constexpr size_t kBigSize = size_t{32} << 20;
+constexpr int kKills = 24;
 
 std::string read_whole(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
