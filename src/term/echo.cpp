@@ -151,10 +151,16 @@ void echo_message(Editor& ed, const char* text) {
   row.v_color = 1;
   row.v_flags |= VFCHG;
   ed.echo.echo_used = 1;
-  // A control byte (in a buffer or file name, say) shows as a caret pair, as
-  // the reply editor shows it, and never reaches the terminal raw.
+  // A message is one line: the line end some texts carry (written for a
+  // console that starts a new line after them) ends it and is not shown.
+  // A control byte inside it (in a buffer or file name, say) shows as a
+  // caret pair, as the reply editor shows it, and never reaches the
+  // terminal raw.
+  const char* end = text + std::strlen(text);
+  if (end != text && end[-1] == '\n') --end;
+  if (end != text && end[-1] == '\r') --end;
   size_t n = 0;
-  for (const char* p = text; *p != '\0' && n < row.v_text.size(); ++p) {
+  for (const char* p = text; p != end && n < row.v_text.size(); ++p) {
     const auto c = static_cast<uint8_t>(*p);
     if (is_control(c)) {
       row.v_text[n++] = '^';

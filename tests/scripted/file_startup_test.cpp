@@ -35,5 +35,27 @@ TEST(StartUpFiles, SameBaseNamesAreNumbered) {
   EXPECT_EQ(s.ed.store.buffer_list->b_next->b_bname, "data.bin");
 }
 
+// On a console with special keys the editor says first how many it bound.
+// A new file's read says nothing after it, so the message stays, shown as
+// one line: the line end its text carries never reaches the echo line.
+TEST(StartUpFiles, TheSpecialKeysMessageStaysOnOneLine) {
+  TempDir dir;
+  const struct {
+    ConsoleKind kind;
+    const char* name;
+  } consoles[] = {{ConsoleKind::Ibm, "ibm"}, {ConsoleKind::Wang, "wang"}, {ConsoleKind::WangPc, "wang-pc"}};
+  for (const auto& console : consoles) {
+    ScriptedEditor s(console.kind, {dir.file("new.bin")});
+    s.run();
+    int bound = 0;
+    for (const SpecialKey* row = special_table(s.ed); row->code != 0; ++row) ++bound;
+    const std::string want = std::to_string(bound) + " special keys bound";
+    EXPECT_EQ(s.echo(), want) << console.name;
+    std::string shown = s.machine.screen_row(24);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, want) << console.name;
+  }
+}
+
 }  // namespace
 }  // namespace zimb::test
