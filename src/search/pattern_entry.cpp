@@ -224,7 +224,7 @@ Result readpattern(Editor& ed) {
   scratch.b_windows = 1;
   Window entry{};
   entry.w_buffer = &scratch;
-  entry.w_toprow = static_cast<int8_t>(ed.term.screen_rows - 1);
+  entry.w_toprow = static_cast<int16_t>(ed.term.screen_rows - 1);
   entry.w_rows = 1;
   entry.w_swap = outer->w_swap;
   const RowFormat* shown = outer->w_format;

@@ -393,7 +393,7 @@ TEST(CursorPlace, RowAndColumnOfTheCursorDigit) {
     const char* what;
     const RowFormat* fmt;
     int8_t shift;
-    int8_t toprow;
+    int16_t toprow;
     uint32_t top;
     uint32_t cursor;
     int8_t unitpos;
