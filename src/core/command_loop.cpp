@@ -154,7 +154,7 @@ void first_window(Editor& ed, const std::string& buffer_name) {
   w->w_markoff = 0;
   w->w_unitpos = 0;
   w->w_toprow = 0;
-  w->w_rows = static_cast<int8_t>(ed.term.screen_rows - 2);
+  w->w_rows = static_cast<int16_t>(ed.term.screen_rows - 2);
   w->w_flags = WF_HARD | WF_MODE;
   w->w_shift = 0;
   w->w_swap = 0;

@@ -236,11 +236,7 @@ uint8_t ascii_to_ebcdic(Editor& ed, char c) {
     if (ebcdic_table[code] == c) return static_cast<uint8_t>(code);
   const Window* w = ed.store.current_window;
   const RowFormat* r = (w != nullptr && w->w_format != nullptr) ? w->w_format : format_hex_bytes();
-  // The text ends in a newline; the echo line is the bottom screen row, where a
-  // newline would scroll the screen, so it is shown without it.
-  std::string msg = ebcdic_missing_message(r->r_shortfmt, c);
-  if (!msg.empty() && msg.back() == '\n') msg.pop_back();
-  echo_message(ed, msg.c_str());
+  echo_message(ed, ebcdic_missing_message(r->r_shortfmt, c).c_str());  // shown without its line end
   return 0;
 }
 

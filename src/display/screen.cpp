@@ -4,9 +4,11 @@
 // and the echo row sent at once for a message.
 #include "display/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "display/row_format.h"
 #include "display/row_text.h"
@@ -46,10 +48,49 @@ void vt_puts(Editor& ed, const char* s) {
   while (*s) vt_putc(ed, static_cast<uint8_t>(*s++));
 }
 
-// A text followed by blanks up to `width` characters (a longer text keeps its length).
-void vt_field(Editor& ed, const std::string& text, size_t width) {
-  for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
-  for (size_t n = text.size(); n < width; ++n) vt_putc(ed, ' ');
+// Columns a name takes on the screen: a control byte shows as a caret pair.
+size_t shown_width(const std::string& name) {
+  size_t n = 0;
+  for (char c : name) n += is_control(static_cast<uint8_t>(c)) ? 2 : 1;
+  return n;
+}
+
+// A name in exactly `width` columns: padded with blanks, or, when it is
+// longer, as much of its end as fits after a '$' that marks the cut (the end
+// of a path names the file). A caret pair is never cut in two.
+void vt_field(Editor& ed, const std::string& name, size_t width) {
+  if (width == 0) return;
+  size_t from = 0;
+  size_t shown = shown_width(name);
+  if (shown > width) {
+    vt_putc(ed, '$');
+    from = name.size();
+    shown = 1;
+    while (from > 0) {
+      const size_t w = is_control(static_cast<uint8_t>(name[from - 1])) ? 2 : 1;
+      if (shown + w > width) break;
+      shown += w;
+      --from;
+    }
+  }
+  for (size_t i = from; i < name.size(); ++i) vt_putc(ed, static_cast<uint8_t>(name[i]));
+  for (; shown < width; ++shown) vt_putc(ed, ' ');
+}
+
+// Widths of the buffer-name and file-name fields within `room` columns. Each
+// takes at least NAME_FIELD (padded); a longer name takes what it needs
+// while the two fit. Otherwise the longer one gives way first, down to an
+// even share, so the fields after the names always show whole.
+std::pair<size_t, size_t> name_widths(size_t bname, size_t fname, size_t room) {
+  constexpr size_t NAME_FIELD = 12;
+  size_t b = std::max(bname, NAME_FIELD);
+  size_t f = std::max(fname, NAME_FIELD);
+  if (b + f <= room) return {b, f};
+  const size_t half_b = room / 2;
+  const size_t half_f = room - half_b;
+  if (b <= half_b) return {b, room - b};
+  if (f <= half_f) return {room - f, f};
+  return {half_b, half_f};
 }
 
 void vt_pad_to_end(Editor& ed) {
@@ -289,30 +330,36 @@ void mode_line(Editor& ed, const Window* w) {
     return;
   }
   vt_putc(ed, ' ');
-  vt_field(ed, b->b_bname, 12);
-  vt_putc(ed, ' ');
-  vt_puts(ed, "File: ");
-  vt_field(ed, b->b_fname, 12);
-  if (b->b_flags & BF_READONLY) vt_puts(ed, " [RO]");
-  else if (b->b_flags & BF_SIZELOCK) vt_puts(ed, " [WL]");
-  else vt_puts(ed, " [RW]");
-  const bool auto_save = ed.cmd.auto_save_on && !(b->b_flags & BF_READONLY) && !b->b_bname.empty();
-  for (const char* s = auto_save ? "[AU]" : "    "; *s; ++s) {
-    if (ed.screen.vt_col < columns(ed)) vt_putc(ed, static_cast<uint8_t>(*s));
-  }
 
+  // The fields after the names are made first: they always show whole, and
+  // the names share the columns left.
+  std::string tail;
+  if (b->b_flags & BF_READONLY) tail = " [RO]";
+  else if (b->b_flags & BF_SIZELOCK) tail = " [WL]";
+  else tail = " [RW]";
+  const bool auto_save = ed.cmd.auto_save_on && !(b->b_flags & BF_READONLY) && !b->b_bname.empty();
+  tail += auto_save ? "[AU]" : "    ";
   const RowFormat* r = w->w_format;
   const int digit = r->r_chars - w->w_unitpos - 1;
   std::string field;
   if (cursor_field(w, cursor_addr(w), digit > 0 ? static_cast<unsigned>(digit) : 0u, field))
-    vt_puts(ed, field.c_str());
+    tail += field;
   else
     echo_message(ed, "ERROR: unknown r_type in display #3");
-  if (const char* size = size_field(r)) vt_puts(ed, size);
+  if (const char* size = size_field(r)) tail += size;
   else echo_message(ed, "ERROR: unknown r_size in display ");
   char text[16];
   std::snprintf(text, sizeof text, w->w_swap ? " S%X" : "  %X", static_cast<unsigned>(w->w_shift));
-  vt_puts(ed, text);
+  tail += text;
+
+  constexpr const char* FILE_LABEL = " File: ";
+  const int used = ed.screen.vt_col + static_cast<int>(std::strlen(FILE_LABEL) + tail.size());
+  const size_t room = used < columns(ed) ? static_cast<size_t>(columns(ed) - used) : 0;
+  const auto [bwidth, fwidth] = name_widths(shown_width(b->b_bname), shown_width(b->b_fname), room);
+  vt_field(ed, b->b_bname, bwidth);
+  vt_puts(ed, FILE_LABEL);
+  vt_field(ed, b->b_fname, fwidth);
+  vt_puts(ed, tail.c_str());
   vt_pad_to_end(ed);
 }
 

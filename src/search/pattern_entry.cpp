@@ -209,7 +209,8 @@ void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint1
 }  // namespace
 
 // The entry loop. Return accepts (in a replace, Return on the search string
-// moves on to the replacement first); a command that returns ABORT cancels.
+// moves on to the replacement first, at its first byte); a command that
+// returns ABORT cancels.
 // Both record the lengths and the format so the next entry can recall them.
 Result readpattern(Editor& ed) {
   PatternState& ps = ed.pattern;
@@ -223,7 +224,7 @@ Result readpattern(Editor& ed) {
   scratch.b_windows = 1;
   Window entry{};
   entry.w_buffer = &scratch;
-  entry.w_toprow = static_cast<int8_t>(ed.term.screen_rows - 1);
+  entry.w_toprow = static_cast<int16_t>(ed.term.screen_rows - 1);
   entry.w_rows = 1;
   entry.w_swap = outer->w_swap;
   const RowFormat* shown = outer->w_format;
@@ -253,8 +254,12 @@ Result readpattern(Editor& ed) {
         remember_entry(ed, &entry);
         return TRUE;
       }
+      // The replacement is typed from its first byte, whatever its length (in
+      // a size-locked buffer it already has the search string's).
       togglepattern(ed);
       ps.pattern_switched = 0;
+      entry.w_curoff = entry.w_topoff = 0;
+      entry.w_unitpos = 0;
     } else {
       const KeyPair keys = mask_key(ed, &entry, key);
       const uint16_t curoff = entry.w_curoff;

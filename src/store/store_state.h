@@ -71,8 +71,8 @@ struct Window {
   uint16_t w_markoff = 0;
   Addr w_markaddr = 0;           // scratch for line_delete
   int8_t w_unitpos = 0;          // character within the cursor's unit
-  int8_t w_toprow = 0;           // screen row of the first text row
-  int8_t w_rows = 0;             // text rows; the mode line follows them
+  int16_t w_toprow = 0;          // screen row of the first text row
+  int16_t w_rows = 0;            // text rows; the mode line follows them
   uint8_t w_flags = 0;           // WF_*
   int8_t w_shift = 0;            // byte shift, 0 .. r_unit - 1
   uint8_t w_swap = 0;            // byte order of words and double words

@@ -77,13 +77,13 @@ void trade_rows(Editor& ed, Window* w, Window* adj, int rows, bool enlarge) {
   const int step = enlarge ? rows : -rows;
   if (below) {
     shift_top_chunks(ed, adj, step);
-    adj->w_toprow = static_cast<int8_t>(adj->w_toprow + step);
+    adj->w_toprow = static_cast<int16_t>(adj->w_toprow + step);
   } else {
     shift_top_chunks(ed, w, -step);
-    w->w_toprow = static_cast<int8_t>(w->w_toprow - step);
+    w->w_toprow = static_cast<int16_t>(w->w_toprow - step);
   }
-  w->w_rows = static_cast<int8_t>(w->w_rows + step);
-  adj->w_rows = static_cast<int8_t>(adj->w_rows - step);
+  w->w_rows = static_cast<int16_t>(w->w_rows + step);
+  adj->w_rows = static_cast<int16_t>(adj->w_rows - step);
   w->w_flags |= WF_REDRAW;
   adj->w_flags |= WF_REDRAW;
 }
@@ -186,9 +186,9 @@ Result window_split(Editor& ed, int16_t, int16_t, KeyCode) {
 
   const int n = w->w_rows;
   const int upper = (n - 1) / 2;
-  w->w_rows = static_cast<int8_t>(upper);
-  fresh->w_rows = static_cast<int8_t>(n - upper - 1);
-  fresh->w_toprow = static_cast<int8_t>(w->w_toprow + upper + 1);
+  w->w_rows = static_cast<int16_t>(upper);
+  fresh->w_rows = static_cast<int16_t>(n - upper - 1);
+  fresh->w_toprow = static_cast<int16_t>(w->w_toprow + upper + 1);
   fresh->w_next = w->w_next;
   w->w_next = fresh;
 
@@ -215,7 +215,7 @@ Result window_delete(Editor& ed, int16_t, int16_t, KeyCode) {
   }
   if (receiver == nullptr) return FALSE;
   if (w->w_toprow == 0) receiver->w_toprow = 0;
-  receiver->w_rows = static_cast<int8_t>(receiver->w_rows + w->w_rows + 1);
+  receiver->w_rows = static_cast<int16_t>(receiver->w_rows + w->w_rows + 1);
 
   Window* before = window_before(ed, w);
   if (before == nullptr) {
@@ -243,7 +243,7 @@ Result window_single(Editor& ed, int16_t, int16_t, KeyCode) {
   keep->w_next = nullptr;
   shift_top_chunks(ed, keep, -keep->w_toprow);
   keep->w_toprow = 0;
-  keep->w_rows = static_cast<int8_t>(ed.term.screen_rows - 2);
+  keep->w_rows = static_cast<int16_t>(ed.term.screen_rows - 2);
   keep->w_flags |= WF_REDRAW;
   return TRUE;
 }

@@ -35,11 +35,17 @@ void echo_number(Editor& ed, uint16_t value, uint16_t radix) {
 }
 
 // Erases the screen columns [from, to) at the end of the reply, backwards.
+// The cursor stays on the last column after a character written there, so
+// that column is blanked where the cursor stands.
 void erase_columns(Editor& ed, int from, int to) {
   for (int c = to; c > from; --c) {
-    tt_putc(ed, '\b');
-    tt_putc(ed, ' ');
-    tt_putc(ed, '\b');
+    if (c == ed.term.screen_cols) {
+      tt_put_last_column(ed, ' ');
+    } else {
+      tt_putc(ed, '\b');
+      tt_putc(ed, ' ');
+      tt_putc(ed, '\b');
+    }
     ed.term.tt_col = static_cast<int16_t>(c - 1);
   }
 }
@@ -151,10 +157,16 @@ void echo_message(Editor& ed, const char* text) {
   row.v_color = 1;
   row.v_flags |= VFCHG;
   ed.echo.echo_used = 1;
-  // A control byte (in a buffer or file name, say) shows as a caret pair, as
-  // the reply editor shows it, and never reaches the terminal raw.
+  // A message is one line: the line end some texts carry (written for a
+  // console that starts a new line after them) ends it and is not shown.
+  // A control byte inside it (in a buffer or file name, say) shows as a
+  // caret pair, as the reply editor shows it, and never reaches the
+  // terminal raw.
+  const char* end = text + std::strlen(text);
+  if (end != text && end[-1] == '\n') --end;
+  if (end != text && end[-1] == '\r') --end;
   size_t n = 0;
-  for (const char* p = text; *p != '\0' && n < row.v_text.size(); ++p) {
+  for (const char* p = text; p != end && n < row.v_text.size(); ++p) {
     const auto c = static_cast<uint8_t>(*p);
     if (is_control(c)) {
       row.v_text[n++] = '^';
@@ -196,7 +208,12 @@ void echo_putc(Editor& ed, uint8_t c) {
     c ^= 0x40;
   }
   const int16_t col = ed.term.tt_col;
-  tt_putc(ed, c);
+  // A byte put in the last column by the way of the others would wrap, and
+  // on the PC, whose teletype wraps at once, scroll the whole screen.
+  if (col == ed.term.screen_cols - 1)
+    tt_put_last_column(ed, c);
+  else
+    tt_putc(ed, c);
   ed.term.tt_col = static_cast<int16_t>(col + 1);
 }
 

@@ -131,6 +131,18 @@ void tt_putc(Editor& ed, uint8_t c) {
     send(ed, SUBSTITUTE_FOR_FF);
 }
 
+// The PC writes the cell in place through the BIOS, as its teletype output
+// would wrap there and scroll in the bottom row. A terminal holds its cursor
+// on the last column after a byte written there; the move first drops a wrap
+// left pending by the byte before, which the byte would otherwise carry out.
+void tt_put_last_column(Editor& ed, uint8_t c) {
+  tt_move(ed, ed.term.tt_row, ed.term.screen_cols - 1);
+  if (ed.term.is_ibm)
+    ed.machine->bios_write_char_attr(c, inverse(ed) ? ATTR_IBM_INVERSE : ATTR_IBM_NORMAL);
+  else
+    tt_putc(ed, c);
+}
+
 void tt_flush(Editor& ed) { ed.machine->flush(); }
 
 void tt_beep(Editor& ed) {

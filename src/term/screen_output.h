@@ -14,6 +14,9 @@ void tt_eeol(Editor& ed);
 void tt_eeop(Editor& ed);
 void tt_attr(Editor& ed, int n);
 void tt_putc(Editor& ed, uint8_t c);
+// Writes c in the last column of the cursor's row and leaves the cursor on
+// that column: nothing wraps, and the bottom row's last cell scrolls nothing.
+void tt_put_last_column(Editor& ed, uint8_t c);
 void tt_flush(Editor& ed);
 void tt_beep(Editor& ed);
 // Row and column from 1; IBM and Wang kinds only.

@@ -58,6 +58,38 @@ TEST_P(ConsoleTest, StartsAndItsKeysRunTheirCommands) {
   EXPECT_EQ(s.stderr_text(), "");
 }
 
+// A reply typed up to the last column of the bottom row: no row of the
+// screen moves (the PC's teletype output would scroll there), and Backspace
+// erases that column.
+TEST_P(ConsoleTest, AReplyToTheLastColumnMovesNoRow) {
+  write_file(dir_ / "data.bin", counting_bytes(0x40));
+  PtyOptions o = with_files({"data.bin"});
+  const bool named = *GetParam().name != '\0';
+  if (named) o.env.emplace_back("ZIMB_MACHINE", GetParam().name);
+  PtySession& s = start(o, !named);
+  ASSERT_TRUE(ready(s));
+  const std::string top = hex_row(0, counting_bytes(16));
+  const std::string mode = hex_mode_line("data.bin", "data.bin", false, 0, 1);
+  ASSERT_TRUE(s.wait_for_row(0, top)) << report(s);
+  const std::string prompt = "Visit file: ";
+  const std::string reply(80 - prompt.size(), 'n');
+  s.send("\x18\x16");  // Ctl-X,Ctl-V: file-visit
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, prompt)) << report(s);
+  s.send(reply);
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, prompt + reply)) << report(s);
+  s.send("\x7f");
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, prompt + reply.substr(1))) << report(s);
+  EXPECT_TRUE(s.wait_for_cursor(kEchoRow, 79)) << report(s);
+  s.send("x");
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, prompt + reply.substr(1) + "x")) << report(s);
+  EXPECT_EQ(s.row_text(0), top);
+  EXPECT_EQ(s.row_text(kModeRow), mode);
+  s.send(kCtlG);
+  EXPECT_TRUE(s.wait_quiet(150));
+  EXPECT_EQ(s.row_text(0), top);
+  EXPECT_EQ(s.row_text(kModeRow), mode);
+}
+
 // The terminal's Backspace key sends 7Fh. On the PC console (what a user
 // gets by default) it is the PC's Backspace: Esc,Backspace leaves the ASCII
 // view for hex and deletes nothing, and Backspace alone deletes back a byte.

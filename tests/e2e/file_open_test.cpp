@@ -55,6 +55,31 @@ TEST_F(ZimbTest, AFifoShowsWhatItsWriterSends) {
   EXPECT_TRUE(s.wait_for_row(kModeRow, mode_line("pipe", "pipe", "[RW]"))) << report(s);
 }
 
+// On the PC console the editor first says how many special keys it bound.
+// Started on a new file, whose read says nothing after it, the message stays
+// on the echo line; started on a FIFO it gives way to the wait. Its text's
+// line end never reaches the screen as a caret pair.
+TEST_F(ZimbTest, TheSpecialKeysMessageNeverShowsItsLineEnd) {
+  {
+    PtySession& s = start(with_files({"new.bin"}), true);
+    ASSERT_TRUE(ready(s));
+    // A count, then the message's text and nothing else on the row.
+    std::string echo = s.row_text(kEchoRow);
+    echo.erase(echo.find_last_not_of(' ') + 1);
+    const size_t count = echo.find_first_not_of("0123456789");
+    EXPECT_GT(count, 0u) << report(s);
+    EXPECT_EQ(echo.substr(count), " special keys bound") << report(s);
+    EXPECT_EQ(s.raw_output().find("^J"), std::string::npos) << report(s);
+  }
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  PtySession& s = start(with_files({"pipe"}), true);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, "Waiting for data from pipe, Hit Ctl-G to quit.")) << report(s);
+  s.send(kCtlG);
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, "Read 0 bytes, Hit Ctl-G to quit.")) << report(s);
+  EXPECT_EQ(s.raw_output().find("^J"), std::string::npos) << report(s);
+}
+
 // The editor run as an ordinary user (uid and gid 65534) through setpriv.
 class AsUserTest : public ZimbTest {
  protected:
@@ -67,12 +92,13 @@ class AsUserTest : public ZimbTest {
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
   }
-  PtySession& start_as_user(const std::vector<std::string>& files) {
+  // On the ANSI console unless the PC console (ZIMB_MACHINE unset) is asked for.
+  PtySession& start_as_user(const std::vector<std::string>& files, bool pc_console = false) {
     PtyOptions o;
     o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", ZIMB_BINARY};
     o.args.insert(o.args.end(), files.begin(), files.end());
     o.cwd = dir_;
-    o.env.emplace_back("ZIMB_MACHINE", "ansi");
+    if (!pc_console) o.env.emplace_back("ZIMB_MACHINE", "ansi");
     session_ = std::make_unique<PtySession>(setpriv_, o);
     return *session_;
   }
@@ -94,6 +120,18 @@ TEST_F(AsUserTest, AFileThatCannotBeReadIsNotTakenForEmpty) {
   s.send(kCtlXCtlS);
   ASSERT_TRUE(s.wait_for_row(kEchoRow, "ERROR: No file name")) << report(s);
   EXPECT_EQ(read_file(dir_ / "secret.bin"), "private");
+}
+
+// On the PC console the error replaces the count of special keys bound, and
+// that message's line end never showed as a caret pair meanwhile.
+TEST_F(AsUserTest, OnThePcConsoleTheErrorFollowsTheSpecialKeysMessage) {
+  write_file(dir_ / "secret.bin", "private");
+  fs::permissions(dir_ / "secret.bin", fs::perms::owner_read | fs::perms::owner_write);
+  PtySession& s = start_as_user({"secret.bin"}, true);
+  ASSERT_TRUE(ready(s));
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, "ERROR: Cannot read secret.bin: Permission denied")) << report(s);
+  EXPECT_NE(s.raw_output().find("special keys bound"), std::string::npos);
+  EXPECT_EQ(s.raw_output().find("^J"), std::string::npos) << report(s);
 }
 
 // A file the user may read but not write opens read-only and says why.

@@ -89,8 +89,9 @@ class WindowsTest : public ZimbTest {
 TEST_F(WindowsTest, SplitSwitchListAndSaveFromTheList) {
   PtySession& s = start(with_files({kLeftPath, kRightName}));
   ASSERT_TRUE(ready(s));
-  // The first file named is shown; its mode line is longer than the screen.
-  const std::string left_mode = "ZIMB  I " + kLeftName + " File: " + kLeftPath + " [RW]";
+  // The first file named is shown; its name is too long for the mode line,
+  // which keeps its end after a '$' and shows the cursor address whole.
+  const std::string left_mode = "ZIMB  I " + kLeftName + " File: $side-file.bin [RW]    CURSOR=";
   ASSERT_TRUE(row_starts_with(s, kModeRow, left_mode)) << report(s);
 
   // Split: both windows on the first file, each with its inverse mode line;

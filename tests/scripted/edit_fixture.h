@@ -70,9 +70,9 @@ inline Bytes contents(ScriptedEditor& s) { return contents(s.ed.store.current_bu
 inline Window* shrink_window(ScriptedEditor& s, int rows) {
   Window* w = window(s);
   Window* below = new Window(*w);
-  w->w_rows = static_cast<int8_t>(rows);
-  below->w_toprow = static_cast<int8_t>(rows + 1);
-  below->w_rows = static_cast<int8_t>(s.ed.term.screen_rows - 2 - rows - 1);
+  w->w_rows = static_cast<int16_t>(rows);
+  below->w_toprow = static_cast<int16_t>(rows + 1);
+  below->w_rows = static_cast<int16_t>(s.ed.term.screen_rows - 2 - rows - 1);
   below->w_next = w->w_next;
   w->w_next = below;
   ++w->w_buffer->b_windows;

@@ -35,5 +35,42 @@ TEST(StartUpFiles, SameBaseNamesAreNumbered) {
   EXPECT_EQ(s.ed.store.buffer_list->b_next->b_bname, "data.bin");
 }
 
+// A file deep in a long path: the mode line shows the end of the path after
+// a '$' and keeps the cursor address and the fields after it whole, as the
+// cursor moves too.
+TEST(StartUpFiles, ALongPathLeavesTheCursorAddressOnTheModeLine) {
+  TempDir dir;
+  const std::string sub = dir.file(std::string(40, 'd'));
+  std::filesystem::create_directory(sub);
+  write_file(sub + "/data.bin", pattern_bytes(20));
+  ScriptedEditor s(ConsoleKind::Ansi, {sub + "/data.bin"});
+  s.run();
+  EXPECT_EQ(s.row(23), "ZIMB  I data.bin     File: $dddd/data.bin [RW]    CURSOR=00000000, 1   HEX 8   0");
+  s.keys("Ctl-N Ctl-F").run();
+  EXPECT_EQ(s.row(23), "ZIMB  I data.bin     File: $dddd/data.bin [RW]    CURSOR=00000010, 0   HEX 8   0");
+}
+
+// On a console with special keys the editor says first how many it bound.
+// A new file's read says nothing after it, so the message stays, shown as
+// one line: the line end its text carries never reaches the echo line.
+TEST(StartUpFiles, TheSpecialKeysMessageStaysOnOneLine) {
+  TempDir dir;
+  const struct {
+    ConsoleKind kind;
+    const char* name;
+  } consoles[] = {{ConsoleKind::Ibm, "ibm"}, {ConsoleKind::Wang, "wang"}, {ConsoleKind::WangPc, "wang-pc"}};
+  for (const auto& console : consoles) {
+    ScriptedEditor s(console.kind, {dir.file("new.bin")});
+    s.run();
+    int bound = 0;
+    for (const SpecialKey* row = special_table(s.ed); row->code != 0; ++row) ++bound;
+    const std::string want = std::to_string(bound) + " special keys bound";
+    EXPECT_EQ(s.echo(), want) << console.name;
+    std::string shown = s.machine.screen_row(24);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, want) << console.name;
+  }
+}
+
 }  // namespace
 }  // namespace zimb::test

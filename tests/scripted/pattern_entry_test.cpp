@@ -178,7 +178,33 @@ TEST(PatternEntry, ReplacementInASizeLockedBufferTakesTheSearchLength) {
   EXPECT_EQ(search_bytes(s), (Bytes{0x11, 0x22, 0x33}));
   EXPECT_EQ(replace_bytes(s), (Bytes{0xAA, 0x00, 0x00}));
   EXPECT_EQ(replace_mask(s), (Bytes{0x00, 0xFF, 0xFF}));
-  EXPECT_EQ(stop_in_entry(s, "Esc,% 1 1 2 2 Return"), "Replace String; Curs = 2, 1 Len = 2 => ?? ??");
+  EXPECT_EQ(stop_in_entry(s, "Esc,% 1 1 2 2 Return"), "Replace String; Curs = 0, 1 Len = 2 => ?? ??");
+}
+
+// Return on the search string leaves the replacement's cursor on its first
+// byte, so in a size-locked buffer (which gives the replacement the search
+// string's length at once) what is typed fills it from there; what goes past
+// its length is dropped.
+TEST(PatternEntry, TheReplacementOfASizeLockedBufferIsTypedFromItsFirstByte) {
+  const struct {
+    const char* keys;  // after Ctl-X,Ctl-L (buffer-size-lock)
+    const char* shown;
+  } cases[] = {
+      {"Esc,% 4 1 Return", "Replace String; Curs = 0, 1 Len = 1 => ??"},
+      {"Esc,% 4 1 Return 4 2 4 3", "Replace String; Curs = 1, 1 Len = 1 => 42"},
+      {"Esc,% 4 1 4 2 Return 4", "Replace String; Curs = 0, 0 Len = 2 => 4? ??"},
+      {"Esc,Ctl-A Esc,% a b Return x y z", "Replace String; Curs = 2, 0 Len = 2 => xy"},
+  };
+  for (const auto& c : cases) {
+    ScriptedEditor s;
+    fill(s, {0x41, 0x42, 0x41});
+    EXPECT_EQ(stop_in_entry(s, std::string("Ctl-X,Ctl-L ") + c.keys), c.shown) << c.keys;
+  }
+  ScriptedEditor s;
+  fill(s, {0x41, 0x11, 0x41});
+  s.keys("Ctl-X,Ctl-L Esc,% 4 1 Return 4 2 4 3 Return A").run();
+  EXPECT_EQ(contents(s), (Bytes{0x42, 0x11, 0x42}));
+  EXPECT_EQ(s.echo(), "2 replacements done");
 }
 
 TEST(PatternEntry, RowAndPageKeysSwitchBetweenThePairsOfAReplace) {

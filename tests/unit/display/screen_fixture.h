@@ -64,8 +64,8 @@ class ScreenRig {
     Line* first = b->b_header->l_next;
     w->w_topline = w->w_curline = first;
     w->w_format = fmt;
-    w->w_toprow = static_cast<int8_t>(toprow);
-    w->w_rows = static_cast<int8_t>(rows);
+    w->w_toprow = static_cast<int16_t>(toprow);
+    w->w_rows = static_cast<int16_t>(rows);
     w->w_flags = WF_HARD | WF_MODE;
     Window** tail = &ed.store.window_list;
     while (*tail != nullptr) tail = &(*tail)->w_next;

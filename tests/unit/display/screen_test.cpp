@@ -9,6 +9,7 @@
 #include <string>
 
 #include "unit/display/screen_fixture.h"
+#include "store/ring.h"
 #include "term/echo.h"
 
 namespace zimb::test {
@@ -99,13 +100,57 @@ std::vector<ModeCase> mode_cases() {
          return w;
        },
        "ZIMB  O main         File: abcdefghi.bin" + kPlainTail},
-      {"a long file name runs off the screen: '$' in the last column",
+      {"a long file name keeps its end after a '$', the fields after it stay whole",
        [](ScreenRig& rig) {
          Window* w = hex_window(rig);
-         w->w_buffer->b_fname = std::string(40, 'f');
+         w->w_buffer->b_fname = "/srv/images/" + std::string(30, 'f') + "/disk.img";
          return w;
        },
-       "ZIMB  O main         File: " + std::string(40, 'f') + " [RW]    CUR$"},
+       "ZIMB  O main         File: $ffff/disk.img [RW]    CURSOR=00000000, 1   HEX 8   0"},
+      {"a file name just fits in the two spare columns",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig);
+         w->w_buffer->b_fname = std::string(14, 'f');
+         return w;
+       },
+       "ZIMB  O main         File: ffffffffffffff [RW]    CURSOR=00000000, 1   HEX 8   0"},
+      {"a buffer name of 13 characters leaves the file name the rest",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig, "a-long-buffer");
+         w->w_buffer->b_fname = "/data/a-long-buffer-name.bin";
+         return w;
+       },
+       "ZIMB  O a-long-buffer File: $fer-name.bin [RW]    CURSOR=00000000, 1   HEX 8   0"},
+      {"a buffer name of caret pairs takes what a short file name leaves, pairs whole",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig, std::string(13, '\x02'));
+         w->w_buffer->b_fname = "x";
+         return w;
+       },
+       "ZIMB  O $^B^B^B^B^B^B  File: x            [RW]    CURSOR=00000000, 1   HEX 8   0"},
+      {"a control byte counts as its caret pair",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig);
+         w->w_buffer->b_fname = std::string(20, 'f') + "\x01z";
+         return w;
+       },
+       "ZIMB  O main         File: $ffffffffff^Az [RW]    CURSOR=00000000, 1   HEX 8   0"},
+      {"a caret pair is never cut in two",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig);
+         w->w_buffer->b_fname = std::string(20, 'f') + "\x01" + std::string(12, 'z');
+         return w;
+       },
+       "ZIMB  O main         File: $zzzzzzzzzzzz  [RW]    CURSOR=00000000, 1   HEX 8   0"},
+      {"a large address in octal: the names give way to every digit",
+       [](ScreenRig& rig) {
+         Window* w = hex_window(rig, "image.bin", format_for(RT_OCTAL, RS_BYTE));
+         w->w_buffer->b_fname = "/dev/disk/by-id/image.bin";
+         w->w_buffer->b_header->l_addr = 0x7FFFFFFFFFFFF000u;
+         renumber(w->w_buffer->b_header);
+         return w;
+       },
+       "ZIMB  O $e.bin File: $ge.bin [RW]    CURSOR=777777777777777770000, 2 OCTAL 8   0"},
       {"the list buffer",
        [](ScreenRig& rig) {
          Buffer* list = buffer_create(rig.ed, "");
@@ -348,7 +393,7 @@ TEST(CursorPlace, RowAndColumnOfTheCursorDigit) {
     const char* what;
     const RowFormat* fmt;
     int8_t shift;
-    int8_t toprow;
+    int16_t toprow;
     uint32_t top;
     uint32_t cursor;
     int8_t unitpos;

@@ -107,8 +107,8 @@ class StoreTest : public ::testing::Test {
     ++b->b_windows;
     w->w_topline = w->w_curline = b->b_header->l_next;
     w->w_format = fmt;
-    w->w_toprow = static_cast<int8_t>(toprow);
-    w->w_rows = static_cast<int8_t>(rows);
+    w->w_toprow = static_cast<int16_t>(toprow);
+    w->w_rows = static_cast<int16_t>(rows);
     Window** tail = &ed.store.window_list;
     while (*tail != nullptr) tail = &(*tail)->w_next;
     *tail = w;

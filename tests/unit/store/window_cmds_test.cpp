@@ -1,5 +1,5 @@
-// Cycling through the windows in both directions (the current buffer follows)
-// and the full-redraw request.
+// Cycling through the windows in both directions (the current buffer follows),
+// the rows of windows on a tall screen, and the full-redraw request.
 #include "store/window_cmds.h"
 
 #include "store_fixture.h"
@@ -45,6 +45,43 @@ TEST_F(WindowCmdsTest, OneWindowStaysCurrent) {
   EXPECT_EQ(ed.store.current_window, w);
   EXPECT_EQ(change_window_back(ed, 0, 1, KEY_NONE), TRUE);
   EXPECT_EQ(ed.store.current_window, w);
+}
+
+// On a terminal of more than 127 rows a window's top row and its number of
+// rows count on past a byte: split, enlarge, delete and one-window keep the
+// windows tiling the screen.
+TEST_F(WindowCmdsTest, RowsCountOnPastAByteOnATallScreen) {
+  store_free_all(ed);
+  ed.term.screen_rows = 300;
+  Buffer* only = make_buffer("only", 4096, 64);
+  Window* upper = only_window(only);
+  EXPECT_EQ(upper->w_rows, 298);
+  ASSERT_EQ(window_split(ed, 0, 1, KEY_NONE), TRUE);
+  Window* lower = upper->w_next;
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(upper->w_rows, 148);
+  EXPECT_EQ(lower->w_toprow, 149);
+  EXPECT_EQ(lower->w_rows, 149);
+  EXPECT_EQ(check_invariants(ed), "");
+
+  ASSERT_EQ(window_enlarge(ed, 1, 100, KEY_NONE), TRUE);
+  EXPECT_EQ(upper->w_rows, 248);
+  EXPECT_EQ(lower->w_toprow, 249);
+  EXPECT_EQ(lower->w_rows, 49);
+  EXPECT_EQ(check_invariants(ed), "");
+
+  ASSERT_EQ(window_delete(ed, 0, 1, KEY_NONE), TRUE);  // the top window's rows go below
+  EXPECT_EQ(ed.store.current_window, lower);
+  EXPECT_EQ(lower->w_toprow, 0);
+  EXPECT_EQ(lower->w_rows, 298);
+  EXPECT_EQ(check_invariants(ed), "");
+
+  ASSERT_EQ(window_split(ed, 0, 1, KEY_NONE), TRUE);
+  ASSERT_EQ(change_window_forw(ed, 0, 1, KEY_NONE), TRUE);
+  ASSERT_EQ(window_single(ed, 0, 1, KEY_NONE), TRUE);
+  EXPECT_EQ(ed.store.current_window->w_toprow, 0);
+  EXPECT_EQ(ed.store.current_window->w_rows, 298);
+  EXPECT_EQ(check_invariants(ed), "");
 }
 
 TEST_F(WindowCmdsTest, RefreshAsksForAFullRedraw) {

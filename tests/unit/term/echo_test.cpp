@@ -110,6 +110,24 @@ TEST(EchoMessage, ControlBytesShowAsCaretPairs) {
   EXPECT_EQ(row.v_color, 1);
 }
 
+// The line end a message's text carries ends the message: it is never shown,
+// while a line end inside it (a file name may hold one) is a caret pair.
+TEST(EchoMessage, TheLineEndOfAMessageIsNotShown) {
+  EchoRig rig;
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {{"46 special keys bound\n", "46 special keys bound"},
+               {"ends in CR LF\r\n", "ends in CR LF"},
+               {"reading <a\nb>", "reading <a^Jb>"},
+               {"two line ends\n\n", "two line ends^J"},
+               {"\n", ""}};
+  for (const auto& c : cases) {
+    echo_message(rig.ed, c.text);
+    EXPECT_EQ(rig.echo_row(), padded(c.shown)) << c.shown;
+  }
+}
+
 // ------------------------------------------------------------ reply editor
 
 struct ReadCase {
