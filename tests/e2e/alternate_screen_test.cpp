@@ -116,10 +116,7 @@ TEST_P(GivenBackOnSignal, EarlierOutputIsBackWhenTheSignalEndsTheEditor) {
   write_file(dir_ / "data.bin", "ABCDEFGH");
   PtySession& s = start(after_earlier_output(with_files({"data.bin"})));
   ASSERT_TRUE(ready(s));
-  s.send("7a");
-  ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB *")) << report(s);
-  s.signal(GetParam());
-  auto status = s.wait_exit();
+  auto status = change_then_signal(s, GetParam());
   ASSERT_TRUE(status.has_value()) << report(s);
   EXPECT_TRUE(ended_by_signal(s, *status, GetParam()));
   EXPECT_TRUE(own_screen_shown(s));

@@ -108,10 +108,7 @@ TEST_P(EmergencySaveTest, ChangedBuffersAreSavedAsideAndTheProgramEndsByTheSigna
   if (taken) write_file(dir_ / "data.bin.save", "older");
   PtySession& s = start(with_files({"data.bin"}));
   ASSERT_TRUE(ready(s));
-  s.send("7a");
-  ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB *")) << report(s);
-  s.signal(GetParam());
-  auto status = s.wait_exit();
+  auto status = change_then_signal(s, GetParam());
   ASSERT_TRUE(status.has_value()) << report(s);
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << describe_status(*status);
   EXPECT_TRUE(modes_restored(s));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,15 @@ class ZimbTest : public ::testing::Test {
     if (!named && !default_console) options.env.emplace_back("ZIMB_MACHINE", "ansi");
     session_ = std::make_unique<PtySession>(ZIMB_BINARY, options);
     return *session_;
+  }
+
+  // Types over the first byte so the buffer is changed, then sends the
+  // signal; the raw wait status once the editor has ended, or nothing.
+  static std::optional<int> change_then_signal(PtySession& s, int sig) {
+    s.send("7a");
+    EXPECT_TRUE(s.wait_for_text(kModeRow, "ZIMB *")) << report(s);
+    s.signal(sig);
+    return s.wait_exit();
   }
 
   // Waits until the editor has drawn its first screen and then stopped
