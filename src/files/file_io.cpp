@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -48,7 +47,6 @@ void discardfile(FileHandle& f) {
   f.write_failed = false;
   f.existed = false;
   f.keep_mode = false;
-  f.stream = false;
   f.fresh = false;
   f.cut_at_close = false;
   f.pos = f.end = 0;
@@ -134,7 +132,7 @@ int16_t wait_ready(Editor& ed, int fd, short events, const std::string& waiting)
 Addr seekfile(FileHandle& f, Addr pos) {
   if (pos > static_cast<Addr>(LLONG_MAX)) return 0;
   if (f.writing) {  // every write says where it goes
-    if (f.stream) return 0;
+    if (f.kind == FileKind::Stream) return 0;
     f.pos = pos;
     return pos;
   }

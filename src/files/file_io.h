@@ -41,7 +41,7 @@ struct FileHandle {
   ~FileHandle();
 
   int fd = -1;
-  FileKind kind = FileKind::Regular;  // what openread found
+  FileKind kind = FileKind::Regular;  // what openread or openwrite found
   bool writing = false;
   bool write_failed = false;  // a write went wrong: the temporary is not kept
   bool stopped = false;       // the user stopped the write (Ctl-G, or no to a question)
@@ -54,7 +54,6 @@ struct FileHandle {
   uint32_t mode = 0;
   uint32_t uid = 0;
   uint32_t gid = 0;
-  bool stream = false;        // cannot seek (a FIFO, a terminal): written in order
   bool fresh = false;         // began empty: runs the source has as holes stay holes
   bool cut_at_close = false;  // written in place: the file ends where the writing ended
   Addr pos = 0;               // where the next byte goes

@@ -83,7 +83,7 @@ int16_t open_stream(Editor& ed, FileHandle& f, const SaveTarget& t) {
       return IO_FAIL;
     }
   }
-  f.stream = true;
+  f.kind = FileKind::Stream;
   f.existed = true;
   return IO_DONE;
 }
@@ -267,6 +267,7 @@ int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, bool keep_
   f.stopped = false;
   f.error = 0;
   f.writing = true;
+  f.kind = FileKind::Regular;
   f.name = name;
   const SaveTarget t = resolve_target(name);
   if (t.refusal != 0) return refuse(ed, f, t.refusal);
@@ -315,7 +316,7 @@ int16_t writepieces(Editor& ed, FileHandle& f, const std::vector<WritePiece>& pi
     const WritePiece& piece = pieces[first];
     int error = 0;
     size_t next = first + 1;
-    if (f.stream) {
+    if (f.kind == FileKind::Stream) {
       error = write_stream_piece(ed, f, piece);
     } else if (unchanged_here(f, piece)) {
       f.pos += piece.len;

@@ -12,6 +12,8 @@
 #include <climits>
 #include <vector>
 
+#include "files/file_io.h"
+
 namespace zimb {
 
 namespace {
@@ -81,10 +83,8 @@ SaveTarget resolve_target(const std::string& name) {
     return t;
   }
   t.kind = S_ISREG(t.st.st_mode) ? TargetKind::REGULAR : S_ISBLK(t.st.st_mode) ? TargetKind::BLOCK : TargetKind::STREAM;
-  if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) {
-    t.refusal = errno;
-    return t;
-  }
+  t.refusal = write_denied(t.path);
+  if (t.refusal != 0) return t;
   if (t.kind == TargetKind::REGULAR) {
     const std::string dir = directory_of(t.path);
     t.in_place = t.st.st_nlink > 1 || !owner_can_be_kept(t.st) ||
