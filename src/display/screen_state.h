@@ -1,8 +1,8 @@
 // The display's share of the editor state: the virtual screen the editor draws
 // into and the physical screen that remembers what the terminal shows.
 #pragma once
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "defs.h"
 
@@ -11,14 +11,17 @@ namespace zimb {
 struct VideoRow {
   uint16_t v_flags = 0;   // bit 0: changed since last sent
   uint16_t v_color = 1;   // 1 normal, 2 inverse
-  std::array<char, SCREEN_COLS> v_text{};  // blanks when made by vt_init
+  // One character per screen column; blanks when made by vt_init.
+  std::vector<char> v_text = std::vector<char>(SCREEN_COLS);
 };
 
 constexpr uint16_t VFCHG = 0x0001;
 
 struct ScreenState {
-  std::array<VideoRow, SCREEN_ROWS> virtual_screen{};
-  std::array<VideoRow, SCREEN_ROWS> physical_screen{};
+  // One row per screen row, each as wide as the screen (vt_init sizes them
+  // to the console's screen; 80x25 before).
+  std::vector<VideoRow> virtual_screen = std::vector<VideoRow>(SCREEN_ROWS);
+  std::vector<VideoRow> physical_screen = std::vector<VideoRow>(SCREEN_ROWS);
   VideoRow blank_row{};
   int vt_row = 0;               // the virtual cursor
   int vt_col = 0;
