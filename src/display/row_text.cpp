@@ -185,7 +185,7 @@ void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowF
 // Builds row `row` of the window. The chunk walk starts at the top chunk, which
 // is close to every row of the window; false (text untouched) when the row's
 // first address is not inside the buffer.
-bool format_row(Editor& ed, const Window* w, int row, char* text) {
+bool format_row(Editor& ed, const Window* w, int row, char* text, RowBytes* shown) {
   const RowFormat* r = w->w_format;
   ConstByteCursor at{w->w_topline, w->w_topoff};
   if (row < 0 || is_header(at.line)) return false;
@@ -200,6 +200,10 @@ bool format_row(Editor& ed, const Window* w, int row, char* text) {
   uint8_t scratch[kScratchBytes] = {};
   int n = copy_row_bytes(w, at.line, at.off, scratch, r->r_bytes);
   n = std::min(n, kRowCols);
+  if (shown != nullptr) {
+    shown->at = a;
+    shown->bytes.assign(scratch, scratch + n);
+  }
 
   std::memset(text, ' ', kRowCols);
   switch (r->r_type) {

@@ -406,6 +406,9 @@ void run_sessions(const RunPlan& plan, KeyFeed& feed) {
     ed.store.map_files = layout.map_files;
     std::string note = "session " + std::to_string(++session) + ", " + layout.name + ":";
     for (const std::string& f : files) note += " " + f;
+    // Every other session draws in colour, so the colouring meets every command too.
+    machine.set_colors(session % 2 == 0);
+    if (session % 2 == 0) note += " (in colour)";
     feed.event(note);
     try {
       startup(ed, files);
@@ -759,11 +762,12 @@ TEST_P(SoakTest, RandomKeys) {
     replay_once(c, GetParam());
     return;
   }
-  // The soak types every command there is (but the shell escape) by a key.
+  // The soak types every command there is (but the shell escape) by a key;
+  // those without a default key it runs by name.
   const std::vector<CommandKeys> catalogue = key_catalogue(GetParam());
   for (int i = 0; i < default_table_size(); ++i) {
     const std::string name = default_table()[i].name;
-    if (name == SHELL_ESCAPE) continue;
+    if (name == SHELL_ESCAPE || default_table()[i].key == KEY_NONE) continue;
     const bool typed = std::any_of(catalogue.begin(), catalogue.end(), [&](const CommandKeys& ck) { return ck.name == name; });
     EXPECT_TRUE(typed) << "no key of " << kind_name(GetParam()) << " types " << name;
   }

@@ -119,6 +119,8 @@ const ExpectedRow SYSTEM_ROWS[] = {
     // The commands this editor adds.
     {0x455, "undo", CF_CHANGE},
     {0x25F, "redo", CF_CHANGE},
+    // Run by name only.
+    {KEY_NONE, "display-colors", 0x00},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
@@ -147,7 +149,17 @@ TEST(CommandTable, SetupBindsEveryEntryAndLookupFindsTheLastRow) {
   Editor ed(machine);
   detect_machine(ed);
   command_setup(ed);
-  for (const auto& e : ed.keys.entries) EXPECT_GE(e->c_keys, 1) << e->c_name;
+  for (int i = 0; i < default_table_size(); ++i) {
+    const DefaultBinding& row = default_table()[i];
+    const CommandEntry* e = command_lookup(ed, row.name);
+    ASSERT_NE(e, nullptr) << row.name;
+    if (row.key == KEY_NONE) {
+      EXPECT_EQ(e->c_keys, 0) << row.name;
+      EXPECT_NE(ed.keys.key_map[KEY_NONE], e) << row.name;
+    } else {
+      EXPECT_GE(e->c_keys, 1) << row.name;
+    }
+  }
   CommandEntry* quit = command_lookup(ed, "quit-no-save");
   ASSERT_NE(quit, nullptr);
   EXPECT_EQ(ed.keys.key_map[0x543], quit);
