@@ -26,6 +26,7 @@ struct ScreenState {
   int vt_row = 0;               // the virtual cursor
   int vt_col = 0;
   bool screen_garbage = true;   // next update clears the terminal and resends all
+  bool layout_due = false;      // the windows wait to be laid out for a new screen size
 };
 
 }  // namespace zimb
