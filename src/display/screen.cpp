@@ -248,7 +248,7 @@ void vt_size(Editor& ed) {
 
 void screen_resized(Editor& ed) {
   vt_size(ed);
-  windows_fit_screen(ed);
+  ed.screen.layout_due = true;
   update_screen(ed);
 }
 
@@ -294,6 +294,7 @@ void vt_eeol(Editor& ed) {
 // the changed rows (all rows, after clearing the terminal, when the screen is
 // garbage) and leaves the terminal cursor on the current window's cursor.
 void update_screen(Editor& ed) {
+  if (ed.screen.layout_due) ed.screen.layout_due = !windows_fit_screen(ed);
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
   colors_forget_closed(ed);

@@ -51,6 +51,7 @@ struct ScreenState {
   int vt_row = 0;               // the virtual cursor
   int vt_col = 0;
   bool screen_garbage = true;   // next update clears the terminal and resends all
+  bool layout_due = false;      // the windows wait to be laid out for a new screen size
   // The match a search or replace just found, coloured until the next command.
   ShownSpan search_match;
   bool byte_classes = false;    // display-colors: every byte coloured by its class
