@@ -115,14 +115,20 @@ void send_row(Editor& ed, int row, const VideoRow& against) {
   row_copy(ed, v, ed.screen.physical_screen[static_cast<size_t>(row)]);
 }
 
-// Rebuilds one text row of a window; rows past the buffer end are blank.
+// Rebuilds one text row of a window; rows past the buffer end are blank. A
+// row wider than the screen is cut at its edge, where vt_putc marks it '$'.
 void redraw_row(Editor& ed, const Window* w, int row) {
   VideoRow* v = virtual_row(ed, row);
   if (v == nullptr) return;
   v->v_color = 1;
   v->v_flags |= VFCHG;
   vt_move(ed, row, 0);
-  if (!format_row(ed, w, row - w->w_toprow, v->v_text.data())) vt_eeol(ed);
+  std::string text;
+  if (format_row(ed, w, row - w->w_toprow, text)) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
+  }
+  vt_eeol(ed);
 }
 
 // Redraws the rows the window's flags ask for. A row outside the window
@@ -298,17 +304,18 @@ int cursor_row(Editor& ed, const Window* w) {
   return row;
 }
 
-// Screen column of the digit the cursor stands on. A unit past the 80th of
-// its row (TEXT rows hold 128 bytes) has no column; the cursor then rests on
+// Screen column of the digit the cursor stands on. A digit past the screen's
+// edge (a row wider than the screen, a TEXT row past its 80th byte) rests on
 // the last column.
-int cursor_col(Editor&, const Window* w) {
+int cursor_col(Editor& ed, const Window* w) {
   const RowFormat* r = w->w_format;
   Addr p = cursor_addr(w) - static_cast<Addr>(w->w_shift);
   p &= ~static_cast<Addr>(r->r_unit - 1);
   p %= r->r_bytes;
   const Addr k = p / r->r_unit;
-  if (k >= 80) return SCREEN_COLS - 1;
-  return r->r_columns[k] + w->w_unitpos;
+  const int last = columns(ed) - 1;
+  if (k >= r->r_ncolumns) return last;
+  return std::min(r->r_columns[k] + w->w_unitpos, last);
 }
 
 // Draws the window's mode line (inverse) into the row below its text rows.

@@ -1,10 +1,14 @@
 // The display's share of the editor state: the virtual screen the editor draws
-// into and the physical screen that remembers what the terminal shows.
+// into, the physical screen that remembers what the terminal shows, and the
+// row formats laid out for the terminal's width.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "defs.h"
+#include "display/row_format.h"
 
 namespace zimb {
 
@@ -16,6 +20,13 @@ struct VideoRow {
 
 constexpr uint16_t VFCHG = 0x0001;
 
+// A row format laid out for a terminal wider than 80 columns or for a fixed
+// byte count: the record and the column table it points at.
+struct LaidOutFormat {
+  RowFormat format{};
+  std::vector<uint16_t> columns;
+};
+
 struct ScreenState {
   std::array<VideoRow, SCREEN_ROWS> virtual_screen{};
   std::array<VideoRow, SCREEN_ROWS> physical_screen{};
@@ -23,6 +34,10 @@ struct ScreenState {
   int vt_row = 0;               // the virtual cursor
   int vt_col = 0;
   bool screen_garbage = true;   // next update clears the terminal and resends all
+  // One record per constant format and byte count, made when first asked for
+  // and kept while the editor lives, so every w_format stays valid and equal
+  // layouts are shared. Byte counts are bounded, and so is the list.
+  std::vector<std::unique_ptr<LaidOutFormat>> laid_out_formats;
 };
 
 }  // namespace zimb
