@@ -71,8 +71,11 @@ constexpr uint16_t EF_NEW = 0x01;
 constexpr uint16_t EF_COMPLETE = 0x02;
 constexpr uint16_t EF_CR = 0x04;
 
-// Screen geometry of every console.
+// The smallest screen, and the whole screen of the Wang consoles' screen
+// memory; a console on a terminal takes the terminal's size.
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
+// The largest screen the editor draws, in rows and in columns.
+constexpr int SCREEN_MAX = 1024;
 
 }  // namespace zimb

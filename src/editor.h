@@ -27,6 +27,9 @@ struct Hooks {
   std::vector<const char*> (*command_names)(const Editor& ed) = nullptr;
   void (*echo_row_out)(Editor& ed) = nullptr;
   void (*update_screen)(Editor& ed) = nullptr;
+  // The console's screen took a new size while a key was awaited: lay the
+  // windows out again and draw everything.
+  void (*screen_resized)(Editor& ed) = nullptr;
   CommandFn display_bytes = nullptr;
   CommandFn display_hex = nullptr;
   // Rebuilds the help listing in the list buffer (help without an argument)

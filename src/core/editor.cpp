@@ -21,6 +21,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.command_names = command_names;
   hooks.echo_row_out = echo_row_out;
   hooks.update_screen = update_screen;
+  hooks.screen_resized = screen_resized;
   hooks.display_bytes = display_bytes;
   hooks.display_hex = display_hex;
   hooks.bad_key = bad_key;

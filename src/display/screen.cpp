@@ -10,12 +10,14 @@
 #include <string>
 #include <utility>
 
+#include "display/row_fit.h"
 #include "display/row_format.h"
 #include "display/row_text.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "store/line.h"
 #include "store/position.h"
+#include "store/window_cmds.h"
 #include "term/echo.h"
 #include "term/screen_output.h"
 
@@ -23,25 +25,30 @@ namespace zimb {
 
 namespace {
 
-// Columns actually kept per row: the terminal's width, never past the arrays.
+// Columns actually kept per row: the screen's width, never past the rows.
 int columns(const Editor& ed) {
-  int c = ed.term.screen_cols;
-  if (c < 0) return 0;
-  return c < SCREEN_COLS ? c : SCREEN_COLS;
+  const int c = ed.term.screen_cols;
+  if (c < 0 || ed.screen.virtual_screen.empty()) return 0;
+  return std::min(c, static_cast<int>(ed.screen.virtual_screen.front().v_text.size()));
+}
+
+// Rows actually kept: the screen's height, never past the virtual screen.
+int screen_rows(const Editor& ed) {
+  return std::clamp(int{ed.term.screen_rows}, 0, static_cast<int>(ed.screen.virtual_screen.size()));
 }
 
 // The virtual row at a screen row, or null for a row off the screen.
 VideoRow* virtual_row(Editor& ed, int row) {
-  if (row < 0 || row >= SCREEN_ROWS) return nullptr;
+  if (row < 0 || row >= screen_rows(ed)) return nullptr;
   return &ed.screen.virtual_screen[static_cast<size_t>(row)];
 }
 
 bool is_control(uint8_t c) { return c < 0x20 || c == 0x7F; }
 
-void make_blank(VideoRow& r) {
+void make_blank(VideoRow& r, int cols) {
   r.v_flags = 0;
   r.v_color = 1;
-  r.v_text.fill(' ');
+  r.v_text.assign(static_cast<size_t>(cols), ' ');
 }
 
 void vt_puts(Editor& ed, const char* s) {
@@ -197,12 +204,27 @@ const char* size_field(const RowFormat* r) {
 void vt_init(Editor& ed) {
   tt_open(ed);
   break_off(ed);
-  for (VideoRow& r : ed.screen.virtual_screen) make_blank(r);
-  for (VideoRow& r : ed.screen.physical_screen) make_blank(r);
-  make_blank(ed.screen.blank_row);
+  vt_size(ed);
+}
+
+void vt_size(Editor& ed) {
+  const auto rows = static_cast<size_t>(std::max<int>(ed.term.screen_rows, 1));
+  const int cols = std::max<int>(ed.term.screen_cols, 1);
+  ed.screen.virtual_screen.resize(rows);
+  ed.screen.physical_screen.resize(rows);
+  for (VideoRow& r : ed.screen.virtual_screen) make_blank(r, cols);
+  for (VideoRow& r : ed.screen.physical_screen) make_blank(r, cols);
+  make_blank(ed.screen.blank_row, cols);
   ed.screen.vt_row = 0;
   ed.screen.vt_col = 0;
   ed.screen.screen_garbage = true;
+}
+
+void screen_resized(Editor& ed) {
+  vt_size(ed);
+  windows_fit_screen(ed);
+  fit_window_formats(ed);
+  update_screen(ed);
 }
 
 void vt_tidy(Editor& ed) {
@@ -270,7 +292,7 @@ void update_screen(Editor& ed) {
   // command before) read: its lost bytes read as 0, and the user is told.
   if (file_mapping_take_fault()) echo_message(ed, "ERROR: File shrank on disk, its lost bytes read as 0");
 
-  const int rows = ed.term.screen_rows < SCREEN_ROWS ? ed.term.screen_rows : SCREEN_ROWS;
+  const int rows = screen_rows(ed);
   if (ed.screen.screen_garbage) {
     ed.screen.screen_garbage = false;
     ed.echo.echo_used = 0;

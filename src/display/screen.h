@@ -11,6 +11,11 @@ struct Editor;
 struct Window;
 
 void vt_init(Editor& ed);
+// Makes the virtual and physical screens the screen's size, blank.
+void vt_size(Editor& ed);
+// The screen took a new size: the windows share its rows again, and it is
+// drawn again whole at once.
+void screen_resized(Editor& ed);
 void vt_tidy(Editor& ed);
 void vt_move(Editor& ed, int row, int col);
 void vt_putc(Editor& ed, uint8_t c);

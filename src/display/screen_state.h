@@ -2,7 +2,6 @@
 // into, the physical screen that remembers what the terminal shows, and the
 // row formats laid out for the terminal's width.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,7 +14,8 @@ namespace zimb {
 struct VideoRow {
   uint16_t v_flags = 0;   // bit 0: changed since last sent
   uint16_t v_color = 1;   // 1 normal, 2 inverse
-  std::array<char, SCREEN_COLS> v_text{};  // blanks when made by vt_init
+  // One character per screen column; blanks when made by vt_init.
+  std::vector<char> v_text = std::vector<char>(SCREEN_COLS);
 };
 
 constexpr uint16_t VFCHG = 0x0001;
@@ -28,8 +28,10 @@ struct LaidOutFormat {
 };
 
 struct ScreenState {
-  std::array<VideoRow, SCREEN_ROWS> virtual_screen{};
-  std::array<VideoRow, SCREEN_ROWS> physical_screen{};
+  // One row per screen row, each as wide as the screen (vt_init sizes them
+  // to the console's screen; 80x25 before).
+  std::vector<VideoRow> virtual_screen = std::vector<VideoRow>(SCREEN_ROWS);
+  std::vector<VideoRow> physical_screen = std::vector<VideoRow>(SCREEN_ROWS);
   VideoRow blank_row{};
   int vt_row = 0;               // the virtual cursor
   int vt_col = 0;

@@ -1,7 +1,8 @@
 // The emulated text screen. Teletype follows the BIOS: the character goes at
 // the cursor keeping the cell's attribute, the cursor wraps at once after
-// column 79 and the screen scrolls below row 24. The ANSI interpreter behaves
-// like an xterm: the wrap after column 79 waits for the next character.
+// the last column and the screen scrolls below the last row. The ANSI
+// interpreter behaves like an xterm: the wrap after the last column waits for
+// the next character.
 #include "platform/emulated_screen.h"
 
 #include <algorithm>
@@ -12,25 +13,33 @@ bool attr_is_inverse(uint8_t attr) {
   return ((attr >> 4) & 0x07) > (attr & 0x07);
 }
 
+void EmulatedScreen::resize(int rows, int cols) {
+  rows_ = std::clamp(rows, 1, EMU_MAX);
+  cols_ = std::clamp(cols, 1, EMU_MAX);
+  cells_.assign(static_cast<size_t>(rows_ * cols_), ScreenCell{});
+  row_ = col_ = 0;
+  wrap_pending_ = false;
+}
+
 const ScreenCell& EmulatedScreen::cell(int row, int col) const {
-  return cells_[static_cast<size_t>(row * EMU_COLS + col)];
+  return cells_[static_cast<size_t>(row * cols_ + col)];
 }
 
 std::string EmulatedScreen::row_text(int row) const {
   std::string text;
-  for (int c = 0; c < EMU_COLS; ++c) text.push_back(static_cast<char>(cell(row, c).ch));
+  for (int c = 0; c < cols_; ++c) text.push_back(static_cast<char>(cell(row, c).ch));
   return text;
 }
 
 void EmulatedScreen::set_cursor(int row, int col) {
-  row_ = std::clamp(row, 0, EMU_ROWS - 1);
-  col_ = std::clamp(col, 0, EMU_COLS - 1);
+  row_ = std::clamp(row, 0, rows_ - 1);
+  col_ = std::clamp(col, 0, cols_ - 1);
   wrap_pending_ = false;
 }
 
 void EmulatedScreen::put_cell(int row, int col, ScreenCell c) {
-  if (row < 0 || row >= EMU_ROWS || col < 0 || col >= EMU_COLS) return;
-  cells_[static_cast<size_t>(row * EMU_COLS + col)] = c;
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
+  cells_[static_cast<size_t>(row * cols_ + col)] = c;
 }
 
 void EmulatedScreen::write_char_attr(uint8_t ch, uint8_t attr) {
@@ -38,12 +47,12 @@ void EmulatedScreen::write_char_attr(uint8_t ch, uint8_t attr) {
 }
 
 void EmulatedScreen::scroll_up() {
-  std::copy(cells_.begin() + EMU_COLS, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - EMU_COLS, cells_.end(), ScreenCell{});
+  std::copy(cells_.begin() + cols_, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - cols_, cells_.end(), ScreenCell{});
 }
 
 void EmulatedScreen::line_feed() {
-  if (row_ == EMU_ROWS - 1)
+  if (row_ == rows_ - 1)
     scroll_up();
   else
     ++row_;
@@ -66,8 +75,8 @@ bool EmulatedScreen::teletype(uint8_t ch) {
     default:
       break;
   }
-  cells_[static_cast<size_t>(row_ * EMU_COLS + col_)].ch = ch;
-  if (++col_ == EMU_COLS) {
+  cells_[static_cast<size_t>(row_ * cols_ + col_)].ch = ch;
+  if (++col_ == cols_) {
     col_ = 0;
     line_feed();
   }
@@ -81,7 +90,7 @@ void EmulatedScreen::ansi_print(uint8_t ch) {
     line_feed();
   }
   put_cell(row_, col_, ScreenCell{ch, ansi_attr_});
-  if (col_ == EMU_COLS - 1)
+  if (col_ == cols_ - 1)
     wrap_pending_ = true;
   else
     ++col_;
@@ -118,12 +127,12 @@ void EmulatedScreen::ansi_csi(uint8_t final_byte) {
     }
     case 'K':
       if (csi_param(0, 0) == 0) {
-        for (int c = col_; c < EMU_COLS; ++c) put_cell(row_, c, ScreenCell{});
+        for (int c = col_; c < cols_; ++c) put_cell(row_, c, ScreenCell{});
         wrap_pending_ = false;
       }
       break;
     case 'J':
-      if (csi_param(0, 0) == 2) cells_.fill(ScreenCell{});
+      if (csi_param(0, 0) == 2) std::fill(cells_.begin(), cells_.end(), ScreenCell{});
       break;
     case 'm':
       for (int i = 0;; ++i) {

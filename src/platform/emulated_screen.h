@@ -1,15 +1,21 @@
-// An emulated 80x25 text screen: cells of character and attribute, the BIOS
-// cursor, teletype output with wrap and scroll, and an interpreter for the ANSI
-// sequences the editor sends. The host and the scripted machine both draw on it.
+// An emulated text screen (80x25 unless made larger, as the PC's larger text
+// modes were): cells of character and attribute, the BIOS cursor, teletype
+// output with wrap and scroll, and an interpreter for the ANSI sequences the
+// editor sends. The host and the scripted machine both draw on it.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zimb {
 
-constexpr int EMU_ROWS = 25;
+constexpr int EMU_ROWS = 25;  // the size of a screen made without one
 constexpr int EMU_COLS = 80;
+// The BIOS passes a cursor's row and column in a byte each: a PC screen is
+// at most this large.
+constexpr int EMU_BIOS_MAX = 255;
+// Any emulated screen (the ANSI console's copy follows the terminal).
+constexpr int EMU_MAX = 1024;
 constexpr uint8_t ATTR_NORMAL = 0x07;   // light grey on black
 constexpr uint8_t ATTR_INVERSE = 0x70;  // black on light grey
 
@@ -24,6 +30,14 @@ bool attr_is_inverse(uint8_t attr);
 
 class EmulatedScreen {
  public:
+  EmulatedScreen() : EmulatedScreen(EMU_ROWS, EMU_COLS) {}
+  EmulatedScreen(int rows, int cols) { resize(rows, cols); }
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  // A new size (clamped to 1..EMU_MAX): the screen is blank, the cursor home.
+  void resize(int rows, int cols);
+
   const ScreenCell& cell(int row, int col) const;
   std::string row_text(int row) const;
   int cursor_row() const { return row_; }
@@ -56,10 +70,12 @@ class EmulatedScreen {
   void ansi_csi(uint8_t final_byte);
   int csi_param(int index, int fallback) const;
 
-  std::array<ScreenCell, EMU_ROWS * EMU_COLS> cells_{};
+  int rows_ = 0;
+  int cols_ = 0;
+  std::vector<ScreenCell> cells_;
   int row_ = 0;
   int col_ = 0;
-  bool wrap_pending_ = false;  // ANSI: a character was written in column 79
+  bool wrap_pending_ = false;  // ANSI: a character was written in the last column
   uint8_t ansi_attr_ = ATTR_NORMAL;
   Parse parse_ = Parse::Text;
   std::string csi_params_;     // parameter bytes of the sequence being read

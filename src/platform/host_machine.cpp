@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -40,6 +41,8 @@ struct HostMachine::Impl {
   void translate_input();
   [[noreturn]] void end_of_input();
   void follow_size();
+  bool fixed_size() const { return kind == ConsoleKind::Wang || kind == ConsoleKind::WangPc; }
+  void screen_size_for(int term_rows, int term_cols, int& rows, int& cols) const;
 
   ConsoleKind kind;
   KeyStyle style;
@@ -52,7 +55,20 @@ struct HostMachine::Impl {
   std::deque<uint8_t> keys;    // console bytes ready for the editor
   bool resize_pending = false;  // the terminal changed size; not yet redrawn
   bool too_small = false;       // below 80x25: only the notice is shown
+  bool size_due = false;        // the screen is to take the terminal's new size
 };
+
+// The console's screen for a terminal of the given size: the terminal's
+// size, at most what a PC's BIOS can address on the IBM console (the ANSI
+// console's copy of the screen has its own limit); 80x25 on the Wang consoles.
+void HostMachine::Impl::screen_size_for(int term_rows, int term_cols, int& rows, int& cols) const {
+  rows = 25;
+  cols = 80;
+  if (fixed_size()) return;
+  const int most = kind == ConsoleKind::Ibm ? EMU_BIOS_MAX : EMU_MAX;
+  rows = std::clamp(term_rows, HostTerminal::MIN_ROWS, most);
+  cols = std::clamp(term_cols, HostTerminal::MIN_COLS, most);
+}
 
 // The terminal is gone (end of input or hang-up): nothing more can be typed,
 // so the program ends (status 1) once the changed buffers are saved aside.
@@ -69,7 +85,8 @@ void HostMachine::Impl::take_input(int timeout_ms) {
 
 // After the terminal changed its size the whole screen is drawn again at
 // once, from the screen the editor last drew (the ANSI console's output is
-// interpreted onto `screen` as well, for this). Below 80x25 one line asks for
+// interpreted onto `screen` as well, for this); when the screen is to take
+// the new size, the next key wait tells the editor, which draws it anew. Below 80x25 one line asks for
 // a larger terminal and nothing else is drawn until it is large enough; keys
 // typed meanwhile wait. A change in the middle of an escape sequence waits for
 // its end, so the redraw never splits one.
@@ -90,6 +107,9 @@ void HostMachine::Impl::follow_size() {
     output.clear();
     return;
   }
+  int want_rows = 0, want_cols = 0;
+  screen_size_for(rows, cols, want_rows, want_cols);
+  if (want_rows != screen.rows() || want_cols != screen.cols()) size_due = true;
   output += mirror.update(screen);
   if (!emulated() && attr_is_inverse(screen.ansi_attribute())) output += "\x1b[7m";
 }
@@ -118,6 +138,12 @@ HostMachine::~HostMachine() { stop(); }
 std::string HostMachine::start() {
   std::string refused = impl_->terminal.start();
   if (!refused.empty()) return refused;
+  int term_rows = 0, term_cols = 0;
+  if (HostTerminal::size(term_rows, term_cols)) {
+    int rows = 0, cols = 0;
+    impl_->screen_size_for(term_rows, term_cols, rows, cols);
+    impl_->screen.resize(rows, cols);
+  }
   if (impl_->emulated()) {
     impl_->output += "\x1b[2J";  // a larger terminal shows nothing beside the 80x25 screen
     impl_->mirror.invalidate();
@@ -154,6 +180,37 @@ uint8_t HostMachine::dos_direct_input() {
   uint8_t byte = impl_->keys.front();
   impl_->keys.pop_front();
   return byte;
+}
+
+void HostMachine::screen_size(int& rows, int& cols) {
+  rows = impl_->screen.rows();
+  cols = impl_->screen.cols();
+}
+
+// The screen takes the terminal's new size only here, between keys, so that
+// nothing the editor draws meanwhile lands on a screen it does not know.
+bool HostMachine::await_input() {
+  flush();
+  for (;;) {
+    if (impl_->size_due && !impl_->too_small && impl_->screen.ansi_idle()) {
+      impl_->size_due = false;
+      int rows = 0, cols = 0;
+      if (HostTerminal::size(rows, cols)) {
+        int want_rows = 0, want_cols = 0;
+        impl_->screen_size_for(rows, cols, want_rows, want_cols);
+        if (want_rows != impl_->screen.rows() || want_cols != impl_->screen.cols()) {
+          impl_->screen.resize(want_rows, want_cols);
+          impl_->output += "\x1b[0m\x1b[H\x1b[2J";
+          impl_->mirror.invalidate();
+          return false;
+        }
+      }
+    }
+    if (!impl_->keys.empty() && !impl_->too_small) return true;
+    impl_->take_input(-1);
+    impl_->translate_input();
+    flush();  // a change of size is drawn at once
+  }
 }
 
 uint8_t HostMachine::dos_input_no_echo() {

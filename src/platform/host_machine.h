@@ -45,6 +45,8 @@ class HostMachine : public Machine {
   void port_write(uint16_t port, uint8_t value) override;
   void flush() override;
   uint64_t clock_ms() override;
+  void screen_size(int& rows, int& cols) override;
+  bool await_input() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

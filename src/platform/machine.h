@@ -47,6 +47,19 @@ class Machine {
   // Host service with no DOS counterpart: send buffered output to the screen.
   virtual void flush() = 0;
 
+  // Host service: the size of the console's screen. A console on a terminal
+  // takes the terminal's size (never less than 80x25); the Wang consoles keep
+  // their 80x25 screen memory.
+  virtual void screen_size(int& rows, int& cols) {
+    rows = 25;
+    cols = 80;
+  }
+
+  // Host service beside function 07h: waits until a key is ready (true) or
+  // the screen changed its size (false, once per change; screen_size then
+  // tells the new size and the screen is blank until the editor redraws).
+  virtual bool await_input() { return true; }
+
   // Host service: a monotonic clock in milliseconds, for throttling progress
   // messages to what the eye can read.
   virtual uint64_t clock_ms() = 0;

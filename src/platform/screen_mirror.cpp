@@ -21,15 +21,21 @@ void append_move(std::string& out, int row, int col) {
 
 std::string ScreenMirror::update(const EmulatedScreen& screen) {
   std::string out;
+  if (screen.rows() != rows_ || screen.cols() != cols_) {
+    rows_ = screen.rows();
+    cols_ = screen.cols();
+    shown_.assign(static_cast<size_t>(rows_ * cols_), ScreenCell{});
+    valid_ = false;
+  }
   bool full = !valid_;
   int term_row = -1;  // where the terminal cursor is; -1: not known
   int term_col = -1;
   bool term_inverse = false;
   if (full) out += "\x1b[0m";
-  for (int r = 0; r < EMU_ROWS; ++r) {
-    for (int c = 0; c < EMU_COLS; ++c) {
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < cols_; ++c) {
       const ScreenCell& want = screen.cell(r, c);
-      ScreenCell& shown = shown_[static_cast<size_t>(r * EMU_COLS + c)];
+      ScreenCell& shown = shown_[static_cast<size_t>(r * cols_ + c)];
       if (!full && want == shown) continue;
       if (r != term_row || c != term_col) append_move(out, r, c);
       bool inverse = attr_is_inverse(want.attr);
@@ -40,8 +46,8 @@ std::string ScreenMirror::update(const EmulatedScreen& screen) {
       out += mirror_char(want.ch);
       shown = want;
       term_row = r;
-      term_col = c + 1;  // after column 79 the terminal waits to wrap: moved explicitly
-      if (term_col == EMU_COLS) term_row = -1;
+      term_col = c + 1;  // after the last column the terminal waits to wrap: moved explicitly
+      if (term_col == cols_) term_row = -1;
     }
   }
   if (term_inverse) out += "\x1b[0m";

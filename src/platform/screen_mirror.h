@@ -1,8 +1,8 @@
 // Keeps a real terminal showing what an emulated screen holds: it remembers
 // what the terminal shows and produces the ANSI output for the changed cells.
 #pragma once
-#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/emulated_screen.h"
 
@@ -17,7 +17,9 @@ class ScreenMirror {
   void invalidate() { valid_ = false; }
 
  private:
-  std::array<ScreenCell, EMU_ROWS * EMU_COLS> shown_{};
+  std::vector<ScreenCell> shown_;  // rows_ x cols_ cells
+  int rows_ = 0;
+  int cols_ = 0;
   bool valid_ = false;
   int cursor_row_ = -1;  // terminal cursor as last placed
   int cursor_col_ = -1;

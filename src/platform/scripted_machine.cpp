@@ -18,6 +18,24 @@ struct ScriptedMachine::Impl {
   EmulatedScreen screen;
   EmulatedHardware hardware;
   std::deque<uint8_t> keys;
+  uint64_t keys_pushed = 0;     // key bytes pushed so far
+  uint64_t keys_taken = 0;      // and taken by the editor
+  struct Resize {
+    uint64_t after;             // due once this many key bytes were taken
+    int rows;
+    int cols;
+  };
+  std::deque<Resize> resizes;
+  bool resize_taken = false;    // the editor has not waited for a key since
+  std::vector<std::vector<std::string>> after_resize;
+  bool resize_due() const { return !resizes.empty() && resizes.front().after <= keys_taken; }
+  uint8_t take_key() {
+    uint8_t byte = keys.front();
+    keys.pop_front();
+    ++keys_taken;
+    return byte;
+  }
+  void set_size(int r, int c);
   std::string output;
   std::vector<BiosCall> bios_calls;
   std::vector<PortWrite> port_writes;
@@ -30,11 +48,55 @@ struct ScriptedMachine::Impl {
   uint64_t clock_step = 1000;
 };
 
+// The Wang consoles' screen memory is 80x25 whatever the terminal.
+void ScriptedMachine::Impl::set_size(int r, int c) {
+  if (kind == ConsoleKind::Wang || kind == ConsoleKind::WangPc) return;
+  screen.resize(r, c);
+}
+
 ScriptedMachine::ScriptedMachine(ConsoleKind kind) : impl_(std::make_unique<Impl>(kind)) {}
 ScriptedMachine::~ScriptedMachine() = default;
 
 void ScriptedMachine::push_bytes(std::string_view bytes) {
   for (char c : bytes) impl_->keys.push_back(static_cast<uint8_t>(c));
+  impl_->keys_pushed += bytes.size();
+}
+
+void ScriptedMachine::set_screen_size(int rows, int cols) { impl_->set_size(rows, cols); }
+
+void ScriptedMachine::push_resize(int rows, int cols) {
+  impl_->resizes.push_back(Impl::Resize{impl_->keys_pushed, rows, cols});
+}
+
+size_t ScriptedMachine::resizes_left() const { return impl_->resizes.size(); }
+const std::vector<std::vector<std::string>>& ScriptedMachine::screens_after_resize() const {
+  return impl_->after_resize;
+}
+
+void ScriptedMachine::screen_size(int& rows, int& cols) {
+  rows = impl_->screen.rows();
+  cols = impl_->screen.cols();
+}
+
+// A resize that is due comes before the keys pushed after it; running out of
+// keys fails the test.
+bool ScriptedMachine::await_input() {
+  if (impl_->resize_taken) {
+    impl_->resize_taken = false;
+    std::vector<std::string> shot;
+    for (int r = 0; r < impl_->screen.rows(); ++r) shot.push_back(impl_->screen.row_text(r));
+    shot.push_back(std::to_string(impl_->screen.cursor_row()) + "," + std::to_string(impl_->screen.cursor_col()));
+    impl_->after_resize.push_back(std::move(shot));
+  }
+  if (impl_->resize_due()) {
+    const Impl::Resize r = impl_->resizes.front();
+    impl_->resizes.pop_front();
+    impl_->set_size(r.rows, r.cols);
+    impl_->resize_taken = true;
+    return false;
+  }
+  if (impl_->keys.empty()) throw ScriptExhausted();
+  return true;
 }
 
 void ScriptedMachine::push_terminal_bytes(std::string_view bytes) {
@@ -83,21 +145,18 @@ void ScriptedMachine::dos_direct_output(uint8_t byte) {
 
 // A waiting 00h is the lead of an extended PC key: it is reported as "no key"
 // and left in the queue, so that the key reaches the command loop whole.
+// Keys behind a resize that is due wait for the key wait to report it.
 uint8_t ScriptedMachine::dos_direct_input() {
-  if (impl_->keys.empty() || impl_->keys.front() == 0) return 0;
-  uint8_t byte = impl_->keys.front();
-  impl_->keys.pop_front();
-  return byte;
+  if (impl_->keys.empty() || impl_->keys.front() == 0 || impl_->resize_due()) return 0;
+  return impl_->take_key();
 }
 
 uint8_t ScriptedMachine::dos_input_no_echo() {
   if (impl_->keys.empty()) throw ScriptExhausted();
-  uint8_t byte = impl_->keys.front();
-  impl_->keys.pop_front();
-  return byte;
+  return impl_->take_key();
 }
 
-bool ScriptedMachine::dos_input_status() { return !impl_->keys.empty(); }
+bool ScriptedMachine::dos_input_status() { return !impl_->keys.empty() && !impl_->resize_due(); }
 
 uint64_t ScriptedMachine::clock_ms() { return impl_->clock += impl_->clock_step; }
 void ScriptedMachine::set_clock_step(uint64_t ms) { impl_->clock_step = ms; }

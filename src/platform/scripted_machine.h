@@ -31,11 +31,21 @@ class ScriptedMachine : public Machine {
   // console's bytes the way the host machine translates them.
   void push_terminal_bytes(std::string_view bytes);
   size_t keys_left() const;
+  // The screen's size before the editor starts (80x25 by default). The Wang
+  // consoles keep 80x25 whatever is asked.
+  void set_screen_size(int rows, int cols);
+  // A change of the screen's size that the editor meets after the keys
+  // pushed so far, as a terminal's resize would come between keys.
+  void push_resize(int rows, int cols);
+  size_t resizes_left() const;
+  // The screen as it stood when the editor next waited for a key after each
+  // change of size: its rows, and the cursor as "row,col" last.
+  const std::vector<std::vector<std::string>>& screens_after_resize() const;
 
   // Every byte written through DOS function 06h since the last clear.
   const std::string& output() const;
   void clear_output();
-  // The 80 characters of a screen row as the console shows it now (the ANSI
+  // The characters of a screen row as the console shows it now (the ANSI
   // output interpreted for the ANSI kind; the emulated screen otherwise).
   std::string screen_row(int row) const;
   // 1 normal, 2 inverse, for the cell at (row, col).
@@ -90,6 +100,8 @@ class ScriptedMachine : public Machine {
   void port_write(uint16_t port, uint8_t value) override;
   void flush() override;
   uint64_t clock_ms() override;
+  void screen_size(int& rows, int& cols) override;
+  bool await_input() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

@@ -3,6 +3,7 @@
 // window over its buffer, asking for a full redraw, and window_popup.
 #include "store/window_cmds.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -273,6 +274,48 @@ Result window_reposition(Editor& ed, int16_t, int16_t, KeyCode) {
 Result move_window_up(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll_window(ed, n); }
 
 Result move_window_down(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll_window(ed, -int32_t{n}); }
+
+void windows_fit_screen(Editor& ed) {
+  StoreState& st = ed.store;
+  constexpr int least = 2;  // one text row and the mode line
+  const int total = ed.term.screen_rows - 1;
+  auto count_windows = [&st] {
+    int n = 0;
+    for (const Window* w = st.window_list; w != nullptr; w = w->w_next) ++n;
+    return n;
+  };
+  while (count_windows() * least > total) {
+    Window* victim = nullptr;  // the lowest window but the current one
+    for (Window* w = st.window_list; w != nullptr; w = w->w_next) {
+      if (w != st.current_window) victim = w;
+    }
+    if (victim == nullptr) break;
+    Window* before = window_before(ed, victim);
+    if (before == nullptr) st.window_list = victim->w_next;
+    else before->w_next = victim->w_next;
+    release_window(victim);
+  }
+  int old_total = 0;
+  for (const Window* w = st.window_list; w != nullptr; w = w->w_next) old_total += w->w_rows + 1;
+  if (old_total <= 0) return;
+  // Each window's lower edge at the same fraction of the screen as before,
+  // then every window given at least its least rows, the spare taken back
+  // from the windows below.
+  int used_old = 0;
+  int top = 0;
+  for (Window* w = st.window_list; w != nullptr; w = w->w_next) {
+    used_old += w->w_rows + 1;
+    int edge = static_cast<int>((int64_t{used_old} * total + old_total / 2) / old_total);
+    int windows_below = 0;
+    for (const Window* b = w->w_next; b != nullptr; b = b->w_next) ++windows_below;
+    if (w->w_next == nullptr) edge = total;
+    edge = std::clamp(edge, top + least, total - windows_below * least);
+    w->w_toprow = static_cast<int16_t>(top);
+    w->w_rows = static_cast<int16_t>(edge - top - 1);
+    w->w_flags |= WF_REDRAW;
+    top = edge;
+  }
+}
 
 Window* window_popup(Editor& ed) {
   StoreState& st = ed.store;

@@ -22,6 +22,12 @@ Result window_reposition(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result move_window_up(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result move_window_down(Editor& ed, int16_t f, int16_t n, KeyCode key);
 
+// After the screen changed its height: the windows share the rows above the
+// echo line in the proportions they had, each at least one text row and its
+// mode line. Windows that no longer fit (the lowest first, never the current
+// one) are closed. Every window is redrawn and keeps its cursor in view.
+void windows_fit_screen(Editor& ed);
+
 // A window other than the current one, splitting the current window when it
 // is the only one; null when the split fails (it has said why).
 Window* window_popup(Editor& ed);

@@ -48,6 +48,7 @@ void erase_columns(Editor& ed, int from, int to) {
     }
     ed.term.tt_col = static_cast<int16_t>(c - 1);
   }
+  if (ed.echo.echo_shown.size() > static_cast<size_t>(from)) ed.echo.echo_shown.resize(static_cast<size_t>(from));
 }
 
 // The line editor's state while a reply is typed.
@@ -153,6 +154,7 @@ Result replay_reply(Editor& ed, char* buf, int size) {
 }  // namespace
 
 void echo_message(Editor& ed, const char* text) {
+  if (static_cast<size_t>(echo_row(ed)) >= ed.screen.virtual_screen.size()) return;  // before vt_init
   VideoRow& row = ed.screen.virtual_screen[static_cast<size_t>(echo_row(ed))];
   row.v_color = 1;
   row.v_flags |= VFCHG;
@@ -194,7 +196,8 @@ void echo_clear(Editor& ed) {
 // what it shows is unknown: a colour no row has makes the next send of the
 // echo row rewrite all of it, leaving nothing of a longer prompt behind.
 void echo_row_unknown(Editor& ed) {
-  ed.screen.physical_screen[static_cast<size_t>(echo_row(ed))].v_color = ECHO_ROW_UNKNOWN;
+  const auto row = static_cast<size_t>(echo_row(ed));
+  if (row < ed.screen.physical_screen.size()) ed.screen.physical_screen[row].v_color = ECHO_ROW_UNKNOWN;
 }
 
 void echo_putc(Editor& ed, uint8_t c) {
@@ -208,6 +211,10 @@ void echo_putc(Editor& ed, uint8_t c) {
     c ^= 0x40;
   }
   const int16_t col = ed.term.tt_col;
+  if (col >= 0) {
+    ed.echo.echo_shown.resize(static_cast<size_t>(col), ' ');
+    ed.echo.echo_shown.push_back(static_cast<char>(c));
+  }
   // A byte put in the last column by the way of the others would wrap, and
   // on the PC, whose teletype wraps at once, scroll the whole screen.
   if (col == ed.term.screen_cols - 1)
@@ -215,6 +222,17 @@ void echo_putc(Editor& ed, uint8_t c) {
   else
     tt_putc(ed, c);
   ed.term.tt_col = static_cast<int16_t>(col + 1);
+}
+
+void echo_show_reply(Editor& ed) {
+  if (!ed.echo.reply_active) return;
+  const std::string shown = ed.echo.echo_shown;
+  tt_attr(ed, 1);
+  tt_move(ed, echo_row(ed), 0);
+  tt_eeol(ed);
+  ed.echo.echo_shown.clear();
+  for (char c : shown) echo_putc(ed, static_cast<uint8_t>(c));
+  tt_flush(ed);
 }
 
 void echo_format(Editor& ed, const char* prompt, EchoArg arg) {
@@ -259,6 +277,7 @@ void show_prompt(Editor& ed, const char* prompt, uint16_t flags, EchoArg arg) {
     tt_attr(ed, 1);
     tt_move(ed, echo_row(ed), 0);
     ed.echo.echo_used = 1;
+    ed.echo.echo_shown.clear();
   } else {
     echo_putc(ed, ' ');
   }
@@ -289,6 +308,14 @@ Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t f
 
   show_prompt(ed, prompt, flags, arg);
 
+  // Marks the reply as being typed until this returns, however it returns.
+  struct ReplyShown {
+    EchoState& echo;
+    explicit ReplyShown(EchoState& e) : echo(e) { echo.reply_active = true; }
+    ~ReplyShown() { echo.reply_active = false; }
+    ReplyShown(const ReplyShown&) = delete;
+    ReplyShown& operator=(const ReplyShown&) = delete;
+  } shown(ed.echo);
   Reply r{buf, size};
   r.start_col = ed.term.tt_col;
   bool quote = false;

@@ -26,6 +26,9 @@ Result echo_yesno(Editor& ed, const char* question);
 void echo_report(Editor& ed, const std::string& text);
 void echo_pause(Editor& ed, const char* text);
 void echo_putc(Editor& ed, uint8_t c);
+// Shows again, on a redrawn screen, the prompt and reply being typed (nothing
+// when no reply is being typed).
+void echo_show_reply(Editor& ed);
 void echo_format(Editor& ed, const char* prompt, EchoArg arg);
 // The colour of the physical echo row while the terminal's row is unknown: no
 // row is ever drawn in it, so the next send of the echo row rewrites it all.

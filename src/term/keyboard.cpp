@@ -5,6 +5,7 @@
 
 #include "editor.h"
 #include "platform/machine.h"
+#include "term/echo.h"
 #include "term/screen_output.h"
 
 namespace zimb {
@@ -135,6 +136,19 @@ void detect_machine(Editor& ed) {
   }
 }
 
+namespace {
+
+// The console's screen took a new size while the editor waited for a key:
+// everything is laid out and drawn again at once, and a reply being typed
+// is shown again where it was.
+void screen_size_changed(Editor& ed) {
+  tt_take_size(ed);
+  ed.hooks.screen_resized(ed);
+  echo_show_reply(ed);
+}
+
+}  // namespace
+
 // The key read ahead by a poll comes first; otherwise wait for one with
 // Ctrl-Break checking on.
 uint8_t tt_getc(Editor& ed) {
@@ -144,6 +158,7 @@ uint8_t tt_getc(Editor& ed) {
     return c;
   }
   break_on(ed);
+  while (!ed.machine->await_input()) screen_size_changed(ed);
   uint8_t c = ed.machine->dos_input_no_echo();
   break_off(ed);
   return c;

@@ -4,6 +4,8 @@
 // escape sequences through DOS console output.
 #include "term/screen_output.h"
 
+#include <algorithm>
+
 #include "editor.h"
 #include "platform/machine.h"
 
@@ -59,8 +61,16 @@ bool inverse(const Editor& ed) { return ed.term.tt_attrib == 2; }
 
 void tt_open(Editor& ed) {
   if (ed.term.is_wang && !ed.term.is_ibm) ed.term.wang_port = find_wang_port(*ed.machine);
-  ed.term.screen_rows = 25;
-  ed.term.screen_cols = 80;
+  tt_take_size(ed);
+}
+
+// The screen's size as the console has it now; never below 80x25, and within
+// what the row and column counters hold.
+void tt_take_size(Editor& ed) {
+  int rows = SCREEN_ROWS, cols = SCREEN_COLS;
+  ed.machine->screen_size(rows, cols);
+  ed.term.screen_rows = static_cast<int16_t>(std::clamp(rows, SCREEN_ROWS, SCREEN_MAX));
+  ed.term.screen_cols = static_cast<int16_t>(std::clamp(cols, SCREEN_COLS, SCREEN_MAX));
 }
 
 // Nothing to undo on the console; pending host output is sent.
@@ -88,7 +98,7 @@ void tt_eeol(Editor& ed) {
     uint8_t row = 0;
     uint8_t col = 0;
     ed.machine->bios_read_cursor(row, col);
-    for (int c = col; c < SCREEN_COLS - 1; ++c) ed.machine->bios_teletype(' ');
+    for (int c = col; c < ed.term.screen_cols - 1; ++c) ed.machine->bios_teletype(' ');
     ed.machine->bios_set_cursor(row, col);
   } else {
     send(ed, ESC);
@@ -98,7 +108,7 @@ void tt_eeol(Editor& ed) {
 
 void tt_eeop(Editor& ed) {
   if (ed.term.is_ibm) {
-    for (int i = 0; i < ed.term.screen_rows * SCREEN_COLS; ++i) ed.machine->bios_teletype(' ');
+    for (int i = 0; i < ed.term.screen_rows * ed.term.screen_cols; ++i) ed.machine->bios_teletype(' ');
   } else {
     tt_attr(ed, 1);
     send(ed, ESC);
@@ -150,19 +160,20 @@ void tt_beep(Editor& ed) {
   tt_flush(ed);
 }
 
-// Cells that would fall outside the screen (a bad row, or past column 80 of
-// the row) are not written.
+// Cells that would fall outside the screen (a bad row, or past the last
+// column of the row) are not written. The Wang screen memory is 80x25.
 void putline(Editor& ed, int row, int col, int count, const char* text) {
-  if (!ed.term.direct_video || row < 1 || row > SCREEN_ROWS) return;
+  if (!ed.term.direct_video || row < 1 || row > ed.term.screen_rows) return;
   if (ed.term.is_ibm) {
     uint8_t attr = inverse(ed) ? ATTR_IBM_INVERSE : ATTR_IBM_NORMAL;
     for (int i = 0; i < count; ++i) {
       int c = col - 1 + i;
-      if (c < 0 || c >= SCREEN_COLS) continue;
+      if (c < 0 || c >= ed.term.screen_cols) continue;
       ed.machine->bios_set_cursor(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(c));
       ed.machine->bios_write_char_attr(static_cast<uint8_t>(text[i]), attr);
     }
   } else if (ed.term.is_wang) {
+    if (row > SCREEN_ROWS) return;
     uint16_t attr = inverse(ed) ? ATTR_WANG_INVERSE : ATTR_WANG_NORMAL;
     ed.machine->port_write(ed.term.wang_port, 1);
     for (int i = 0; i < count; ++i) {

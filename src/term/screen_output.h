@@ -8,6 +8,8 @@ namespace zimb {
 struct Editor;
 
 void tt_open(Editor& ed);
+// Takes the console's screen size into screen_rows and screen_cols.
+void tt_take_size(Editor& ed);
 void tt_close(Editor& ed);
 void tt_move(Editor& ed, int row, int col);
 void tt_eeol(Editor& ed);

@@ -25,6 +25,10 @@ struct TermState {
 
 struct EchoState {
   uint16_t echo_used = 0;       // a message or prompt is on the echo line
+  // While a reply is typed: what the reply editor has written on the echo
+  // row, one character per column, so a redrawn screen can show it again.
+  bool reply_active = false;
+  std::string echo_shown;
   // Consistency reports that should never appear, shown on the echo line as
   // they happen and written to standard error once the terminal is restored.
   std::vector<std::string> reports;

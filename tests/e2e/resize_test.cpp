@@ -41,11 +41,25 @@ TEST_P(ResizeTest, TooSmallShowsNoticeAndKeepsKeysUntilLargeEnough) {
   EXPECT_TRUE(s.row_all_reverse(kModeRow)) << report(s);
   EXPECT_EQ(s.row_text(0).find("Make the terminal"), std::string::npos);
 
-  // Larger than needed: the same screen again, drawn at once without a key.
+  // Larger: the screen takes every row at once, without a key; the window
+  // grows to the new height and its mode line moves to the row above the
+  // echo line.
   s.resize(30, 100);
-  ASSERT_TRUE(s.wait_quiet(300));
-  EXPECT_TRUE(s.wait_for_text(kModeRow, "CURSOR=00000001,")) << report(s);
+  ASSERT_TRUE(s.wait_for_text(28, "CURSOR=00000001,")) << report(s);
   EXPECT_TRUE(s.wait_for_text(0, hex_row(0, bytes.substr(0, 16)))) << report(s);
+  EXPECT_TRUE(s.row_all_reverse(28)) << report(s);
+  EXPECT_EQ(s.row_text(kModeRow).find_first_not_of(' '), std::string::npos) << report(s);
+
+  // A prompt being answered is shown again after a change of size.
+  s.send("\x1bx");
+  ASSERT_TRUE(s.wait_for_text(29, ": ")) << report(s);
+  s.send("disp");
+  ASSERT_TRUE(s.wait_for_text(29, "disp")) << report(s);
+  s.resize(40, 120);
+  ASSERT_TRUE(s.wait_for_text(38, "CURSOR=00000001,")) << report(s);
+  EXPECT_TRUE(s.wait_for_text(39, "disp")) << report(s);
+  s.send("lay-hex\r");
+  ASSERT_TRUE(s.wait_for_text(38, "HEX")) << report(s);
 
   s.send(kCtlXCtlC);
   EXPECT_TRUE(s.wait_exit().has_value()) << report(s);

@@ -31,20 +31,21 @@ std::string size_name(const ::testing::TestParamInfo<Size>& param) {
 
 class StartupTest : public ZimbTest, public ::testing::WithParamInterface<Size> {};
 
-// A terminal of at least 80x25 shows the editor's screen in its top-left
-// 80x25 corner: the window, the mode line on row 23, the echo line on row 24.
+// The editor's screen is the terminal's: the window takes every row but the
+// last two, its mode line spans the width, the echo line is the last row.
 TEST_P(StartupTest, EmptyBufferMainScreen) {
   PtyOptions o;
   o.rows = GetParam().rows;
   o.cols = GetParam().cols;
   PtySession& s = start(o);
   ASSERT_TRUE(s.started());
-  std::string mode = empty_buffer_mode_line("main", "", false);
-  ASSERT_TRUE(s.wait_for_row(kModeRow, mode)) << report(s);
+  const int mode_row = o.rows - 2;
+  std::string mode = empty_buffer_mode_line("main", "", false, o.cols);
+  ASSERT_TRUE(s.wait_for_row(mode_row, mode)) << report(s);
   ASSERT_TRUE(s.wait_quiet(150));
 
-  EXPECT_EQ(drawn_rows(s, o.rows, kModeRow), std::vector<int>{}) << report(s);
-  for (int col = 0; col < 80; ++col) EXPECT_TRUE(s.is_reverse(kModeRow, col)) << "col " << col;
+  EXPECT_EQ(drawn_rows(s, o.rows, mode_row), std::vector<int>{}) << report(s);
+  for (int col = 0; col < o.cols; ++col) EXPECT_TRUE(s.is_reverse(mode_row, col)) << "col " << col;
   // The cursor stands on the first digit of address 0 (after "          0: ").
   EXPECT_TRUE(s.wait_for_cursor(0, 13)) << report(s);
   EXPECT_EQ(s.bell_count(), 0);

@@ -36,14 +36,14 @@ inline constexpr const char* kVersion = "ZIMB, Ver 1.32,  11/07/91";
 // cursor on the first digit of address 0, in insert mode (the editor starts in
 // it), padded to 80 columns.
 inline std::string empty_buffer_mode_line(const std::string& bname, const std::string& fname,
-                                          bool auto_save) {
+                                          bool auto_save, int width = 80) {
   char line[128];
   std::snprintf(line, sizeof line, "ZIMB  I %-12s File: %-12s [RW]%s", bname.c_str(),
                 fname.c_str(), auto_save ? "[AU]" : "    ");
   char cursor[64];
   std::snprintf(cursor, sizeof cursor, "CURSOR=%08lX,%2X   HEX 8   %X", 0ul, 1u, 0u);
   std::string text = std::string(line) + cursor;
-  text.resize(80, ' ');
+  text.resize(static_cast<size_t>(width), ' ');
   return text;
 }
 

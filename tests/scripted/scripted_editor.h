@@ -62,10 +62,18 @@ inline int list_row_count(const Editor& ed) {
   return n;
 }
 
+// The size of the scripted console's screen at start-up.
+struct ScreenSize {
+  int rows = 25;
+  int cols = 80;
+};
+
 class ScriptedEditor {
  public:
-  explicit ScriptedEditor(ConsoleKind kind = ConsoleKind::Ansi, std::vector<std::string> files = {})
+  explicit ScriptedEditor(ConsoleKind kind = ConsoleKind::Ansi, std::vector<std::string> files = {},
+                          ScreenSize size = {})
       : machine(kind), ed(machine) {
+    machine.set_screen_size(size.rows, size.cols);
     try {
       startup(ed, files);
     } catch (const ProgramExit& e) {
@@ -105,10 +113,27 @@ class ScriptedEditor {
     return *this;
   }
 
-  // Runs the command loop until the keys are used up, then updates the screen.
+  // The screen changes its size after the keys pushed so far, as a terminal
+  // is resized between keys.
+  ScriptedEditor& resize(int rows, int cols) {
+    machine.push_resize(rows, cols);
+    return *this;
+  }
+
+  // Runs the command loop until the keys (and changes of size) are used up,
+  // then updates the screen.
   ScriptedEditor& run() {
     try {
-      while (!exited && machine.keys_left() > 0) command_loop_step(ed);
+      while (!exited && (machine.keys_left() > 0 || machine.resizes_left() > 0)) {
+        if (machine.keys_left() > 0) {
+          command_loop_step(ed);
+          continue;
+        }
+        try {
+          command_loop_step(ed);  // takes the change of size, then finds no key
+        } catch (const ScriptExhausted&) {
+        }
+      }
       if (!exited) update_screen(ed);
     } catch (const ProgramExit& e) {
       exited = true;

@@ -243,6 +243,10 @@ class SoakMachine : public ScriptedMachine {
  public:
   SoakMachine(ConsoleKind kind, KeyFeed& feed) : ScriptedMachine(kind), feed_(feed) {}
 
+  bool await_input() override {
+    if (keys_left() == 0) feed_.next_key(*this);
+    return ScriptedMachine::await_input();
+  }
   uint8_t dos_input_no_echo() override {
     if (keys_left() == 0) feed_.next_key(*this);
     return ScriptedMachine::dos_input_no_echo();

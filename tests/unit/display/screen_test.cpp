@@ -2,6 +2,7 @@
 // flags redraw, full redraws, cursor placement, and the direct-video consoles.
 #include "display/screen.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -307,7 +308,7 @@ TEST(UpdateScreen, RedrawsOnlyTheRowsTheFlagsName) {
     Window* w = rig.add_window(b, format_hex_bytes(), 0, 10);
     ScreenRig::put_cursor(w, 0x35);
     update_screen(rig.ed);
-    for (int i = 0; i <= 10; ++i) rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_text.fill('#');
+    for (int i = 0; i <= 10; ++i) std::fill(rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_text.begin(), rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_text.end(), '#');
     w->w_flags = c.flags;
     update_screen(rig.ed);
     for (int i = 0; i < 10; ++i) {
@@ -345,7 +346,7 @@ TEST(UpdateScreen, EmptyAsciiBufferShowsBlankRowsAndAddressZero) {
   ScreenRig rig;
   Buffer* b = rig.make_buffer("empty", {});
   Window* w = rig.add_window(b, format_for(RT_ASCII, RS_BYTE), 0, 23);
-  for (int i = 0; i < 23; ++i) rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_text.fill('#');
+  for (int i = 0; i < 23; ++i) std::fill(rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_text.begin(), rig.ed.screen.virtual_screen[static_cast<size_t>(i)].v_text.end(), '#');
   update_screen(rig.ed);
   for (int i = 0; i < 23; ++i) EXPECT_EQ(rig.machine.screen_row(i), padded("")) << "row " << i;
   EXPECT_NE(rig.virtual_text(23).find("CURSOR=00000000,   ASCII"), std::string::npos);

@@ -17,6 +17,36 @@ TEST(ScriptedMachine, KeysComeInOrderAndRunOut) {
   EXPECT_THROW(m.dos_input_no_echo(), ScriptExhausted);
 }
 
+// A change of size comes between the keys pushed before it and those after:
+// polls do not see the later keys until the key wait has reported it.
+TEST(ScriptedMachine, AResizeComesBetweenKeys) {
+  ScriptedMachine m(ConsoleKind::Ibm);
+  m.set_screen_size(43, 132);
+  m.push_bytes("a");
+  m.push_resize(70, 240);
+  m.push_bytes("b");
+  int rows = 0, cols = 0;
+  m.screen_size(rows, cols);
+  EXPECT_EQ(rows * 1000 + cols, 43132);
+  EXPECT_TRUE(m.await_input());
+  EXPECT_EQ(m.dos_input_no_echo(), 'a');
+  EXPECT_FALSE(m.dos_input_status());
+  EXPECT_EQ(m.dos_direct_input(), 0);
+  EXPECT_FALSE(m.await_input());
+  m.screen_size(rows, cols);
+  EXPECT_EQ(rows * 1000 + cols, 70240);
+  EXPECT_EQ(m.screen_row(69).size(), 240u);
+  EXPECT_TRUE(m.dos_input_status());
+  EXPECT_TRUE(m.await_input());
+  EXPECT_EQ(m.dos_input_no_echo(), 'b');
+  EXPECT_THROW(m.await_input(), ScriptExhausted);
+
+  ScriptedMachine wang(ConsoleKind::Wang);  // its screen memory is 80x25
+  wang.set_screen_size(43, 132);
+  wang.screen_size(rows, cols);
+  EXPECT_EQ(rows * 1000 + cols, 25080);
+}
+
 TEST(ScriptedMachine, PollLeavesAnExtendedKeyWhole) {
   ScriptedMachine m(ConsoleKind::Ibm);
   m.push_bytes(std::string("\0\x3b", 2));

@@ -3,6 +3,7 @@
 // terminal's bottom row shows afterwards.
 #include "term/echo.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -436,7 +437,7 @@ TEST(EchoAfterReply, AShorterMessageLeavesNoTraceOfTheAnsweredPrompt) {
   rig.type({'y', KEY_RETURN});
   EXPECT_EQ(echo_reply(rig.ed, "Buffer: ", rig.buf, 80), TRUE);
   VideoRow& row = rig.ed.screen.virtual_screen[24];
-  row.v_text.fill(' ');
+  std::fill(row.v_text.begin(), row.v_text.end(), ' ');
   row.v_text[0] = 'k';
   row.v_flags |= VFCHG;
   update_screen(rig.ed);

@@ -1,0 +1,166 @@
+// The whole screen: windows share every row of a screen larger than 80x25,
+// the echo line is its last row, and a change of size lays the windows out
+// again in their proportions, keeps each cursor in view and redraws at once,
+// a reply being typed included. The Wang consoles keep their 80x25.
+#include <string>
+#include <vector>
+
+#include "scripted_editor.h"
+#include "store/position.h"
+
+namespace zimb::test {
+namespace {
+
+struct Band {
+  int toprow;
+  int rows;
+  bool operator==(const Band&) const = default;
+};
+
+std::vector<Band> bands(const Editor& ed) {
+  std::vector<Band> out;
+  for (const Window* w = ed.store.window_list; w != nullptr; w = w->w_next) out.push_back({w->w_toprow, w->w_rows});
+  return out;
+}
+
+std::string text_of(const std::vector<Band>& bs) {
+  std::string s;
+  for (const Band& b : bs) s += "{" + std::to_string(b.toprow) + "," + std::to_string(b.rows) + "} ";
+  return s;
+}
+
+// Every window's mode line is drawn in inverse on the console's screen, and
+// the cursor stands within the current window.
+void expect_drawn(ScriptedEditor& s) {
+  for (const Window* w = s.ed.store.window_list; w != nullptr; w = w->w_next) {
+    const int mode = w->w_toprow + w->w_rows;
+    EXPECT_EQ(s.machine.screen_row(mode).substr(0, 4), "ZIMB") << "mode line on row " << mode;
+    EXPECT_EQ(s.machine.screen_color(mode, s.ed.term.screen_cols - 1), 2) << "mode line on row " << mode;
+  }
+  const Window* cw = s.ed.store.current_window;
+  EXPECT_GE(s.machine.screen_cursor_row(), cw->w_toprow);
+  EXPECT_LT(s.machine.screen_cursor_row(), cw->w_toprow + cw->w_rows);
+}
+
+std::string data_file(const std::string& dir) {
+  const std::string path = dir + "/data.bin";
+  std::string bytes(64 * 1024, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+class ScreenSizeTest : public ::testing::Test {
+ protected:
+  std::string dir_ = ::testing::TempDir();
+};
+
+TEST_F(ScreenSizeTest, WindowsShareEveryRowOfALargeScreen) {
+  struct Case {
+    ConsoleKind kind;
+    ScreenSize size;
+  };
+  for (const Case& c : {Case{ConsoleKind::Ansi, {43, 132}}, Case{ConsoleKind::Ibm, {70, 240}},
+                        Case{ConsoleKind::Ansi, {25, 80}}}) {
+    SCOPED_TRACE(std::to_string(c.size.rows) + "x" + std::to_string(c.size.cols));
+    ScriptedEditor s(c.kind, {data_file(dir_)}, c.size);
+    s.run();
+    const int rows = c.size.rows;
+    EXPECT_EQ(s.ed.term.screen_rows, rows);
+    EXPECT_EQ(s.ed.term.screen_cols, c.size.cols);
+    EXPECT_EQ(bands(s.ed), (std::vector<Band>{{0, rows - 2}})) << text_of(bands(s.ed));
+    EXPECT_NE(s.machine.screen_row(rows - 1).find("Read "), std::string::npos) << "the echo line is the last row";
+    expect_drawn(s);
+
+    // Split halves the window; enlarge and delete work over the real height.
+    s.keys("Ctl-X,2").run();
+    const int upper = (rows - 2 - 1) / 2;
+    EXPECT_EQ(bands(s.ed), (std::vector<Band>{{0, upper}, {upper + 1, rows - 2 - upper - 1}}))
+        << text_of(bands(s.ed));
+    s.keys("Ctl-U 5 Ctl-X,Z").run();
+    EXPECT_EQ(bands(s.ed), (std::vector<Band>{{0, upper + 5}, {upper + 6, rows - 2 - upper - 6}}))
+        << text_of(bands(s.ed));
+    expect_drawn(s);
+    s.keys("Ctl-X,0").run();
+    EXPECT_EQ(bands(s.ed), (std::vector<Band>{{0, rows - 2}})) << text_of(bands(s.ed));
+    expect_drawn(s);
+  }
+}
+
+TEST_F(ScreenSizeTest, AChangeOfSizeKeepsTheWindowsProportions) {
+  ScriptedEditor s(ConsoleKind::Ansi, {data_file(dir_)});
+  s.keys("Ctl-X,2 Ctl-X,2").run();  // 5 | 5 | 11 rows of the 23
+  ASSERT_EQ(bands(s.ed), (std::vector<Band>{{0, 5}, {6, 5}, {12, 11}})) << text_of(bands(s.ed));
+  struct Step {
+    int rows, cols;
+    std::vector<Band> want;
+  };
+  const std::vector<Step> steps = {
+      {43, 132, {{0, 10}, {11, 9}, {21, 20}}},
+      {70, 240, {{0, 17}, {18, 16}, {35, 33}}},
+      {25, 80, {{0, 5}, {6, 5}, {12, 11}}},
+      {26, 80, {{0, 5}, {6, 6}, {13, 11}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.rows) + "x" + std::to_string(step.cols));
+    s.resize(step.rows, step.cols).run();
+    EXPECT_EQ(s.ed.term.screen_rows, step.rows);
+    EXPECT_EQ(s.ed.term.screen_cols, step.cols);
+    EXPECT_EQ(bands(s.ed), step.want) << text_of(bands(s.ed));
+    expect_drawn(s);
+  }
+}
+
+TEST_F(ScreenSizeTest, AShrinkingScreenKeepsTheCursorInViewAndClosesWindowsThatNoLongerFit) {
+  ScriptedEditor s(ConsoleKind::Ibm, {data_file(dir_)}, {70, 240});
+  // More windows than 25 rows can hold; the current one is the lowest but one.
+  for (int i = 0; i < 15; ++i) s.keys("Ctl-X,2 Ctl-X,N").run();
+  ASSERT_GT(bands(s.ed).size(), 12u) << text_of(bands(s.ed));
+  while (s.ed.store.current_window->w_next == nullptr || s.ed.store.current_window->w_next->w_next != nullptr)
+    s.keys("Ctl-X,N").run();
+  const Window* current = s.ed.store.current_window;
+  s.keys("Ctl-U 9 Ctl-X,Z").run();
+  s.keys("Ctl-U 4 0 Ctl-N").run();  // the cursor 40 rows down
+  const Addr at = cursor_addr(current);
+  s.resize(25, 80).run();
+  EXPECT_EQ(bands(s.ed).size(), 12u) << text_of(bands(s.ed));
+  EXPECT_EQ(s.ed.store.current_window, current);
+  EXPECT_EQ(cursor_addr(current), at);
+  expect_drawn(s);
+  int row = 0;
+  for (const Band& b : bands(s.ed)) {
+    EXPECT_EQ(b.toprow, row);
+    EXPECT_GE(b.rows, 1);
+    row = b.toprow + b.rows + 1;
+  }
+  EXPECT_EQ(row, 24);
+}
+
+TEST_F(ScreenSizeTest, AReplyBeingTypedIsShownAgainAfterAChangeOfSize) {
+  for (ConsoleKind kind : {ConsoleKind::Ansi, ConsoleKind::Ibm}) {
+    ScriptedEditor s(kind, {data_file(dir_)});
+    s.keys("Esc,X d i s p").resize(43, 132).keys("l a y - b i n a r y Return").run();
+    ASSERT_EQ(s.machine.screens_after_resize().size(), 1u);
+    const std::vector<std::string>& shot = s.machine.screens_after_resize()[0];
+    ASSERT_EQ(shot.size(), 44u);
+    EXPECT_EQ(shot[42].substr(0, 25), "Command to execute: disp ") << shot[42];
+    EXPECT_EQ(shot[41].substr(0, 4), "ZIMB") << "the screen is drawn anew";
+    EXPECT_EQ(shot[43], "42,24");
+    EXPECT_NE(s.machine.screen_row(41).find(" BIN "), std::string::npos) << s.machine.screen_row(41);
+  }
+}
+
+TEST_F(ScreenSizeTest, TheWangConsolesKeepTheirScreenMemorySize) {
+  for (ConsoleKind kind : {ConsoleKind::Wang, ConsoleKind::WangPc}) {
+    ScriptedEditor s(kind, {data_file(dir_)}, {43, 132});
+    s.resize(70, 240).run();
+    EXPECT_EQ(s.ed.term.screen_rows, 25);
+    EXPECT_EQ(s.ed.term.screen_cols, 80);
+    EXPECT_EQ(bands(s.ed), (std::vector<Band>{{0, 23}}));
+  }
+}
+
+}  // namespace
+}  // namespace zimb::test
