@@ -3,7 +3,8 @@
 // to its end, a page and a far byte, typing one byte near its start (CPU time)
 // and the memory after it, yanking 1 MiB, and saving it after that one change;
 // beside what the machine itself needs to read (cat) and write (dd with fsync)
-// the same amount. Then the search and compare figures (search_bench.cpp)
+// the same amount. Then the screen figures at 80x25 and 240x70
+// (screen_bench.cpp), the search and compare figures (search_bench.cpp)
 // and the undo history's (undo_bench.cpp).
 // Usage: zimb_bench [DIRECTORY] [MEBIBYTES]
 #include <time.h>
@@ -25,6 +26,7 @@
 #include "platform/scripted_machine.h"
 #include "search_bench.h"
 #include "save_bench.h"
+#include "screen_bench.h"
 #include "undo_bench.h"
 #include "store/line.h"
 #include "store/line_edit.h"
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
   if (only == "save") zimb::bench::run_save_bench(dir, mib);
   if (only == "search") zimb::bench::run_search_bench(dir, mib);
   if (only == "undo") zimb::bench::run_undo_bench(dir, mib);
+  if (only == "screen") zimb::bench::run_screen_bench(dir, mib);
   if (!only.empty()) return 0;
   const std::string path = dir + "/zimb-bench.bin";
   const std::string copy = dir + "/zimb-bench-copy.bin";
@@ -131,6 +134,7 @@ int main(int argc, char** argv) {
   }
   std::remove(path.c_str());
   std::remove(copy.c_str());
+  zimb::bench::run_screen_bench(dir, mib);
   zimb::bench::run_search_bench(dir, mib);
   zimb::bench::run_undo_bench(dir, mib);
   zimb::bench::run_save_bench(dir, mib);

@@ -222,8 +222,7 @@ void vt_size(Editor& ed) {
 
 void screen_resized(Editor& ed) {
   vt_size(ed);
-  windows_fit_screen(ed);
-  fit_window_formats(ed);
+  ed.screen.layout_due = true;
   update_screen(ed);
 }
 
@@ -269,6 +268,10 @@ void vt_eeol(Editor& ed) {
 // the changed rows (all rows, after clearing the terminal, when the screen is
 // garbage) and leaves the terminal cursor on the current window's cursor.
 void update_screen(Editor& ed) {
+  if (ed.screen.layout_due && windows_fit_screen(ed)) {
+    ed.screen.layout_due = false;
+    fit_window_formats(ed);  // and their rows as wide as the screen now is
+  }
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {

@@ -36,6 +36,7 @@ struct ScreenState {
   int vt_row = 0;               // the virtual cursor
   int vt_col = 0;
   bool screen_garbage = true;   // next update clears the terminal and resends all
+  bool layout_due = false;      // the windows wait to be laid out for a new screen size
   // One record per constant format and byte count, made when first asked for
   // and kept while the editor lives, so every w_format stays valid and equal
   // layouts are shared. Byte counts are bounded, and so is the list.

@@ -275,7 +275,7 @@ Result move_window_up(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll_w
 
 Result move_window_down(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll_window(ed, -int32_t{n}); }
 
-void windows_fit_screen(Editor& ed) {
+bool windows_fit_screen(Editor& ed) {
   StoreState& st = ed.store;
   constexpr int least = 2;  // one text row and the mode line
   const int total = ed.term.screen_rows - 1;
@@ -284,6 +284,9 @@ void windows_fit_screen(Editor& ed) {
     for (const Window* w = st.window_list; w != nullptr; w = w->w_next) ++n;
     return n;
   };
+  bool current_listed = false;
+  for (const Window* w = st.window_list; w != nullptr; w = w->w_next) current_listed |= w == st.current_window;
+  if (!current_listed && count_windows() * least > total) return false;
   while (count_windows() * least > total) {
     Window* victim = nullptr;  // the lowest window but the current one
     for (Window* w = st.window_list; w != nullptr; w = w->w_next) {
@@ -297,7 +300,7 @@ void windows_fit_screen(Editor& ed) {
   }
   int old_total = 0;
   for (const Window* w = st.window_list; w != nullptr; w = w->w_next) old_total += w->w_rows + 1;
-  if (old_total <= 0) return;
+  if (old_total <= 0) return true;
   // Each window's lower edge at the same fraction of the screen as before,
   // then every window given at least its least rows, the spare taken back
   // from the windows below.
@@ -315,6 +318,7 @@ void windows_fit_screen(Editor& ed) {
     w->w_flags |= WF_REDRAW;
     top = edge;
   }
+  return true;
 }
 
 Window* window_popup(Editor& ed) {

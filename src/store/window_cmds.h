@@ -26,7 +26,11 @@ Result move_window_down(Editor& ed, int16_t f, int16_t n, KeyCode key);
 // echo line in the proportions they had, each at least one text row and its
 // mode line. Windows that no longer fit (the lowest first, never the current
 // one) are closed. Every window is redrawn and keeps its cursor in view.
-void windows_fit_screen(Editor& ed);
+// False, with nothing changed, when windows would have to be closed while the
+// current window is none of them (a pattern being entered on the echo line,
+// whose caller holds on to the window it came from): the caller tries again
+// once that is over.
+bool windows_fit_screen(Editor& ed);
 
 // A window other than the current one, splitting the current window when it
 // is the only one; null when the split fails (it has said why).

@@ -152,6 +152,28 @@ TEST_F(ScreenSizeTest, AReplyBeingTypedIsShownAgainAfterAChangeOfSize) {
   }
 }
 
+// A change of size while a search pattern is typed on the echo line: the
+// windows are laid out again (or, when they no longer fit, once the entry
+// ends), and the search goes on with what was typed.
+TEST_F(ScreenSizeTest, AChangeOfSizeDuringPatternEntryLosesNothing) {
+  ScriptedEditor s(ConsoleKind::Ibm, {data_file(dir_)}, {70, 240});
+  for (int i = 0; i < 20; ++i) s.keys("Ctl-X,2 Ctl-X,N").run();
+  const size_t windows = bands(s.ed).size();
+  ASSERT_GT(windows, 12u);
+  s.keys("Ctl-X,N").run();
+  const Window* current = s.ed.store.current_window;
+  s.keys("Esc,S 0 7").resize(25, 80).keys("0 E Return").run();
+  EXPECT_EQ(s.ed.store.current_window, current);
+  EXPECT_EQ(cursor_addr(current), 1u) << "07 0E is found at 1";
+  EXPECT_EQ(bands(s.ed).size(), 12u);
+  expect_drawn(s);
+
+  s.keys("Esc,S 0 7").resize(43, 132).keys("0 E Return Esc,T").run();
+  EXPECT_EQ(cursor_addr(current), 0x101u) << "and again at 101";
+  EXPECT_EQ(bands(s.ed).size(), 12u);
+  expect_drawn(s);
+}
+
 TEST_F(ScreenSizeTest, TheWangConsolesKeepTheirScreenMemorySize) {
   for (ConsoleKind kind : {ConsoleKind::Wang, ConsoleKind::WangPc}) {
     ScriptedEditor s(kind, {data_file(dir_)}, {43, 132});

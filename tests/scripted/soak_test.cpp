@@ -202,6 +202,19 @@ class KeyFeed {
   void check_screen(SoakMachine& m);
 
   std::vector<std::string> session_files() { return soak::session_files(session_rng_); }
+  // The screen a session starts on (80x25 half the time), the one it is
+  // resized to, and after how many commands.
+  struct Screens {
+    int rows, cols;
+    int later_rows, later_cols;
+    int resize_after;
+  };
+  Screens session_screens() {
+    static constexpr int SIZES[][2] = {{25, 80}, {25, 80}, {43, 132}, {70, 240}, {30, 100}};
+    const auto* first = SIZES[session_rng_.below(std::size(SIZES))];
+    const auto* later = SIZES[session_rng_.below(std::size(SIZES))];
+    return {first[0], first[1], later[0], later[1], static_cast<int>(session_rng_.below(200))};
+  }
   // The editor's own chunk sizes half the time, one of the others otherwise;
   // always its own while the directory holds a file of gigabytes.
   const Layout& session_layout(bool far_file_present) {
@@ -400,11 +413,14 @@ void run_sessions(const RunPlan& plan, KeyFeed& feed) {
     machine.ed = &ed;
     const std::vector<std::string> files = feed.session_files();
     const Layout& layout = feed.session_layout(far_file_present());
+    const KeyFeed::Screens screens = feed.session_screens();
+    machine.set_screen_size(screens.rows, screens.cols);
     ed.store.read_chunk_size = layout.read_chunk_size;
     ed.store.insert_slack = layout.insert_slack;
     ed.store.mapped_chunk_size = layout.mapped_chunk_size;
     ed.store.map_files = layout.map_files;
-    std::string note = "session " + std::to_string(++session) + ", " + layout.name + ":";
+    std::string note = "session " + std::to_string(++session) + ", " + layout.name + ", " +
+                       std::to_string(screens.cols) + "x" + std::to_string(screens.rows) + ":";
     for (const std::string& f : files) note += " " + f;
     feed.event(note);
     try {
@@ -417,7 +433,12 @@ void run_sessions(const RunPlan& plan, KeyFeed& feed) {
     for (auto& entry : ed.keys.entries)
       if (std::strcmp(entry->c_name, SHELL_ESCAPE) == 0) entry->c_func = shell_escape_guard;
     bool exited = false;
+    int commands = 0;
     while (!feed.ended()) {
+      if (commands++ == screens.resize_after) {
+        machine.push_resize(screens.later_rows, screens.later_cols);
+        feed.event("resized to " + std::to_string(screens.later_cols) + "x" + std::to_string(screens.later_rows));
+      }
       if (session_bytes(ed) > layout.session_bytes) {
         feed.event("buffers over " + std::to_string(layout.session_bytes >> 10) + " KiB: new session");
         break;
