@@ -1,10 +1,13 @@
 // The display's share of the editor state: the virtual screen the editor draws
-// into and the physical screen that remembers what the terminal shows.
+// into, the physical screen that remembers what the terminal shows, and the
+// row formats laid out for the terminal's width.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "defs.h"
+#include "display/row_format.h"
 
 namespace zimb {
 
@@ -17,6 +20,13 @@ struct VideoRow {
 
 constexpr uint16_t VFCHG = 0x0001;
 
+// A row format laid out for a terminal wider than 80 columns or for a fixed
+// byte count: the record and the column table it points at.
+struct LaidOutFormat {
+  RowFormat format{};
+  std::vector<uint16_t> columns;
+};
+
 struct ScreenState {
   // One row per screen row, each as wide as the screen (vt_init sizes them
   // to the console's screen; 80x25 before).
@@ -27,6 +37,10 @@ struct ScreenState {
   int vt_col = 0;
   bool screen_garbage = true;   // next update clears the terminal and resends all
   bool layout_due = false;      // the windows wait to be laid out for a new screen size
+  // One record per constant format and byte count, made when first asked for
+  // and kept while the editor lives, so every w_format stays valid and equal
+  // layouts are shared. Byte counts are bounded, and so is the list.
+  std::vector<std::unique_ptr<LaidOutFormat>> laid_out_formats;
 };
 
 }  // namespace zimb

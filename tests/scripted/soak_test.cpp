@@ -780,11 +780,12 @@ TEST_P(SoakTest, RandomKeys) {
     replay_once(c, GetParam());
     return;
   }
-  // The soak types every command there is (but the shell escape) by a key.
+  // The soak types every command there is (but the shell escape) by a key;
+  // one without a default key is named in extended-command replies.
   const std::vector<CommandKeys> catalogue = key_catalogue(GetParam());
   for (int i = 0; i < default_table_size(); ++i) {
     const std::string name = default_table()[i].name;
-    if (name == SHELL_ESCAPE) continue;
+    if (name == SHELL_ESCAPE || default_table()[i].key == KEY_NONE) continue;
     const bool typed = std::any_of(catalogue.begin(), catalogue.end(), [&](const CommandKeys& ck) { return ck.name == name; });
     EXPECT_TRUE(typed) << "no key of " << kind_name(GetParam()) << " types " << name;
   }

@@ -119,6 +119,7 @@ const ExpectedRow SYSTEM_ROWS[] = {
     // The commands this editor adds.
     {0x455, "undo", CF_CHANGE},
     {0x25F, "redo", CF_CHANGE},
+    {KEY_NONE, "display-row-bytes", 0x0C},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
@@ -147,7 +148,19 @@ TEST(CommandTable, SetupBindsEveryEntryAndLookupFindsTheLastRow) {
   Editor ed(machine);
   detect_machine(ed);
   command_setup(ed);
-  for (const auto& e : ed.keys.entries) EXPECT_GE(e->c_keys, 1) << e->c_name;
+  // Every entry has a key but those the table gives none (run by name).
+  ASSERT_EQ(ed.keys.entries.size(), static_cast<size_t>(default_table_size()));
+  for (int i = 0; i < default_table_size(); ++i) {
+    const DefaultBinding& row = default_table()[i];
+    const CommandEntry* e = ed.keys.entries[static_cast<size_t>(i)].get();
+    EXPECT_STREQ(e->c_name, row.name);
+    if (row.key == KEY_NONE) {
+      EXPECT_EQ(e->c_keys, 0) << row.name;
+    } else {
+      EXPECT_GE(e->c_keys, 1) << row.name;
+    }
+  }
+  EXPECT_EQ(ed.keys.key_map[KEY_NONE], nullptr);
   CommandEntry* quit = command_lookup(ed, "quit-no-save");
   ASSERT_NE(quit, nullptr);
   EXPECT_EQ(ed.keys.key_map[0x543], quit);
