@@ -9,6 +9,7 @@
 #include "core/bindings.h"
 #include "core/command_table.h"
 #include "core/keys.h"
+#include "display/row_fit.h"
 #include "display/row_format.h"
 #include "display/screen.h"
 #include "editor.h"
@@ -148,7 +149,7 @@ void first_window(Editor& ed, const std::string& buffer_name) {
   w->w_next = nullptr;
   w->w_buffer = b;
   b->b_windows = 1;
-  w->w_format = format_hex_bytes();
+  w->w_format = fitted_format(ed, format_hex_bytes());
   w->w_topline = w->w_curline = b->b_header;
   w->w_topoff = w->w_curoff = 0;
   w->w_markline = nullptr;

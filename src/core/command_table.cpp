@@ -137,7 +137,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     // Commands this editor adds, after the system's rows.
     {0x455, undo, "undo", CF_CHANGE},
     {0x25F, redo, "redo", CF_CHANGE},
-    // Commands without a default key, run by name or bound by the user.
+    {KEY_NONE, display_row_bytes, "display-row-bytes", CF_MOVE},
     {KEY_NONE, display_colors, "display-colors", 0x00},
 };
 
@@ -176,7 +176,7 @@ void command_add(Editor& ed, KeyCode key, CommandFn func, const char* name, uint
   e->c_name = name;
   e->c_func = func;
   e->c_flags = flags;
-  if (key == KEY_NONE) return;  // no default key: c_keys stays 0
+  if (key == KEY_NONE) return;  // named only: extended-command or a binding runs it
   if (ed.keys.key_map[key] != nullptr)
     throw ProgramExit{3, std::string("ERROR: default key bound twice: ") + name + "\n"};
   ed.keys.key_map[key] = e;

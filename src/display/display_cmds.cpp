@@ -1,12 +1,15 @@
-// Display commands: each points the current window at another of the constant
-// row formats, or changes its byte order or shift, and redraws the window; the
-// buffer's bytes never change. While a search pattern is being typed the
-// window shows the pattern-entry twin of whatever format is chosen.
+// Display commands: each points the current window at another row format (the
+// mode's constant format laid out for the terminal's width or the window's
+// fixed bytes per row), or changes its byte order, shift or bytes per row, and
+// redraws the window; the buffer's bytes never change. While a search pattern
+// is being typed the window shows the pattern-entry twin of the format chosen.
 #include "display/display_cmds.h"
 
 #include <string>
 
+#include "display/row_fit.h"
 #include "display/row_format.h"
+#include "display/row_layout.h"
 #include "display/screen.h"
 #include "editor.h"
 #include "store/line.h"
@@ -17,15 +20,20 @@ namespace zimb {
 
 namespace {
 
+constexpr const char* MSG_ROW_BYTES_RANGE = "ERROR: Bytes per row must be 0 (fit the screen) to 1024";
+static_assert(ROW_BYTES_MAX == 1024, "the message names the largest count");
+
 Window* cur(Editor& ed) { return ed.store.current_window; }
 
 bool is_numeric_mode(uint8_t type) {
   return type == RT_OCTAL || type == RT_DECIMAL || type == RT_HEX || type == RT_BINARY;
 }
 
-// The display format chosen, or its pattern-entry twin while a pattern is read.
-const RowFormat* shown(const Editor& ed, const RowFormat* display) {
-  return ed.store.current_buffer->b_type == BT_PATTERN ? display->r_partner : display;
+// The display format chosen, laid out for the terminal's width or the
+// window's fixed count, or its pattern-entry twin while a pattern is read.
+const RowFormat* shown(Editor& ed, const Window* w, const RowFormat* display) {
+  if (ed.store.current_buffer->b_type == BT_PATTERN) return entry_format(ed, display);
+  return fitted_format(ed, display, w->w_rowbytes);
 }
 
 // The window's whole text is stale: redraw it now.
@@ -43,7 +51,7 @@ Result set_mode(Editor& ed, uint8_t type, const char* size_error) {
   const bool character_mode = type == RT_ASCII || type == RT_EBCDIC;
   const RowFormat* display = format_for(type, character_mode ? RS_BYTE : w->w_format->r_size);
   if (display != nullptr) {
-    w->w_format = shown(ed, display);
+    w->w_format = shown(ed, w, display);
   } else {
     echo_message(ed, size_error);
   }
@@ -61,7 +69,7 @@ Result set_size(Editor& ed, uint8_t size) {
   w->w_unitpos = 0;
   const uint8_t type = w->w_format->r_type;
   if (!is_numeric_mode(type)) return TRUE;
-  w->w_format = shown(ed, format_for(type, size));
+  w->w_format = shown(ed, w, format_for(type, size));
   movepos(ed, w, 0, POS_CURSOR, true, true);
   reframe(ed, w);
   return redraw_now(ed, w);
@@ -121,6 +129,23 @@ Result display_byte_shift(Editor& ed, int16_t, int16_t, KeyCode) {
   reframe(ed, w);
   w->w_flags = WF_HARD;
   return TRUE;
+}
+
+// Fixes the current window's bytes per row at the argument (fixed-size records
+// one to a row), taken up to a whole unit in every mode; no argument or 0
+// fits the rows to the terminal's width again. The count stays with the
+// window through mode changes. FALSE, with a message, for a count out of range.
+Result display_row_bytes(Editor& ed, int16_t f, int16_t n, KeyCode) {
+  if (ed.store.current_buffer->b_type == BT_PATTERN) return TRUE;
+  const int bytes = f != 0 ? n : 0;
+  if (bytes < 0 || bytes > ROW_BYTES_MAX) {
+    echo_message(ed, MSG_ROW_BYTES_RANGE);
+    return FALSE;
+  }
+  Window* w = cur(ed);
+  w->w_rowbytes = static_cast<uint16_t>(bytes);
+  fit_window_format(ed, w);
+  return redraw_now(ed, w);
 }
 
 // Toggles whether every window on the current buffer follows one cursor.

@@ -22,6 +22,8 @@ Result display_double_words(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result display_swap_order(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result display_byte_shift(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result window_link(Editor& ed, int16_t f, int16_t n, KeyCode key);
+// display-row-bytes: bytes per row fixed at the argument; none or 0 fits the width.
+Result display_row_bytes(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result show_position(Editor& ed, int16_t f, int16_t n, KeyCode key);
 // Toggles colouring every byte by its class (zero, printable, white space,
 // other control, above 7Fh) on a console that shows colours.

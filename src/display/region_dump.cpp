@@ -54,10 +54,10 @@ Addr row_start(Addr a, const Window* w) {
 
 // Appends a row's text up to its last character that is printable and not a
 // blank, then CR LF.
-void append_row(std::string& out, const char* text) {
-  int last = SCREEN_COLS - 1;
-  while (last >= 0 && !(text[last] >= 0x21 && text[last] <= 0x7E)) --last;
-  out.append(text, static_cast<size_t>(last + 1));
+void append_row(std::string& out, const std::string& text) {
+  int last = static_cast<int>(text.size()) - 1;
+  while (last >= 0 && !(text[static_cast<size_t>(last)] >= 0x21 && text[static_cast<size_t>(last)] <= 0x7E)) --last;
+  out.append(text, 0, static_cast<size_t>(last + 1));
   out += "\r\n";
 }
 
@@ -90,7 +90,7 @@ bool write_rows(Editor& ed, FileHandle& f, const std::string& name, Window& w, L
   progress.show((MSG_WRITING_HEAD + name + MSG_WRITING_TAIL).c_str());
 
   std::string out;
-  char text[SCREEN_COLS];
+  std::string text;
   for (Addr row = first; row <= last; row += static_cast<Addr>(row_bytes)) {
     if (!format_row(ed, &w, 0, text)) break;
     append_row(out, text);

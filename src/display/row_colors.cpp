@@ -92,16 +92,16 @@ void color_row(Editor& ed, const Window* w, const RowBytes& shown, uint8_t* colo
   paint(role, at, match.at, match.at + match.len, CELL_MATCH);
 
   const int entries = format_column_count(r);
-  const bool side = r->r_type == RT_HEX && r->r_size == RS_BYTE;
+  const bool side = r->r_side != 0;  // HEX bytes: each byte also as a character
   for (int i = 0; i < n; ++i) {
     const uint8_t c = role[static_cast<size_t>(i)];
     const bool numeric = r->r_type != RT_ASCII && r->r_type != RT_EBCDIC;
     const int k = numeric ? i / r->r_unit : 0;
-    if (k >= entries || (side && r->r_units + i >= entries)) break;
+    if (k >= entries || (side && r->r_side + i >= entries)) break;
     if (c == CELL_PLAIN) continue;
     const auto [first, end] = unit_columns(r, w->w_swap, i);
     fill(colors, cols, first, end, c);
-    if (side) fill(colors, cols, r->r_columns[r->r_units + i], r->r_columns[r->r_units + i] + 1, c);
+    if (side) fill(colors, cols, r->r_columns[r->r_side + i], r->r_columns[r->r_side + i] + 1, c);
     // A background runs on through the blanks between two units that have it.
     if (numeric && i > 0 && i % r->r_unit == 0 && is_background(c) && role[static_cast<size_t>(i - 1)] == c)
       fill(colors, cols, r->r_columns[k - 1] + r->r_chars, r->r_columns[k], c);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 
@@ -17,28 +18,28 @@ namespace {
 
 // A run of `count` columns starting at `first`, `step` apart.
 template <size_t N>
-constexpr std::array<uint8_t, N> column_run(int first, int step) {
-  std::array<uint8_t, N> cols{};
-  for (size_t i = 0; i < N; ++i) cols[i] = static_cast<uint8_t>(first + step * static_cast<int>(i));
+constexpr std::array<uint16_t, N> column_run(int first, int step) {
+  std::array<uint16_t, N> cols{};
+  for (size_t i = 0; i < N; ++i) cols[i] = static_cast<uint16_t>(first + step * static_cast<int>(i));
   return cols;
 }
 
 // Display formats: the address column takes 0..11, units start at column 13.
 constexpr auto kTextCols = column_run<80>(0, 1);
 constexpr auto kCharCols = column_run<67>(13, 1);
-constexpr uint8_t kOctalByteCols[] = {13, 17, 21, 25, 29, 33, 37, 41, 46, 50, 54, 58, 62, 66, 70, 74};
-constexpr uint8_t kOctalWordCols[] = {13, 20, 27, 34, 42, 49, 56, 63};
-constexpr uint8_t kOctalDwordCols[] = {13, 25, 38, 50};
-constexpr uint8_t kDecimalWordCols[] = {13, 19, 25, 31, 38, 44, 50, 56};
-constexpr uint8_t kDecimalDwordCols[] = {13, 24, 36, 47};
+constexpr uint16_t kOctalByteCols[] = {13, 17, 21, 25, 29, 33, 37, 41, 46, 50, 54, 58, 62, 66, 70, 74};
+constexpr uint16_t kOctalWordCols[] = {13, 20, 27, 34, 42, 49, 56, 63};
+constexpr uint16_t kOctalDwordCols[] = {13, 25, 38, 50};
+constexpr uint16_t kDecimalWordCols[] = {13, 19, 25, 31, 38, 44, 50, 56};
+constexpr uint16_t kDecimalDwordCols[] = {13, 24, 36, 47};
 // Sixteen digit pairs, then the side character of each byte at 63..78.
-constexpr uint8_t kHexByteCols[] = {13, 16, 19, 22, 25, 28, 31, 34, 38, 41, 44, 47, 50, 53, 56, 59,
+constexpr uint16_t kHexByteCols[] = {13, 16, 19, 22, 25, 28, 31, 34, 38, 41, 44, 47, 50, 53, 56, 59,
                                     63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78};
-constexpr uint8_t kHexWordCols[] = {13, 18, 23, 28, 34, 39, 44, 49};
-constexpr uint8_t kHexDwordCols[] = {13, 22, 32, 41};
-constexpr uint8_t kBinaryByteCols[] = {13, 22, 32, 41};
-constexpr uint8_t kBinaryWordCols[] = {13, 30, 47, 64};
-constexpr uint8_t kBinaryDwordCols[] = {13, 46};
+constexpr uint16_t kHexWordCols[] = {13, 18, 23, 28, 34, 39, 44, 49};
+constexpr uint16_t kHexDwordCols[] = {13, 22, 32, 41};
+constexpr uint16_t kBinaryByteCols[] = {13, 22, 32, 41};
+constexpr uint16_t kBinaryWordCols[] = {13, 30, 47, 64};
+constexpr uint16_t kBinaryDwordCols[] = {13, 46};
 
 // Pattern-entry formats: no address column; the tables run to column 80 and
 // beyond their units, so their callers give a text area wider than a row.
@@ -48,16 +49,16 @@ constexpr auto kPatOctalWordCols = column_run<12>(0, 7);
 constexpr auto kPatOctalDwordCols = column_run<7>(0, 12);
 constexpr auto kPatDecimalWordCols = column_run<14>(0, 6);
 constexpr auto kPatDecimalDwordCols = column_run<8>(0, 11);
-constexpr uint8_t kPatHexByteCols[] = {0,  3,  6,  9,  12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45,
+constexpr uint16_t kPatHexByteCols[] = {0,  3,  6,  9,  12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45,
                                        48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 80, 80, 80, 80, 80};
 constexpr auto kPatHexWordCols = column_run<16>(0, 5);
 constexpr auto kPatStep9Cols = column_run<9>(0, 9);
-constexpr uint8_t kPatBinaryWordCols[] = {0, 17, 34, 51, 68};
-constexpr uint8_t kPatBinaryDwordCols[] = {0, 33};
+constexpr uint16_t kPatBinaryWordCols[] = {0, 17, 34, 51, 68};
+constexpr uint16_t kPatBinaryDwordCols[] = {0, 33};
 
 // Where each format's column table starts and how long it is.
 struct ColumnTable {
-  const uint8_t* cols;
+  const uint16_t* cols;
   int count;
 };
 
@@ -86,43 +87,45 @@ constexpr ColumnTable kColumnTables[kFormatCount] = {
     table_of(kPatBinaryWordCols), table_of(kPatBinaryDwordCols),
 };
 
-constexpr const uint8_t* cols(int i) { return kColumnTables[i].cols; }
+constexpr const uint16_t* cols(int i) { return kColumnTables[i].cols; }
+constexpr uint16_t ncols(int i) { return static_cast<uint16_t>(kColumnTables[i].count); }
 
 extern const RowFormat kFormats[kFormatCount];
 
 // Fields: type, size, units, bytes, align, unit, chars, numeric,
-// unit format, 32-bit format, 16-bit format, columns, partner.
+// unit format, 32-bit format, 16-bit format, columns, partner, column count,
+// first side column entry, template (itself).
 const RowFormat kFormats[kFormatCount] = {
-    {RT_TEXT, RS_BYTE, 128, 128, 128, 1, 1, 0, "%c", "%lX", "%X", cols(0), &kFormats[0]},
-    {RT_ASCII, RS_BYTE, 64, 64, 64, 1, 1, 0, "%c", "%lX", "%X", cols(1), &kFormats[twin(1)]},
-    {RT_EBCDIC, RS_BYTE, 64, 64, 64, 1, 1, 0, "%c", "%lX", "%X", cols(2), &kFormats[twin(2)]},
-    {RT_OCTAL, RS_BYTE, 16, 16, 16, 1, 3, 1, "%o", "%lo", "%o", cols(3), &kFormats[twin(3)]},
-    {RT_OCTAL, RS_WORD, 8, 16, 16, 2, 6, 1, "%o", "%lo", "%o", cols(4), &kFormats[twin(4)]},
-    {RT_OCTAL, RS_DWORD, 4, 16, 16, 4, 11, 1, "%lo", "%lo", "%o", cols(5), &kFormats[twin(5)]},
-    {RT_DECIMAL, RS_BYTE, 16, 16, 16, 1, 3, 1, "%u", "%lu", "%u", cols(6), &kFormats[twin(6)]},
-    {RT_DECIMAL, RS_WORD, 8, 16, 16, 2, 5, 1, "%u", "%lu", "%u", cols(7), &kFormats[twin(7)]},
-    {RT_DECIMAL, RS_DWORD, 4, 16, 16, 4, 10, 1, "%lu", "%lu", "%u", cols(8), &kFormats[twin(8)]},
-    {RT_HEX, RS_BYTE, 16, 16, 16, 1, 2, 1, "%X", "%lX", "%X", cols(9), &kFormats[twin(9)]},
-    {RT_HEX, RS_WORD, 8, 16, 16, 2, 4, 1, "%X", "%lX", "%X", cols(10), &kFormats[twin(10)]},
-    {RT_HEX, RS_DWORD, 4, 16, 16, 4, 8, 1, "%lX", "%lX", "%X", cols(11), &kFormats[twin(11)]},
-    {RT_BINARY, RS_BYTE, 4, 4, 4, 1, 8, 0, "%X", "%lX", "%X", cols(12), &kFormats[twin(12)]},
-    {RT_BINARY, RS_WORD, 4, 8, 8, 2, 16, 0, "%X", "%lX", "%X", cols(13), &kFormats[twin(13)]},
-    {RT_BINARY, RS_DWORD, 2, 8, 8, 4, 32, 0, "%lX", "%lX", "%X", cols(14), &kFormats[twin(14)]},
+    {RT_TEXT, RS_BYTE, 128, 128, 128, 1, 1, 0, "%c", "%lX", "%X", cols(0), &kFormats[0], ncols(0), 0, &kFormats[0]},
+    {RT_ASCII, RS_BYTE, 64, 64, 64, 1, 1, 0, "%c", "%lX", "%X", cols(1), &kFormats[twin(1)], ncols(1), 0, &kFormats[1]},
+    {RT_EBCDIC, RS_BYTE, 64, 64, 64, 1, 1, 0, "%c", "%lX", "%X", cols(2), &kFormats[twin(2)], ncols(2), 0, &kFormats[2]},
+    {RT_OCTAL, RS_BYTE, 16, 16, 16, 1, 3, 1, "%o", "%lo", "%o", cols(3), &kFormats[twin(3)], ncols(3), 0, &kFormats[3]},
+    {RT_OCTAL, RS_WORD, 8, 16, 16, 2, 6, 1, "%o", "%lo", "%o", cols(4), &kFormats[twin(4)], ncols(4), 0, &kFormats[4]},
+    {RT_OCTAL, RS_DWORD, 4, 16, 16, 4, 11, 1, "%lo", "%lo", "%o", cols(5), &kFormats[twin(5)], ncols(5), 0, &kFormats[5]},
+    {RT_DECIMAL, RS_BYTE, 16, 16, 16, 1, 3, 1, "%u", "%lu", "%u", cols(6), &kFormats[twin(6)], ncols(6), 0, &kFormats[6]},
+    {RT_DECIMAL, RS_WORD, 8, 16, 16, 2, 5, 1, "%u", "%lu", "%u", cols(7), &kFormats[twin(7)], ncols(7), 0, &kFormats[7]},
+    {RT_DECIMAL, RS_DWORD, 4, 16, 16, 4, 10, 1, "%lu", "%lu", "%u", cols(8), &kFormats[twin(8)], ncols(8), 0, &kFormats[8]},
+    {RT_HEX, RS_BYTE, 16, 16, 16, 1, 2, 1, "%X", "%lX", "%X", cols(9), &kFormats[twin(9)], ncols(9), 16, &kFormats[9]},
+    {RT_HEX, RS_WORD, 8, 16, 16, 2, 4, 1, "%X", "%lX", "%X", cols(10), &kFormats[twin(10)], ncols(10), 0, &kFormats[10]},
+    {RT_HEX, RS_DWORD, 4, 16, 16, 4, 8, 1, "%lX", "%lX", "%X", cols(11), &kFormats[twin(11)], ncols(11), 0, &kFormats[11]},
+    {RT_BINARY, RS_BYTE, 4, 4, 4, 1, 8, 0, "%X", "%lX", "%X", cols(12), &kFormats[twin(12)], ncols(12), 0, &kFormats[12]},
+    {RT_BINARY, RS_WORD, 4, 8, 8, 2, 16, 0, "%X", "%lX", "%X", cols(13), &kFormats[twin(13)], ncols(13), 0, &kFormats[13]},
+    {RT_BINARY, RS_DWORD, 2, 8, 8, 4, 32, 0, "%lX", "%lX", "%X", cols(14), &kFormats[twin(14)], ncols(14), 0, &kFormats[14]},
     // Pattern-entry twins: the row grid is the unit.
-    {RT_ASCII, RS_BYTE, 32, 32, 1, 1, 1, 0, "%c", "%lX", "%X", cols(15), &kFormats[1]},
-    {RT_EBCDIC, RS_BYTE, 32, 32, 1, 1, 1, 0, "%c", "%lX", "%X", cols(16), &kFormats[2]},
-    {RT_OCTAL, RS_BYTE, 8, 8, 1, 1, 3, 1, "%o", "%lo", "%o", cols(17), &kFormats[3]},
-    {RT_OCTAL, RS_WORD, 4, 8, 2, 2, 6, 1, "%o", "%lo", "%o", cols(18), &kFormats[4]},
-    {RT_OCTAL, RS_DWORD, 2, 8, 4, 4, 11, 1, "%lo", "%lo", "%o", cols(19), &kFormats[5]},
-    {RT_DECIMAL, RS_BYTE, 8, 8, 1, 1, 3, 1, "%u", "%lu", "%u", cols(20), &kFormats[6]},
-    {RT_DECIMAL, RS_WORD, 4, 8, 2, 2, 5, 1, "%u", "%lu", "%u", cols(21), &kFormats[7]},
-    {RT_DECIMAL, RS_DWORD, 4, 16, 4, 4, 10, 1, "%lu", "%lu", "%u", cols(22), &kFormats[8]},
-    {RT_HEX, RS_BYTE, 8, 8, 1, 1, 2, 1, "%X", "%lX", "%X", cols(23), &kFormats[9]},
-    {RT_HEX, RS_WORD, 8, 16, 2, 2, 4, 1, "%X", "%lX", "%X", cols(24), &kFormats[10]},
-    {RT_HEX, RS_DWORD, 4, 16, 4, 4, 8, 1, "%lX", "%lX", "%X", cols(25), &kFormats[11]},
-    {RT_BINARY, RS_BYTE, 4, 4, 1, 1, 8, 0, "%X", "%lX", "%X", cols(26), &kFormats[12]},
-    {RT_BINARY, RS_WORD, 2, 4, 2, 2, 16, 0, "%X", "%lX", "%X", cols(27), &kFormats[13]},
-    {RT_BINARY, RS_DWORD, 1, 4, 4, 4, 32, 0, "%lX", "%lX", "%X", cols(28), &kFormats[14]},
+    {RT_ASCII, RS_BYTE, 32, 32, 1, 1, 1, 0, "%c", "%lX", "%X", cols(15), &kFormats[1], ncols(15), 0, &kFormats[15]},
+    {RT_EBCDIC, RS_BYTE, 32, 32, 1, 1, 1, 0, "%c", "%lX", "%X", cols(16), &kFormats[2], ncols(16), 0, &kFormats[16]},
+    {RT_OCTAL, RS_BYTE, 8, 8, 1, 1, 3, 1, "%o", "%lo", "%o", cols(17), &kFormats[3], ncols(17), 0, &kFormats[17]},
+    {RT_OCTAL, RS_WORD, 4, 8, 2, 2, 6, 1, "%o", "%lo", "%o", cols(18), &kFormats[4], ncols(18), 0, &kFormats[18]},
+    {RT_OCTAL, RS_DWORD, 2, 8, 4, 4, 11, 1, "%lo", "%lo", "%o", cols(19), &kFormats[5], ncols(19), 0, &kFormats[19]},
+    {RT_DECIMAL, RS_BYTE, 8, 8, 1, 1, 3, 1, "%u", "%lu", "%u", cols(20), &kFormats[6], ncols(20), 0, &kFormats[20]},
+    {RT_DECIMAL, RS_WORD, 4, 8, 2, 2, 5, 1, "%u", "%lu", "%u", cols(21), &kFormats[7], ncols(21), 0, &kFormats[21]},
+    {RT_DECIMAL, RS_DWORD, 4, 16, 4, 4, 10, 1, "%lu", "%lu", "%u", cols(22), &kFormats[8], ncols(22), 0, &kFormats[22]},
+    {RT_HEX, RS_BYTE, 8, 8, 1, 1, 2, 1, "%X", "%lX", "%X", cols(23), &kFormats[9], ncols(23), 16, &kFormats[23]},
+    {RT_HEX, RS_WORD, 8, 16, 2, 2, 4, 1, "%X", "%lX", "%X", cols(24), &kFormats[10], ncols(24), 0, &kFormats[24]},
+    {RT_HEX, RS_DWORD, 4, 16, 4, 4, 8, 1, "%lX", "%lX", "%X", cols(25), &kFormats[11], ncols(25), 0, &kFormats[25]},
+    {RT_BINARY, RS_BYTE, 4, 4, 1, 1, 8, 0, "%X", "%lX", "%X", cols(26), &kFormats[12], ncols(26), 0, &kFormats[26]},
+    {RT_BINARY, RS_WORD, 2, 4, 2, 2, 16, 0, "%X", "%lX", "%X", cols(27), &kFormats[13], ncols(27), 0, &kFormats[27]},
+    {RT_BINARY, RS_DWORD, 1, 4, 4, 4, 32, 0, "%lX", "%lX", "%X", cols(28), &kFormats[14], ncols(28), 0, &kFormats[28]},
 };
 
 // Prints value in the radix of number_format ("%lX", "%lo", "%lu": all 64
@@ -180,11 +183,15 @@ const RowFormat* format_hex_bytes() { return &kFormats[9]; }
 const RowFormat* format_table() { return kFormats; }
 int format_count() { return kFormatCount; }
 
-int format_column_count(const RowFormat* r) {
-  for (int i = 0; i < kFormatCount; ++i)
-    if (r == &kFormats[i]) return kColumnTables[i].count;
-  return 0;
+int format_column_count(const RowFormat* r) { return r != nullptr ? r->r_ncolumns : 0; }
+
+bool format_is_entry(const RowFormat* r) {
+  // std::less orders any two pointers, also a template outside the table.
+  const std::less<const RowFormat*> before;
+  const RowFormat* t = r->r_template;
+  return !before(t, &kFormats[kDisplayCount]) && before(t, &kFormats[kFormatCount]);
 }
+
 
 unsigned format_radix(const char* number_format) {
   const char* p = number_format ? number_format : "";

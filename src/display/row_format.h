@@ -26,17 +26,24 @@ constexpr uint8_t RS_DWORD = 3;
 struct RowFormat {
   uint8_t r_type;           // RT_*
   uint8_t r_size;           // bytes per unit - 1; the cursor's alignment mask
-  uint8_t r_units;          // units per row
-  uint8_t r_bytes;          // bytes per row
-  uint8_t r_align;          // alignment of a window's top address
+  uint16_t r_units;         // units per row
+  uint16_t r_bytes;         // bytes per row
+  uint16_t r_align;         // row grid of a window's top address (any count, not only powers of two)
   uint8_t r_unit;           // bytes per unit
   uint8_t r_chars;          // characters per unit on screen
   uint8_t r_numeric;        // octal, decimal or hexadecimal
   const char* r_unitfmt;    // print format of one unit
   const char* r_longfmt;    // address or count in the format's radix: "%lX", "%lo", "%lu"
   const char* r_shortfmt;   // 16-bit number: "%X", "%o", "%u"
-  const uint8_t* r_columns; // column of each unit's text within the row
+  // Column of each unit's text within the row, then (HEX bytes) the column of
+  // each byte's side character, the byte shown as a character.
+  const uint16_t* r_columns;
   const RowFormat* r_partner;  // display format <-> pattern-entry format
+  uint16_t r_ncolumns;      // entries in r_columns
+  uint16_t r_side;          // entry of r_columns where the side columns begin; 0 for none
+  // The constant format this one is laid out from (itself for a constant):
+  // a row laid out for a wider terminal or a fixed byte count keeps its mode.
+  const RowFormat* r_template;
 };
 
 // The display formats, by mode and unit size; pattern-entry twins via r_partner.
@@ -46,8 +53,10 @@ const RowFormat* format_hex_bytes();   // the first window's format
 // All 29 records, display formats first (for tests and the partner check).
 const RowFormat* format_table();
 int format_count();
-// Entries in the format's column table (0 for a record not in the table).
+// Entries in the format's column table (0 for none).
 int format_column_count(const RowFormat* r);
+// Whether a format (constant or laid out from one) is a pattern-entry twin.
+bool format_is_entry(const RowFormat* r);
 
 // The radix of a print format: 8 for "%lo" and "%o", 10 for "%lu", "%u" and
 // "%ld", 16 for the rest ("%lX", "%X", "%lx").

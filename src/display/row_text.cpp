@@ -1,6 +1,7 @@
-// Building the 80-character text of one screen row from a window's bytes: the
-// chunk walk and byte copy, the address column, the units of every display
-// mode, plus the byte-order and EBCDIC helpers that data entry shares.
+// Building the text of one row from a window's bytes, as wide as its format's
+// row (the screen cuts what does not fit): the chunk walk and byte copy, the
+// address column, the units of every display mode, plus the byte-order and
+// EBCDIC helpers that data entry shares.
 #include "display/row_text.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "display/row_format.h"
+#include "display/row_layout.h"
 #include "editor.h"
 #include "store/byte_cursor.h"
 #include "store/line.h"
@@ -38,8 +40,6 @@ const char ebcdic_table[256] = {
 
 namespace {
 
-constexpr int kRowCols = 80;
-constexpr int kScratchBytes = 128;
 constexpr size_t kAddressCols = 12;  // the address and its colon
 
 // Printable ASCII shows as itself; everything else (0x7F and all of 0x80 up
@@ -80,7 +80,7 @@ void format_numeric(const uint8_t* data, char* text, int n, const RowFormat* r, 
   if (r->r_size == RS_BYTE) {
     for (int i = 0; i < n; ++i) {
       put_number(text + r->r_columns[i], byte_fmt, static_cast<unsigned>(data[i]));
-      if (r->r_type == RT_HEX) text[r->r_columns[16 + i]] = shown_char(data[i]);
+      if (r->r_side != 0) text[r->r_columns[r->r_side + i]] = shown_char(data[i]);
     }
   } else if (r->r_size == RS_WORD) {
     for (int j = 0; j < n; j += 2)
@@ -152,19 +152,18 @@ int copy_row_bytes(const Window* w, const Line* chunk, uint16_t offset, uint8_t*
   return static_cast<int>(count);
 }
 
-// Writes the text of n bytes as units of format r into text; a last partial
-// unit is formatted from the bytes given followed by zeros. Every NUL within
-// the 80 columns becomes a blank at the end.
+// Writes the text of n bytes as units of format r into text, which holds the
+// row's width (row_width; character modes: their first column and n more); a
+// last partial unit is formatted from the bytes given followed by zeros.
+// Every NUL within the row becomes a blank at the end.
 void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowFormat* r, uint8_t order) {
   n = std::clamp(n, 0, static_cast<int>(r->r_bytes));
   switch (r->r_type) {
     case RT_ASCII:
     case RT_TEXT:
-      n = std::min(n, kRowCols - r->r_columns[0]);  // a TEXT row holds 128 bytes, shows 80
       for (int i = 0; i < n; ++i) text[r->r_columns[0] + i] = shown_char(data[i]);
       break;
     case RT_EBCDIC:
-      n = std::min(n, kRowCols - r->r_columns[0]);
       for (int i = 0; i < n; ++i) text[r->r_columns[0] + i] = ebcdic_table[data[i]];
       break;
     case RT_OCTAL:
@@ -179,13 +178,15 @@ void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowF
       echo_message(ed, "ERROR: unknown r_type in display #2");
       break;
   }
-  std::replace(text, text + kRowCols, '\0', ' ');
+  // A TEXT row's text may be cut to the screen: only its n characters are its.
+  const bool characters = r->r_type == RT_TEXT || r->r_type == RT_ASCII || r->r_type == RT_EBCDIC;
+  std::replace(text, text + (characters ? r->r_columns[0] + n : row_width(r)), '\0', ' ');
 }
 
 // Builds row `row` of the window. The chunk walk starts at the top chunk, which
 // is close to every row of the window; false (text untouched) when the row's
 // first address is not inside the buffer.
-bool format_row(Editor& ed, const Window* w, int row, char* text, RowBytes* shown) {
+bool format_row(Editor& ed, const Window* w, int row, std::string& text, RowBytes* shown) {
   const RowFormat* r = w->w_format;
   ConstByteCursor at{w->w_topline, w->w_topoff};
   if (row < 0 || is_header(at.line)) return false;
@@ -197,15 +198,17 @@ bool format_row(Editor& ed, const Window* w, int row, char* text, RowBytes* show
   const Addr a = top + down;
   if (at.advance(down) < down || at.at_end()) return false;
 
-  uint8_t scratch[kScratchBytes] = {};
-  int n = copy_row_bytes(w, at.line, at.off, scratch, r->r_bytes);
-  n = std::min(n, kRowCols);
+  uint8_t scratch[ROW_BYTES_MAX] = {};
+  const int n = copy_row_bytes(w, at.line, at.off, scratch, std::min<int>(r->r_bytes, ROW_BYTES_MAX));
   if (shown != nullptr) {
     shown->at = a;
     shown->bytes.assign(scratch, scratch + n);
   }
 
-  std::memset(text, ' ', kRowCols);
+  // TEXT rows (the buffer list, help) show what fits the screen, as always.
+  int width = row_width(r);
+  if (r->r_type == RT_TEXT) width = std::clamp<int>(ed.term.screen_cols, 0, width);
+  text.assign(static_cast<size_t>(width), ' ');
   switch (r->r_type) {
     case RT_ASCII:
     case RT_HEX:
@@ -213,7 +216,7 @@ bool format_row(Editor& ed, const Window* w, int row, char* text, RowBytes* show
     case RT_EBCDIC:
     case RT_OCTAL:
     case RT_DECIMAL:
-      std::memcpy(text, address_column(a, r->r_type).data(), kAddressCols);
+      text.replace(0, kAddressCols, address_column(a, r->r_type));
       break;
     case RT_TEXT:
       break;
@@ -222,7 +225,7 @@ bool format_row(Editor& ed, const Window* w, int row, char* text, RowBytes* show
       break;
   }
 
-  format_units(ed, scratch, text, n, r, w->w_swap);
+  format_units(ed, scratch, text.data(), std::min(n, width), r, w->w_swap);
   return true;
 }
 

@@ -1,5 +1,5 @@
-// Turning a window's bytes into the 80-character text of one screen row, and
-// the byte-order and EBCDIC helpers that data entry shares.
+// Turning a window's bytes into the text of one row, and the byte-order and
+// EBCDIC helpers that data entry shares.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,11 +22,13 @@ struct RowBytes {
   std::vector<uint8_t> bytes;  // as many as the buffer has there (up to a row)
 };
 
-// Formats row `row` (0 = top row) of the window into text[0..79]; false, with
-// the text untouched, when the row's first address is at or past the buffer
-// end. With shown, the row's bytes are kept there too.
-bool format_row(Editor& ed, const Window* w, int row, char* text, RowBytes* shown = nullptr);
-// Writes n bytes as units of format r in byte order `order` into the row text.
+// Formats row `row` (0 = top row) of the window into text, as wide as the
+// format's row (row_width); false, with the text untouched, when the row's
+// first address is at or past the buffer end. With shown, the row's bytes
+// are kept there too.
+bool format_row(Editor& ed, const Window* w, int row, std::string& text, RowBytes* shown = nullptr);
+// Writes n bytes as units of format r in byte order `order` into the row
+// text, which holds row_width(r) characters.
 void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowFormat* r, uint8_t order);
 // Copies up to n bytes forward from (chunk, offset); see the row rules for TEXT.
 int copy_row_bytes(const Window* w, const Line* chunk, uint16_t offset, uint8_t* dest, int n);

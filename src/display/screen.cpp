@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "display/row_colors.h"
+#include "display/row_fit.h"
 #include "display/row_format.h"
 #include "display/row_text.h"
 #include "editor.h"
@@ -139,15 +140,21 @@ void send_row(Editor& ed, int row, const VideoRow& against) {
   row_copy(ed, v, ed.screen.physical_screen[static_cast<size_t>(row)]);
 }
 
-// Rebuilds one text row of a window; rows past the buffer end are blank.
+// Rebuilds one text row of a window; rows past the buffer end are blank. A
+// row wider than the screen is cut at its edge, where vt_putc marks it '$'.
 void redraw_row(Editor& ed, const Window* w, int row) {
   VideoRow* v = virtual_row(ed, row);
   if (v == nullptr) return;
   v->v_color = 1;
   v->v_flags |= VFCHG;
   vt_move(ed, row, 0);
+  std::string text;
   RowBytes shown;
-  if (!format_row(ed, w, row - w->w_toprow, v->v_text.data(), &shown)) vt_eeol(ed);
+  if (format_row(ed, w, row - w->w_toprow, text, &shown)) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
+  }
+  vt_eeol(ed);
   color_row(ed, w, shown, v->v_attr.data(), columns(ed));
 }
 
@@ -294,7 +301,10 @@ void vt_eeol(Editor& ed) {
 // the changed rows (all rows, after clearing the terminal, when the screen is
 // garbage) and leaves the terminal cursor on the current window's cursor.
 void update_screen(Editor& ed) {
-  if (ed.screen.layout_due) ed.screen.layout_due = !windows_fit_screen(ed);
+  if (ed.screen.layout_due && windows_fit_screen(ed)) {
+    ed.screen.layout_due = false;
+    fit_window_formats(ed);  // and their rows as wide as the screen now is
+  }
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
   colors_forget_closed(ed);
@@ -359,8 +369,8 @@ int cursor_row(Editor& ed, const Window* w) {
   return row;
 }
 
-// Screen column of the digit the cursor stands on. A unit past the 80th of
-// its row (TEXT rows hold 128 bytes) has no column; the cursor then rests on
+// Screen column of the digit the cursor stands on. A digit past the screen's
+// edge (a row wider than the screen, a TEXT row past its 80th byte) rests on
 // the last column.
 int cursor_col(Editor& ed, const Window* w) {
   const RowFormat* r = w->w_format;
@@ -368,8 +378,9 @@ int cursor_col(Editor& ed, const Window* w) {
   p &= ~static_cast<Addr>(r->r_unit - 1);
   p %= r->r_bytes;
   const Addr k = p / r->r_unit;
-  if (k >= 80) return columns(ed) - 1;
-  return r->r_columns[k] + w->w_unitpos;
+  const int last = columns(ed) - 1;
+  if (k >= r->r_ncolumns) return last;
+  return std::min(r->r_columns[k] + w->w_unitpos, last);
 }
 
 // Draws the window's mode line (inverse) into the row below its text rows.

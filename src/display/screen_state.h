@@ -1,11 +1,13 @@
 // The display's share of the editor state: the virtual screen the editor draws
-// into, the physical screen that remembers what the terminal shows, and what
-// its colours show.
+// into, the physical screen that remembers what the terminal shows, the row
+// formats laid out for the terminal's width, and what its colours show.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "defs.h"
+#include "display/row_format.h"
 
 namespace zimb {
 
@@ -42,6 +44,13 @@ struct DrawnColors {
   bool classes = false;
 };
 
+// A row format laid out for a terminal wider than 80 columns or for a fixed
+// byte count: the record and the column table it points at.
+struct LaidOutFormat {
+  RowFormat format{};
+  std::vector<uint16_t> columns;
+};
+
 struct ScreenState {
   // One row per screen row, each as wide as the screen (vt_init sizes them
   // to the console's screen; 80x25 before).
@@ -56,6 +65,10 @@ struct ScreenState {
   ShownSpan search_match;
   bool byte_classes = false;    // display-colors: every byte coloured by its class
   std::vector<DrawnColors> drawn_colors;  // one per window drawn in colour
+  // One record per constant format and byte count, made when first asked for
+  // and kept while the editor lives, so every w_format stays valid and equal
+  // layouts are shared. Byte counts are bounded, and so is the list.
+  std::vector<std::unique_ptr<LaidOutFormat>> laid_out_formats;
 };
 
 }  // namespace zimb

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "display/row_fit.h"
 #include "display/row_format.h"
+#include "display/row_layout.h"
 #include "display/row_text.h"
 #include "editor.h"
 #include "store/line.h"
@@ -23,7 +25,6 @@ namespace zimb {
 namespace {
 
 constexpr int PROMPT_MAX = 48;                  // longest prompt text
-constexpr int TEXT_AREA = PROMPT_MAX + 80 + 40;  // prompt, units, side characters
 
 bool is_printable(KeyCode key) { return key >= 0x20 && key <= 0x7E; }
 
@@ -104,27 +105,27 @@ int show_prompt(Editor& ed, const Window* w) {
                     {w->w_curoff, static_cast<uint32_t>(r->r_chars - w->w_unitpos - 1), ps.current_pattern->l_used});
   const int plen = std::min(static_cast<int>(prompt.size()), PROMPT_MAX);
 
-  char text[TEXT_AREA + 1];
-  char mask_text[TEXT_AREA + 1];
-  std::memset(text, ' ', sizeof text);
-  std::memset(mask_text, ' ', sizeof mask_text);
-  std::memcpy(text, prompt.data(), static_cast<size_t>(plen));
+  // The units shown run on past the screen's edge; the echo line shows what fits.
+  const auto area = static_cast<size_t>(plen + row_width(r));
+  std::string text(area, ' ');
+  std::string mask_text(area, ' ');
+  text.replace(0, static_cast<size_t>(plen), prompt, 0, static_cast<size_t>(plen));
   const int shown = std::min<int>(r->r_bytes, ps.current_pattern->l_used - w->w_topoff);
   const uint8_t* bytes = ps.current_pattern->l_data + w->w_topoff;
   const uint8_t* mask = ps.current_mask->l_data + w->w_topoff;
   if (shown > 0) {
-    format_units(ed, bytes, text + plen, shown, r, w->w_swap);
+    format_units(ed, bytes, text.data() + plen, shown, r, w->w_swap);
     if (r->r_type == RT_ASCII || r->r_type == RT_EBCDIC) {
       for (int i = 0; i < shown; ++i)
-        if (mask[i] != 0) text[plen + r->r_columns[0] + i] = '?';
+        if (mask[i] != 0) text[static_cast<size_t>(plen + r->r_columns[0] + i)] = '?';
     } else {
-      format_units(ed, mask, mask_text + plen, shown, r, w->w_swap);
-      for (int c = plen; c < SCREEN_COLS; ++c)
+      format_units(ed, mask, mask_text.data() + plen, shown, r, w->w_swap);
+      for (size_t c = static_cast<size_t>(plen); c < area; ++c)
         if (mask_text[c] != '0' && mask_text[c] != ' ') text[c] = '?';
     }
   }
-  text[SCREEN_COLS] = '\0';
-  echo_message(ed, text);
+  text.resize(std::min(area, static_cast<size_t>(std::max<int>(ed.term.screen_cols, 0))));
+  echo_message(ed, text.c_str());
   return plen;
 }
 
@@ -133,7 +134,7 @@ void place_cursor(Editor& ed, const Window* w, int prompt_len) {
   const RowFormat* r = w->w_format;
   const int unit = std::max(0, (w->w_curoff - w->w_topoff) >> unit_shift(r));
   const int col = prompt_len + r->r_columns[std::min(unit, format_column_count(r) - 1)] + w->w_unitpos;
-  tt_move(ed, ed.term.screen_rows - 1, std::min(col, SCREEN_COLS - 1));
+  tt_move(ed, ed.term.screen_rows - 1, std::min(col, ed.term.screen_cols - 1));
   tt_flush(ed);
 }
 
@@ -227,9 +228,7 @@ Result readpattern(Editor& ed) {
   entry.w_toprow = static_cast<int16_t>(ed.term.screen_rows - 1);
   entry.w_rows = 1;
   entry.w_swap = outer->w_swap;
-  const RowFormat* shown = outer->w_format;
-  if (shown->r_type == RT_TEXT) shown = format_for(RT_ASCII, RS_BYTE);
-  entry.w_format = shown->r_partner;
+  entry.w_format = entry_format(ed, outer->w_format);  // a TEXT window types ASCII
 
   ps.current_pattern = ps.search_pattern;
   ps.current_mask = ps.search_mask;
@@ -275,7 +274,7 @@ Result readpattern(Editor& ed) {
         if (ps.recall_requested) {
           ps.search_pattern->l_used = ps.search_mask->l_used = ps.saved_search_length;
           ps.replace_pattern->l_used = ps.replace_mask->l_used = ps.saved_replace_length;
-          entry.w_format = ps.saved_pattern_format ? ps.saved_pattern_format : format_hex_bytes()->r_partner;
+          entry.w_format = entry_format(ed, ps.saved_pattern_format ? ps.saved_pattern_format : format_hex_bytes());
           ps.recall_requested = 0;
         }
       }

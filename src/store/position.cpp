@@ -19,6 +19,14 @@ namespace {
 // walking the chunks in between.
 constexpr int64_t FAR_MOVE = 256 * 1024;
 
+// x less its remainder on a grid of `step` (any positive step, so rows of 20
+// or 24 bytes as well as powers of two): rounds down, also below 0, as
+// masking off the low bits did for steps that are powers of two.
+int64_t grid_floor(int64_t x, int64_t step) {
+  const int64_t rem = x % step;
+  return rem < 0 ? x - rem - step : x - rem;
+}
+
 }  // namespace
 
 Addr cursor_addr(const Window* w) { return line_addr(w->w_curline) + w->w_curoff; }
@@ -34,7 +42,8 @@ bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relat
   const bool cursor = which == POS_CURSOR;
   Line*& line = cursor ? w->w_curline : w->w_topline;
   uint16_t& off = cursor ? w->w_curoff : w->w_topoff;
-  const int64_t mask = cursor ? w->w_format->r_size : int64_t{w->w_format->r_align} - 1;
+  // The cursor's grid is the unit, the top's the row.
+  const int64_t step = cursor ? int64_t{w->w_format->r_size} + 1 : int64_t{w->w_format->r_align};
   const int64_t shift = w->w_shift;
 
   const auto current = static_cast<int64_t>(line_addr(line) + off);
@@ -53,10 +62,10 @@ bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relat
       target = shift;
       result = false;
     } else {
-      target = (target & ~mask) + shift;
+      target = grid_floor(target, step) + shift;
       const int64_t end = buffer_end(w->w_buffer);
-      const int64_t grid = (end & ~mask) + shift;
-      const int64_t limit = grid > end ? grid - mask - 1 : end;
+      const int64_t grid = grid_floor(end, step) + shift;
+      const int64_t limit = grid > end ? grid - step : end;
       if (target > limit) {
         target = limit;
         result = false;
@@ -105,8 +114,8 @@ namespace {
 void keep_cursor_shown(Editor& ed, Window* w, int64_t cur, int64_t span) {
   const int64_t top = top_addr(w);
   if (cur >= top && cur < top + span) return;
-  const int64_t mask = int64_t{w->w_format->r_align} - 1;
-  movepos(ed, w, cur - ((cur - w->w_shift) & mask), POS_TOP, false, false);
+  const int64_t align = w->w_format->r_align;
+  movepos(ed, w, grid_floor(cur - w->w_shift, align) + w->w_shift, POS_TOP, false, false);
 }
 
 }  // namespace
@@ -131,14 +140,13 @@ bool reframe(Editor& ed, Window* w) {
   int64_t d = cur - top - (span - 1);
   if (d > 0) {
     const int64_t align = fmt->r_align;
-    if (align != 1) d = (d & ~(align - 1)) + align;
+    if (align != 1) d = grid_floor(d, align) + align;
     movepos(ed, w, d + third, POS_TOP, true, true);
     keep_cursor_shown(ed, w, cur, span);
     w->w_flags |= WF_HARD;
     return true;
   }
-  const int64_t mask = int64_t{fmt->r_align} - 1;
-  if (top == (top & ~mask) + w->w_shift) return false;
+  if (top == grid_floor(top, fmt->r_align) + w->w_shift) return false;
   movepos(ed, w, 0, POS_TOP, true, true);
   w->w_flags |= WF_HARD;
   return true;

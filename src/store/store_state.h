@@ -79,6 +79,7 @@ struct Window {
   int8_t w_shift = 0;            // byte shift, 0 .. r_unit - 1
   uint8_t w_swap = 0;            // byte order of words and double words
   const RowFormat* w_format = nullptr;
+  uint16_t w_rowbytes = 0;       // bytes per row fixed by display-row-bytes; 0 fits the width
 };
 
 struct StoreState {

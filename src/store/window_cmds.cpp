@@ -183,6 +183,7 @@ Result window_split(Editor& ed, int16_t, int16_t, KeyCode) {
   fresh->w_shift = w->w_shift;
   fresh->w_swap = w->w_swap;
   fresh->w_format = w->w_format;
+  fresh->w_rowbytes = w->w_rowbytes;
   fresh->w_flags = 0;
 
   const int n = w->w_rows;

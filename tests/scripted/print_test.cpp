@@ -109,6 +109,27 @@ TEST_F(Print, HexBytesLineByLine) {
   EXPECT_EQ(w->w_unitpos, 1);
 }
 
+// Rows wider than the screen (40 bytes fixed with display-row-bytes) are
+// written whole, as wide as the window's rows, with no cut mark.
+TEST_F(Print, RowsAsWideAsTheWindowsRows) {
+  fill(s, counting(80));
+  s.keys("Ctl-U 4 0 Esc,X").type("display-row-bytes").keys("Return").run();
+  EXPECT_EQ(s.row(0).back(), '$');
+  set_region(s, std::nullopt, 0x4F);
+  const std::string path = dir.file("wide");
+  ASSERT_EQ(print_to(s, path), TRUE);
+  EXPECT_EQ(s.echo(), "Wrote 2 lines");
+  Lines lines;
+  ASSERT_TRUE(split_lines(read_text(path), lines));
+  const Lines expected = {
+      "          0: 00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  10 11 12 13 14 15 16 17  18 19 1A 1B 1C 1D 1E "
+      "1F  20 21 22 23 24 25 26 27  ................................ !\"#$%&'",
+      "         28: 28 29 2A 2B 2C 2D 2E 2F  30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E 3F  40 41 42 43 44 45 46 "
+      "47  48 49 4A 4B 4C 4D 4E 4F  ()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNO",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
 // Words with a shift of one in swapped byte order: rows start at the shift,
 // the last unit of the buffer is completed with zero.
 TEST_F(Print, HexWordsWithAShiftLineByLine) {

@@ -784,7 +784,7 @@ TEST_P(SoakTest, RandomKeys) {
     return;
   }
   // The soak types every command there is (but the shell escape) by a key;
-  // those without a default key it runs by name.
+  // one without a default key is named in extended-command replies.
   const std::vector<CommandKeys> catalogue = key_catalogue(GetParam());
   for (int i = 0; i < default_table_size(); ++i) {
     const std::string name = default_table()[i].name;

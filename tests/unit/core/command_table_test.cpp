@@ -119,7 +119,7 @@ const ExpectedRow SYSTEM_ROWS[] = {
     // The commands this editor adds.
     {0x455, "undo", CF_CHANGE},
     {0x25F, "redo", CF_CHANGE},
-    // Run by name only.
+    {KEY_NONE, "display-row-bytes", 0x0C},
     {KEY_NONE, "display-colors", 0x00},
 };
 
@@ -128,7 +128,8 @@ TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
   for (int i = 0; i < default_table_size(); ++i) {
     const DefaultBinding& row = default_table()[i];
     int found = -1;
-    for (int j = next; j < static_cast<int>(std::size(SYSTEM_ROWS)); ++j)
+    // The first row from here with the key: the rows without one come in order too.
+    for (int j = next; j < static_cast<int>(std::size(SYSTEM_ROWS)) && found < 0; ++j)
       if (SYSTEM_ROWS[j].key == row.key) found = j;
     ASSERT_GE(found, 0) << row.name << " is out of order or has a key of its own";
     EXPECT_STREQ(row.name, SYSTEM_ROWS[found].name);
@@ -149,17 +150,19 @@ TEST(CommandTable, SetupBindsEveryEntryAndLookupFindsTheLastRow) {
   Editor ed(machine);
   detect_machine(ed);
   command_setup(ed);
+  // Every entry has a key but those the table gives none (run by name).
+  ASSERT_EQ(ed.keys.entries.size(), static_cast<size_t>(default_table_size()));
   for (int i = 0; i < default_table_size(); ++i) {
     const DefaultBinding& row = default_table()[i];
-    const CommandEntry* e = command_lookup(ed, row.name);
-    ASSERT_NE(e, nullptr) << row.name;
+    const CommandEntry* e = ed.keys.entries[static_cast<size_t>(i)].get();
+    EXPECT_STREQ(e->c_name, row.name);
     if (row.key == KEY_NONE) {
       EXPECT_EQ(e->c_keys, 0) << row.name;
-      EXPECT_NE(ed.keys.key_map[KEY_NONE], e) << row.name;
     } else {
       EXPECT_GE(e->c_keys, 1) << row.name;
     }
   }
+  EXPECT_EQ(ed.keys.key_map[KEY_NONE], nullptr);
   CommandEntry* quit = command_lookup(ed, "quit-no-save");
   ASSERT_NE(quit, nullptr);
   EXPECT_EQ(ed.keys.key_map[0x543], quit);

@@ -63,8 +63,8 @@ TEST(Manpage, KeysSectionListsEveryCommandWithItsDefaultKeys) {
     const std::string line = keys.substr(body, keys.find('\n', body) - body);
     // The printable characters that type themselves are named as a group.
     if (row.key >= 0x20 && row.key <= 0x7E) continue;
-    if (row.key == KEY_NONE) {
-      EXPECT_EQ(line, "none") << row.name << " has no default key";
+    if (row.key == KEY_NONE) {  // run by name only
+      EXPECT_EQ(line, "none") << row.name;
       continue;
     }
     const std::string key = "\\fB" + roff_escape(key_name(ed, row.key)) + "\\fP";

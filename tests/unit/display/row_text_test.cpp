@@ -117,12 +117,12 @@ class RowText : public testing::Test {
   Editor ed{machine};
 
   std::string format(Ring& ring, int row, bool* ok = nullptr) {
-    char text[81];
-    std::memset(text, '#', sizeof text);
+    std::string text;
     bool got = format_row(ed, &ring.window, row, text);
     if (ok != nullptr) *ok = got;
-    EXPECT_EQ(text[80], '#') << "wrote past column 79";
-    return std::string(text, 80);
+    EXPECT_LE(text.size(), 80u) << "wrote past column 79";
+    text.resize(80, ' ');
+    return text;
   }
 
   // The message on the echo line, trailing blanks dropped.
@@ -238,23 +238,22 @@ TEST_F(RowText, TextRowStopsAtTheEndOfItsChunk) {
 
 TEST_F(RowText, RowsAtOrPastTheBufferEndAreNotFormatted) {
   Ring ring(iota_bytes(32), {5});
-  char text[80];
-  std::memset(text, '#', sizeof text);
+  std::string text(80, '#');
   EXPECT_FALSE(format_row(ed, &ring.window, 2, text));
   EXPECT_FALSE(format_row(ed, &ring.window, 9, text));
-  EXPECT_EQ(std::string(text, 80), std::string(80, '#')) << "text must stay untouched";
+  EXPECT_EQ(text, std::string(80, '#')) << "text must stay untouched";
   EXPECT_TRUE(format_row(ed, &ring.window, 1, text));
 
   Ring empty({}, {5});
   EXPECT_EQ(empty.window.w_topline, &empty.header);
-  std::memset(text, '#', sizeof text);
+  text.assign(80, '#');
   EXPECT_FALSE(format_row(ed, &empty.window, 0, text));
-  EXPECT_EQ(std::string(text, 80), std::string(80, '#'));
+  EXPECT_EQ(text, std::string(80, '#'));
 
   // A buffer ending exactly at 4 GiB.
   Ring high(iota_bytes(16), {5}, 0xFFFFFFF0u);
   EXPECT_TRUE(format_row(ed, &high.window, 0, text));
-  EXPECT_EQ(std::string(text, 12), "   FFFFFFF0:");
+  EXPECT_EQ(text.substr(0, 12), "   FFFFFFF0:");
   EXPECT_FALSE(format_row(ed, &high.window, 1, text));
 }
 
@@ -315,11 +314,11 @@ TEST_F(RowText, TwoWindowsOnOneBufferEachShowTheirOwnByteOrder) {
   Window other = ring.window;
   ring.window.w_format = other.w_format = format_for(RT_HEX, RS_WORD);
   other.w_swap = 1;
-  char text[80];
+  std::string text;
   ASSERT_TRUE(format_row(ed, &ring.window, 0, text));
-  EXPECT_EQ(std::string(text + 13, 9), "1234 5678");
+  EXPECT_EQ(text.substr(13, 9), "1234 5678");
   ASSERT_TRUE(format_row(ed, &other, 0, text));
-  EXPECT_EQ(std::string(text + 13, 9), "3412 7856");
+  EXPECT_EQ(text.substr(13, 9), "3412 7856");
 }
 
 TEST_F(RowText, PatternFormatsStartAtColumnZero) {
@@ -401,9 +400,9 @@ TEST_F(RowText, UnknownModeIsReportedAndLeavesTheRowBlank) {
   RowFormat odd = *format_hex_bytes();
   odd.r_type = 0x80;
   ring.window.w_format = &odd;
-  char text[81];
+  std::string text;
   ASSERT_TRUE(format_row(ed, &ring.window, 0, text));
-  EXPECT_EQ(std::string(text, 80), std::string(80, ' '));
+  EXPECT_EQ(text.find_first_not_of(' '), std::string::npos);
   EXPECT_EQ(echo_text(), "ERROR: unknown r_type in display #2");
 }
 
