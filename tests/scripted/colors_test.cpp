@@ -164,6 +164,27 @@ TEST_P(Colors, NoneOnAConsoleWithoutColours) {
   EXPECT_FALSE(s.ed.screen.byte_classes);
 }
 
+// On a terminal wider than 80 columns a row holds more bytes and the side
+// characters move: a changed byte far along the row is coloured where the
+// window's format puts its digits and its character.
+TEST_P(Colors, AChangedByteOnAWideRow) {
+  ScriptedEditor s(GetParam(), {path}, {30, 200}, test::Colors::On);
+  const RowFormat* r = window(s)->w_format;
+  ASSERT_GT(r->r_bytes, 16) << "a row of 200 columns holds more bytes";
+  ASSERT_NE(r->r_side, 0);
+  const int i = r->r_bytes - 1;  // the row's last byte
+  place(s, static_cast<uint32_t>(i));
+  s.keys("F F").run();
+  const int digits = r->r_columns[i];
+  const int side = r->r_columns[r->r_side + i];
+  EXPECT_EQ(s.row(0).substr(static_cast<size_t>(digits), 2), "FF");
+  EXPECT_EQ(attr(s, 0, digits), CHANGED);
+  EXPECT_EQ(attr(s, 0, digits + 1), CHANGED);
+  EXPECT_EQ(attr(s, 0, side), CHANGED);
+  EXPECT_EQ(attr(s, 0, r->r_columns[i - 1]), NORMAL);
+  EXPECT_EQ(attr(s, 0, r->r_columns[r->r_side + i - 1]), NORMAL);
+}
+
 INSTANTIATE_TEST_SUITE_P(Consoles, Colors, ::testing::Values(ConsoleKind::Ansi, ConsoleKind::Ibm),
                          [](const ::testing::TestParamInfo<ConsoleKind>& kind) { return kind.param == ConsoleKind::Ansi ? "Ansi" : "Ibm"; });
 
