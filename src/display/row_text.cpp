@@ -110,7 +110,8 @@ void format_binary(const uint8_t* data, char* text, int n, const RowFormat* r, u
 std::string address_column(Addr a, uint8_t type) {
   std::string digits;
   if (type == RT_DECIMAL && a <= UINT32_MAX && static_cast<int32_t>(a) < 0) {
-    digits = "-" + addr_text((Addr{1} << 32) - a, 10);
+    digits.assign(1, '-');
+    digits += addr_text((Addr{1} << 32) - a, 10);
   } else {
     digits = addr_text(a, type == RT_OCTAL ? 8 : type == RT_DECIMAL ? 10 : 16);
   }

@@ -78,7 +78,9 @@ TEST_F(ZimbTest, ShellEscapeRunsOnTheUsersScreen) {
   const std::filesystem::path shell = dir_ / "waitsh";
   {
     std::ofstream script(shell);
-    script << "#!/bin/sh\nprintf 'shell running\\n'\nread reply\nexit 0\n";
+    // Each run says its number: the user's screen keeps what the first said.
+    script << "#!/bin/sh\nn=$(cat runs 2>/dev/null || echo 0)\nn=$((n + 1))\necho $n > runs\n"
+              "printf 'shell running %s\\n' $n\nread reply\nexit 0\n";
   }
   ASSERT_EQ(::chmod(shell.c_str(), 0755), 0);
   PtySession& s = start(after_earlier_output({}, {{"SHELL", shell.string()}, {"COMSPEC", ""}}));
@@ -88,7 +90,8 @@ TEST_F(ZimbTest, ShellEscapeRunsOnTheUsersScreen) {
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     s.send(kCtlXC);
-    ASSERT_TRUE(s.wait_until([&] { return screen_shows(s, "shell running"); })) << report(s);
+    const std::string running = "shell running " + std::to_string(run);
+    ASSERT_TRUE(s.wait_until([&] { return screen_shows(s, running); })) << report(s);
     EXPECT_TRUE(own_screen_shown(s));
     EXPECT_TRUE(same_line_discipline(s.modes(), s.modes_before())) << "the shell has no normal terminal";
     s.send(kReturn);  // the shell ends

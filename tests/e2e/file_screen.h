@@ -51,16 +51,19 @@ inline std::optional<std::string> read_file(const std::filesystem::path& path) {
 // columns and a colon, the digit pairs from column 13 with an extra blank
 // after the eighth, and the bytes as characters from column 63 ('.' for
 // those that do not print). At most 16 bytes.
-inline std::string hex_row(uint32_t address, std::string_view bytes) {
-  std::string row(80, ' ');
+// A row of hexadecimal bytes on a screen `width` columns wide that holds
+// `per_row` bytes: groups of 8, the side characters two blanks after them.
+inline std::string hex_row(uint32_t address, std::string_view bytes, size_t per_row = 16, size_t width = 80) {
+  std::string row(width, ' ');
   char text[16];
   std::snprintf(text, sizeof text, "%11X:", address);
   row.replace(0, 12, text);
-  for (size_t i = 0; i < bytes.size() && i < 16; ++i) {
+  const size_t side = 13 + 3 * per_row + (per_row / 8 - 1) + 1;
+  for (size_t i = 0; i < bytes.size() && i < per_row; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     std::snprintf(text, sizeof text, "%02X", byte);
-    row.replace(13 + 3 * i + (i >= 8 ? 1 : 0), 2, text);
-    row[63 + i] = byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.';
+    row.replace(13 + 3 * i + i / 8, 2, text);
+    row[side + i] = byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.';
   }
   return row;
 }

@@ -65,6 +65,33 @@ TEST_P(ResizeTest, TooSmallShowsNoticeAndKeepsKeysUntilLargeEnough) {
   EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
 }
 
+// The screen is the terminal's on both consoles: rows of as many bytes as
+// fit, the mode line above the last row, the echo line on it; a resize lays
+// the rows out for the new width at once.
+TEST_P(ResizeTest, TheWholeTerminalIsUsed) {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  write_file(dir_ / "data.bin", bytes);
+  PtyOptions options = with_files({"data.bin"});
+  options.env.emplace_back("ZIMB_MACHINE", GetParam());
+  options.rows = 43;
+  options.cols = 132;
+  PtySession& s = start(options);
+  ASSERT_TRUE(s.wait_for_row(0, hex_row(0, bytes.substr(0, 24), 24, 132))) << report(s);
+  EXPECT_TRUE(s.wait_for_row(1, hex_row(24, bytes.substr(24, 24), 24, 132))) << report(s);
+  EXPECT_TRUE(s.wait_for_text(41, "CURSOR=00000000,")) << report(s);
+  EXPECT_TRUE(s.row_all_reverse(41)) << report(s);
+  EXPECT_TRUE(s.wait_for_text(42, "Read 100 bytes")) << report(s);
+
+  s.resize(70, 240);
+  ASSERT_TRUE(s.wait_for_row(0, hex_row(0, bytes.substr(0, 48), 48, 240))) << report(s);
+  EXPECT_TRUE(s.wait_for_row(5, hex_row(240, bytes.substr(240), 48, 240))) << report(s);
+  EXPECT_TRUE(s.wait_for_text(68, "CURSOR=00000000,")) << report(s);
+  EXPECT_TRUE(s.row_all_reverse(68)) << report(s);
+  s.send(kCtlXCtlC);
+  EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Consoles, ResizeTest, ::testing::Values("ansi", "ibm"));
 
 }  // namespace
