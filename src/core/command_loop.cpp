@@ -113,6 +113,7 @@ bool record_key(Editor& ed, KeyCode key, int16_t f, int16_t n) {
 void command_loop_step(Editor& ed) {
   update_screen(ed);
   KeyCode c = get_key(ed);
+  ed.screen.search_match = {};  // the match found is coloured until the next command
   if (ed.echo.echo_used) {
     echo_clear(ed);
     update_screen(ed);

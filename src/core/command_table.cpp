@@ -138,6 +138,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x455, undo, "undo", CF_CHANGE},
     {0x25F, redo, "redo", CF_CHANGE},
     {KEY_NONE, display_row_bytes, "display-row-bytes", CF_MOVE},
+    {KEY_NONE, display_colors, "display-colors", 0x00},
 };
 
 // Keys bound to a second name after the table is built.

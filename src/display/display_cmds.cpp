@@ -185,4 +185,17 @@ Result show_position(Editor& ed, int16_t, int16_t, KeyCode) {
   return TRUE;
 }
 
+// Colours every byte by its class, or stops. The windows draw their rows
+// again at the next update (they see the setting change). A console without
+// colours says so and keeps the setting.
+Result display_colors(Editor& ed, int16_t, int16_t, KeyCode) {
+  if (!ed.term.colors) {
+    echo_message(ed, "ERROR: This terminal shows no colors");
+    return FALSE;
+  }
+  ed.screen.byte_classes = !ed.screen.byte_classes;
+  echo_message(ed, ed.screen.byte_classes ? "Byte classes in color" : "Byte classes not in color");
+  return TRUE;
+}
+
 }  // namespace zimb

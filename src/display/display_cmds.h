@@ -1,5 +1,6 @@
 // The commands that change how the current window shows its buffer (mode,
-// unit size, byte order, byte shift), window-link and show-position.
+// unit size, byte order, byte shift), window-link, show-position and the
+// byte classes in colour.
 #pragma once
 #include <cstdint>
 
@@ -24,5 +25,8 @@ Result window_link(Editor& ed, int16_t f, int16_t n, KeyCode key);
 // display-row-bytes: bytes per row fixed at the argument; none or 0 fits the width.
 Result display_row_bytes(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result show_position(Editor& ed, int16_t f, int16_t n, KeyCode key);
+// Toggles colouring every byte by its class (zero, printable, white space,
+// other control, above 7Fh) on a console that shows colours.
+Result display_colors(Editor& ed, int16_t f, int16_t n, KeyCode key);
 
 }  // namespace zimb

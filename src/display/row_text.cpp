@@ -187,7 +187,7 @@ void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowF
 // Builds row `row` of the window. The chunk walk starts at the top chunk, which
 // is close to every row of the window; false (text untouched) when the row's
 // first address is not inside the buffer.
-bool format_row(Editor& ed, const Window* w, int row, std::string& text) {
+bool format_row(Editor& ed, const Window* w, int row, std::string& text, RowBytes* shown) {
   const RowFormat* r = w->w_format;
   ConstByteCursor at{w->w_topline, w->w_topoff};
   if (row < 0 || is_header(at.line)) return false;
@@ -201,6 +201,10 @@ bool format_row(Editor& ed, const Window* w, int row, std::string& text) {
 
   uint8_t scratch[ROW_BYTES_MAX] = {};
   const int n = copy_row_bytes(w, at.line, at.off, scratch, std::min<int>(r->r_bytes, ROW_BYTES_MAX));
+  if (shown != nullptr) {
+    shown->at = a;
+    shown->bytes.assign(scratch, scratch + n);
+  }
 
   // TEXT rows (the buffer list, help) show what fits the screen, as always.
   int width = row_width(r);

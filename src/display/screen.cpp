@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "display/row_colors.h"
 #include "display/row_fit.h"
 #include "display/row_format.h"
 #include "display/row_text.h"
@@ -49,6 +50,23 @@ void make_blank(VideoRow& r, int cols) {
   r.v_flags = 0;
   r.v_color = 1;
   r.v_text.assign(static_cast<size_t>(cols), ' ');
+  r.v_attr.assign(static_cast<size_t>(cols), CELL_PLAIN);
+}
+
+// The attribute cell i is sent with: its colour, or the row's own video.
+int cell_attr(const VideoRow& v, int i) {
+  const uint8_t c = v.v_attr[static_cast<size_t>(i)];
+  return c != CELL_PLAIN ? color_attr(c) : v.v_color;
+}
+
+// A blank that an erase to the end of the row can make.
+bool plain_blank(const VideoRow& v, int i) {
+  return v.v_text[static_cast<size_t>(i)] == ' ' && v.v_attr[static_cast<size_t>(i)] == CELL_PLAIN;
+}
+
+bool same_cell(const VideoRow& v, const VideoRow& p, int i) {
+  const auto at = static_cast<size_t>(i);
+  return v.v_text[at] == p.v_text[at] && v.v_attr[at] == p.v_attr[at];
 }
 
 void vt_puts(Editor& ed, const char* s) {
@@ -108,7 +126,7 @@ void vt_pad_to_end(Editor& ed) {
 void putline_row(Editor& ed, int row, VideoRow& v) {
   v.v_flags &= static_cast<uint16_t>(~VFCHG);
   tt_attr(ed, v.v_color);
-  putline(ed, row + 1, 1, columns(ed), v.v_text.data());
+  putline(ed, row + 1, 1, columns(ed), v.v_text.data(), v.v_attr.data());
 }
 
 // Sends a row to the terminal and records it as shown.
@@ -131,11 +149,26 @@ void redraw_row(Editor& ed, const Window* w, int row) {
   v->v_flags |= VFCHG;
   vt_move(ed, row, 0);
   std::string text;
-  if (format_row(ed, w, row - w->w_toprow, text)) {
+  RowBytes shown;
+  if (format_row(ed, w, row - w->w_toprow, text, &shown)) {
     text.erase(text.find_last_not_of(' ') + 1);
     for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
   }
   vt_eeol(ed);
+  color_row(ed, w, shown, v->v_attr.data(), columns(ed));
+}
+
+// Draws again the rows of the window that show any byte of the spans.
+void redraw_spans(Editor& ed, const Window* w, const std::vector<std::pair<Addr, Addr>>& spans) {
+  const Addr top = top_addr(w);
+  const Addr bytes = w->w_format->r_bytes;
+  for (const auto& [from, to] : spans) {
+    if (to <= from || to <= top) continue;
+    const Addr first = from <= top ? 0 : (from - top) / bytes;
+    const Addr last = std::min<Addr>((to - 1 - top) / bytes, static_cast<Addr>(std::max(w->w_rows - 1, 0)));
+    for (Addr r = first; r <= last && r < static_cast<Addr>(w->w_rows); ++r)
+      redraw_row(ed, w, w->w_toprow + static_cast<int>(r));
+  }
 }
 
 // Redraws the rows the window's flags ask for. A row outside the window
@@ -274,6 +307,7 @@ void update_screen(Editor& ed) {
   }
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
+  colors_forget_closed(ed);
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     // Only the current window's own buffer drags its linked windows along: while
     // a command works on another buffer (save-all), the cursor is not theirs.
@@ -283,13 +317,17 @@ void update_screen(Editor& ed) {
       movepos(ed, w, 0, POS_CURSOR, true, true);
       reframe(ed, w);
     }
-    if (w->w_flags == 0) continue;
-    movepos(ed, w, 0, POS_TOP, true, true);
-    movepos(ed, w, 0, POS_CURSOR, true, true);
-    if (!(w->w_flags & WF_FRAMED)) reframe(ed, w);
-    redraw_window_rows(ed, w);
-    if (w->w_flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
-    w->w_flags = 0;
+    const Recolor recolor = colors_moved(ed, w);
+    if (recolor.all) w->w_flags |= WF_HARD;
+    if (w->w_flags != 0) {
+      movepos(ed, w, 0, POS_TOP, true, true);
+      movepos(ed, w, 0, POS_CURSOR, true, true);
+      if (!(w->w_flags & WF_FRAMED)) reframe(ed, w);
+      redraw_window_rows(ed, w);
+      if (w->w_flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
+      w->w_flags = 0;
+    }
+    redraw_spans(ed, w, recolor.spans);
   }
   // Another program cut short a file whose mapping these rows (or the
   // command before) read: its lost bytes read as 0, and the user is told.
@@ -309,6 +347,8 @@ void update_screen(Editor& ed) {
         send_row(ed, i, ed.screen.physical_screen[static_cast<size_t>(i)]);
     }
   }
+  // Whatever writes next (a message, a reply) writes in the normal colours.
+  if (ed.term.tt_attrib > ATTR_COLOR_BASE) tt_attr(ed, 1);
   if (cw != nullptr) tt_move(ed, cursor_row(ed, cw), cursor_col(ed, cw));
   tt_flush(ed);
 }
@@ -351,6 +391,7 @@ void mode_line(Editor& ed, const Window* w) {
   const Buffer* b = w->w_buffer;
   v->v_color = 2;
   v->v_flags |= VFCHG;
+  std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
   vt_move(ed, row, 0);
   vt_puts(ed, "ZIMB");
   vt_putc(ed, (b->b_flags & BF_TRUNCATED) ? '?' : ' ');
@@ -402,41 +443,47 @@ void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p) {
   const int cols = columns(ed);
   if (p.v_color != v.v_color) {
     tt_move(ed, row, 0);
-    tt_attr(ed, v.v_color);
     for (int i = 0; i < cols; ++i) {
+      tt_attr(ed, cell_attr(v, i));
       tt_putc(ed, static_cast<uint8_t>(v.v_text[static_cast<size_t>(i)]));
       ed.term.tt_col = static_cast<int16_t>(i + 1);
     }
     return;
   }
   int first = 0;
-  while (first < cols && v.v_text[static_cast<size_t>(first)] == p.v_text[static_cast<size_t>(first)]) ++first;
+  while (first < cols && same_cell(v, p, first)) ++first;
   if (first == cols) return;
   int end = cols;
   bool tail_blank = true;
-  while (v.v_text[static_cast<size_t>(end - 1)] == p.v_text[static_cast<size_t>(end - 1)]) {
+  while (same_cell(v, p, end - 1)) {
     --end;
-    if (v.v_text[static_cast<size_t>(end)] != ' ') tail_blank = false;
+    if (!plain_blank(v, end)) tail_blank = false;
   }
   int stop = end;
   if (tail_blank && v.v_color == 1) {
     int b = end;
-    while (b > first && v.v_text[static_cast<size_t>(b - 1)] == ' ') --b;
+    while (b > first && plain_blank(v, b - 1)) --b;
     if (end - b > 3) stop = b;
   }
   tt_move(ed, row, first);
-  tt_attr(ed, v.v_color);
   for (int i = first; i < stop; ++i) {
+    tt_attr(ed, cell_attr(v, i));
     tt_putc(ed, static_cast<uint8_t>(v.v_text[static_cast<size_t>(i)]));
     ed.term.tt_col = static_cast<int16_t>(i + 1);
   }
-  if (stop < end) tt_eeol(ed);
+  if (stop == first) tt_attr(ed, v.v_color);
+  if (stop < end) {
+    tt_attr(ed, 1);  // the erase leaves blanks in the normal colours
+    tt_eeol(ed);
+  }
 }
 
 void row_copy(Editor& ed, VideoRow& v, VideoRow& p) {
   p.v_color = v.v_color;
   p.v_flags = v.v_flags;
-  std::memcpy(p.v_text.data(), v.v_text.data(), static_cast<size_t>(columns(ed)));
+  const auto cols = static_cast<size_t>(columns(ed));
+  std::memcpy(p.v_text.data(), v.v_text.data(), cols);
+  std::memcpy(p.v_attr.data(), v.v_attr.data(), cols);
   v.v_flags &= static_cast<uint16_t>(~VFCHG);
 }
 

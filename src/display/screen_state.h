@@ -1,6 +1,6 @@
 // The display's share of the editor state: the virtual screen the editor draws
-// into, the physical screen that remembers what the terminal shows, and the
-// row formats laid out for the terminal's width.
+// into, the physical screen that remembers what the terminal shows, the row
+// formats laid out for the terminal's width, and what its colours show.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,14 +11,38 @@
 
 namespace zimb {
 
+struct Buffer;
+struct Window;
+
 struct VideoRow {
   uint16_t v_flags = 0;   // bit 0: changed since last sent
   uint16_t v_color = 1;   // 1 normal, 2 inverse
   // One character per screen column; blanks when made by vt_init.
   std::vector<char> v_text = std::vector<char>(SCREEN_COLS);
+  // The CellColor of each column (CELL_PLAIN for the row's own video).
+  std::vector<uint8_t> v_attr = std::vector<uint8_t>(SCREEN_COLS);
 };
 
 constexpr uint16_t VFCHG = 0x0001;
+
+// A run of a buffer's bytes shown in a colour.
+struct ShownSpan {
+  const Buffer* buffer = nullptr;  // none when null
+  Addr at = 0;
+  Addr len = 0;
+  bool operator==(const ShownSpan&) const = default;
+};
+
+// What a window's rows were last drawn with, so that a change of the region,
+// the match, the changed bytes or the classes draws the rows it touches again.
+struct DrawnColors {
+  const Window* window = nullptr;
+  ShownSpan region;
+  ShownSpan match;
+  uint64_t clears = 0;     // the buffer's changed ranges had been cleared this often
+  const Buffer* buffer = nullptr;
+  bool classes = false;
+};
 
 // A row format laid out for a terminal wider than 80 columns or for a fixed
 // byte count: the record and the column table it points at.
@@ -37,6 +61,10 @@ struct ScreenState {
   int vt_col = 0;
   bool screen_garbage = true;   // next update clears the terminal and resends all
   bool layout_due = false;      // the windows wait to be laid out for a new screen size
+  // The match a search or replace just found, coloured until the next command.
+  ShownSpan search_match;
+  bool byte_classes = false;    // display-colors: every byte coloured by its class
+  std::vector<DrawnColors> drawn_colors;  // one per window drawn in colour
   // One record per constant format and byte count, made when first asked for
   // and kept while the editor lives, so every w_format stays valid and equal
   // layouts are shared. Byte counts are bounded, and so is the list.

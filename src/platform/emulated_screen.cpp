@@ -6,6 +6,9 @@
 #include "platform/emulated_screen.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/terminal_colors.h"
 
 namespace zimb {
 
@@ -138,14 +141,37 @@ void EmulatedScreen::ansi_csi(uint8_t final_byte) {
       for (int i = 0;; ++i) {
         int p = csi_param(i, -1);
         if (p == -1 && i > 0) break;
-        if (p <= 0) ansi_attr_ = ATTR_NORMAL;
-        if (p == 7) ansi_attr_ = ATTR_INVERSE;
-        if (p == 27) ansi_attr_ = ATTR_NORMAL;
+        sgr(p);
       }
       break;
     default:
       break;  // sequences the editor never sends leave the screen alone
   }
+}
+
+// One SGR parameter: the terminal's own colours (0), bold, inverse video, a
+// foreground or background colour, or one put back to the terminal's own.
+// The cells take the PC attribute that shows the same.
+void EmulatedScreen::sgr(int p) {
+  if (p <= 0) {
+    sgr_ = Sgr{};
+  } else if (p == 1 || p == 22) {
+    sgr_.bold = p == 1;
+  } else if (p == 7 || p == 27) {
+    sgr_.inverse = p == 7;
+  } else if (p >= 30 && p <= 37) {
+    sgr_.fg = pc_color_of_sgr(p - 30);
+  } else if (p == 39) {
+    sgr_.fg = PC_GREY;
+  } else if (p >= 40 && p <= 47) {
+    sgr_.bg = pc_color_of_sgr(p - 40);
+  } else if (p == 49) {
+    sgr_.bg = PC_BLACK;
+  }
+  uint8_t fg = sgr_.fg;
+  uint8_t bg = sgr_.bg;
+  if (sgr_.inverse) std::swap(fg, bg);
+  ansi_attr_ = pc_attr(static_cast<uint8_t>(fg | (sgr_.bold ? PC_BRIGHT : 0)), bg);
 }
 
 bool EmulatedScreen::ansi_output(uint8_t byte) {

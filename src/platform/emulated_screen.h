@@ -1,7 +1,7 @@
 // An emulated text screen (80x25 unless made larger, as the PC's larger text
 // modes were): cells of character and attribute, the BIOS cursor, teletype
 // output with wrap and scroll, and an interpreter for the ANSI sequences the
-// editor sends. The host and the scripted machine both draw on it.
+// editor sends (their colours included). The host and the scripted machine both draw on it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -69,6 +69,15 @@ class EmulatedScreen {
   void ansi_print(uint8_t ch);
   void ansi_csi(uint8_t final_byte);
   int csi_param(int index, int fallback) const;
+  void sgr(int param);
+
+  // The SGR state as the ANSI sequences set it, in PC colours.
+  struct Sgr {
+    uint8_t fg = 7;   // light grey: the terminal's own
+    uint8_t bg = 0;   // black: the terminal's own
+    bool bold = false;
+    bool inverse = false;
+  };
 
   int rows_ = 0;
   int cols_ = 0;
@@ -77,6 +86,7 @@ class EmulatedScreen {
   int col_ = 0;
   bool wrap_pending_ = false;  // ANSI: a character was written in the last column
   uint8_t ansi_attr_ = ATTR_NORMAL;
+  Sgr sgr_;
   Parse parse_ = Parse::Text;
   std::string csi_params_;     // parameter bytes of the sequence being read
 };

@@ -22,6 +22,7 @@
 #include "platform/host_terminal.h"
 #include "platform/key_translation.h"
 #include "platform/screen_mirror.h"
+#include "platform/terminal_colors.h"
 
 extern char** environ;
 
@@ -111,7 +112,8 @@ void HostMachine::Impl::follow_size() {
   screen_size_for(rows, cols, want_rows, want_cols);
   if (want_rows != screen.rows() || want_cols != screen.cols()) size_due = true;
   output += mirror.update(screen);
-  if (!emulated() && attr_is_inverse(screen.ansi_attribute())) output += "\x1b[7m";
+  // The ANSI console's next bytes are written in the colours it last set.
+  if (!emulated() && screen.ansi_attribute() != ATTR_NORMAL) output += sgr_change(ATTR_NORMAL, screen.ansi_attribute());
 }
 
 // Moves whole keys from the terminal's bytes to the console's. An escape
@@ -180,6 +182,11 @@ uint8_t HostMachine::dos_direct_input() {
   uint8_t byte = impl_->keys.front();
   impl_->keys.pop_front();
   return byte;
+}
+
+bool HostMachine::has_colors() {
+  if (impl_->fixed_size()) return false;
+  return terminal_has_colors(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
 }
 
 void HostMachine::screen_size(int& rows, int& cols) {

@@ -46,6 +46,9 @@ class HostMachine : public Machine {
   void flush() override;
   uint64_t clock_ms() override;
   void screen_size(int& rows, int& cols) override;
+  // Colours on the ANSI and IBM consoles when the terminal has them (see
+  // terminal_has_colors); the Wang consoles' screen memory has none.
+  bool has_colors() override;
   bool await_input() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 

@@ -55,6 +55,10 @@ class Machine {
     cols = 80;
   }
 
+  // Host service: whether the console shows colours (the terminal has them
+  // and the user has not turned them off). None unless the host says so.
+  virtual bool has_colors() { return false; }
+
   // Host service beside function 07h: waits until a key is ready (true) or
   // the screen changed its size (false, once per change; screen_size then
   // tells the new size and the screen is blank until the editor redraws).

@@ -1,7 +1,10 @@
 // Mirroring the emulated screen. Only cells that differ from what the terminal
-// was last sent are written; the terminal cursor and colour are tracked so
-// that a run of changed cells costs one move and one colour change.
+// was last sent are written, in the colours of their attribute bytes; the
+// terminal cursor and colour are tracked so that a run of changed cells costs
+// one move and one colour change.
 #include "platform/screen_mirror.h"
+
+#include "platform/terminal_colors.h"
 
 namespace zimb {
 
@@ -30,7 +33,7 @@ std::string ScreenMirror::update(const EmulatedScreen& screen) {
   bool full = !valid_;
   int term_row = -1;  // where the terminal cursor is; -1: not known
   int term_col = -1;
-  bool term_inverse = false;
+  uint8_t term_attr = ATTR_NORMAL;  // the colours the terminal writes in
   if (full) out += "\x1b[0m";
   for (int r = 0; r < rows_; ++r) {
     for (int c = 0; c < cols_; ++c) {
@@ -38,10 +41,9 @@ std::string ScreenMirror::update(const EmulatedScreen& screen) {
       ScreenCell& shown = shown_[static_cast<size_t>(r * cols_ + c)];
       if (!full && want == shown) continue;
       if (r != term_row || c != term_col) append_move(out, r, c);
-      bool inverse = attr_is_inverse(want.attr);
-      if (inverse != term_inverse) {
-        out += inverse ? "\x1b[7m" : "\x1b[0m";
-        term_inverse = inverse;
+      if (want.attr != term_attr) {
+        out += sgr_change(term_attr, want.attr);
+        term_attr = want.attr;
       }
       out += mirror_char(want.ch);
       shown = want;
@@ -50,7 +52,7 @@ std::string ScreenMirror::update(const EmulatedScreen& screen) {
       if (term_col == cols_) term_row = -1;
     }
   }
-  if (term_inverse) out += "\x1b[0m";
+  if (term_attr != ATTR_NORMAL) out += "\x1b[0m";
   valid_ = true;
   if (out.empty() && screen.cursor_row() == cursor_row_ && screen.cursor_col() == cursor_col_) return out;
   cursor_row_ = screen.cursor_row();

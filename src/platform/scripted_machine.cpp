@@ -43,6 +43,7 @@ struct ScriptedMachine::Impl {
   std::vector<std::vector<std::string>> program_envs;
   int program_result = 0;
   bool break_check = false;
+  bool colors = false;
   int bells = 0;
   uint64_t clock = 0;
   uint64_t clock_step = 1000;
@@ -116,6 +117,10 @@ std::string ScriptedMachine::screen_row(int row) const { return impl_->screen.ro
 int ScriptedMachine::screen_color(int row, int col) const {
   return attr_is_inverse(impl_->screen.cell(row, col).attr) ? 2 : 1;
 }
+
+uint8_t ScriptedMachine::screen_attr(int row, int col) const { return impl_->screen.cell(row, col).attr; }
+void ScriptedMachine::set_colors(bool on) { impl_->colors = on; }
+bool ScriptedMachine::has_colors() { return impl_->colors; }
 
 int ScriptedMachine::screen_cursor_row() const { return impl_->screen.cursor_row(); }
 int ScriptedMachine::screen_cursor_col() const { return impl_->screen.cursor_col(); }

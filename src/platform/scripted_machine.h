@@ -50,6 +50,11 @@ class ScriptedMachine : public Machine {
   std::string screen_row(int row) const;
   // 1 normal, 2 inverse, for the cell at (row, col).
   int screen_color(int row, int col) const;
+  // The PC attribute byte of the cell at (row, col): the ANSI console's
+  // colours are read back into the attribute that shows the same.
+  uint8_t screen_attr(int row, int col) const;
+  // Whether the console says it shows colours (it does not by default).
+  void set_colors(bool on);
   int screen_cursor_row() const;
   int screen_cursor_col() const;
   bool break_check_on() const;
@@ -101,6 +106,7 @@ class ScriptedMachine : public Machine {
   void flush() override;
   uint64_t clock_ms() override;
   void screen_size(int& rows, int& cols) override;
+  bool has_colors() override;
   bool await_input() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 

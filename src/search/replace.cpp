@@ -89,6 +89,7 @@ void finish(Editor& ed, Query& q, bool move_back) {
     w->w_curoff = off;
   }
   w->w_flags |= WF_HARD;
+  ed.screen.search_match = {};
   ed.hooks.update_screen(ed);
   if (q.count == 0) {
     echo_message(ed, "No replacements done");
@@ -121,6 +122,7 @@ Result query_loop(Editor& ed) {
                                      w->w_format->r_longfmt, at)
                            .c_str());
       w->w_flags |= WF_MODE;
+      ed.screen.search_match = ShownSpan{w->w_buffer, at, q.s};  // coloured while the question stands
       ed.hooks.update_screen(ed);
       answer = read_answer(ed);
     }

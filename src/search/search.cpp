@@ -15,14 +15,16 @@ namespace {
 
 Window* cur(Editor& ed) { return ed.store.current_window; }
 
-// Reports a match: the direction is kept for search-again and the message
-// gives the match's exact address (the screen shows the unit holding it).
+// Reports a match: the direction is kept for search-again, the message gives
+// the match's exact address (the screen shows the unit holding it) and the
+// screen colours the match until the next command.
 Result report_found(Editor& ed, SearchDirection direction) {
   Window* w = cur(ed);
   PatternState& ps = ed.pattern;
   if (direction != SearchDirection::NONE) ps.last_search = direction;
   ps.last_match_buffer = w->w_buffer;
   ps.last_match = cursor_addr(w);
+  ed.screen.search_match = ShownSpan{w->w_buffer, ps.last_match, ps.search_pattern->l_used};
   w->w_flags |= WF_MODE;
   w->w_unitpos = 0;
   echo_message(ed, radix_message("Pattern found at %s", w->w_format->r_longfmt, ps.last_match).c_str());

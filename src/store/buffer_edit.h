@@ -2,7 +2,8 @@
 // on any buffer at a buffer address, whatever buffer is current; after the
 // change one pass moves every position on that buffer (each window's top,
 // cursor and mark, and the buffer's saved cursor and mark), the buffer is
-// marked changed, and its undo history records the change.
+// marked changed, its changed ranges follow, and its undo history records
+// the change.
 #pragma once
 #include <cstdint>
 

@@ -303,6 +303,7 @@ Result after_insert(Editor& ed, Buffer* b, Addr at, Addr size_before, Result res
   const Addr added = buffer_end(b) - size_before;
   if (added == 0 && !is_pattern(b)) return result;
   buffer_mark_changed(ed, b, WF_EDIT);
+  if (added != 0) changes_note(ed, b, STEP_INSERT, std::min(at, size_before), added);
   if (added != 0 && history_wanted(ed, b)) history_note(ed, b, STEP_INSERT, at, added, HeldBytes{});
   return result;
 }

@@ -4,6 +4,7 @@
 #include "store/history.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -194,6 +195,44 @@ void show_changed(Editor& ed, Buffer* b) {
   }
 }
 
+// Moves b's changed ranges by one step, forwards or (undone) backwards: an
+// undone insert takes its bytes away, an undone delete puts back bytes the
+// saved file does not hold there.
+void step_changes(ChangedRanges& changes, StepKind kind, Addr at, Addr len, Addr base, bool forwards) {
+  at = at >= base ? at - base : 0;
+  if (kind == STEP_OVERWRITE) {
+    changes.mark(at, len);
+  } else if ((kind == STEP_INSERT) == forwards) {
+    changes.insert(at, len);
+  } else {
+    changes.erase(at, len);
+  }
+}
+
+// Makes b's changed ranges exactly the bytes that the steps between the saved
+// point and now changed, going from the saved point to here. With the saved
+// point out of reach the ranges stay as the core noted them.
+void rebuild_changes(Buffer* b) {
+  const History& h = *b->b_history;
+  if (h.saved == OUT_OF_REACH) return;
+  ChangedRanges& changes = b->b_changes;
+  const Addr base = line_addr(b->b_header);
+  const auto saved = static_cast<size_t>(h.saved - static_cast<int64_t>(h.dropped));
+  try {
+    changes.clear();
+    for (size_t i = saved; i < h.applied; ++i) {
+      const UndoStep& s = h.steps[i];
+      step_changes(changes, s.kind, s.at, s.len, base, true);
+    }
+    for (size_t i = saved; i > h.applied; --i) {
+      const UndoStep& s = h.steps[i - 1];
+      step_changes(changes, s.kind, s.at, s.len, base, false);
+    }
+  } catch (const std::bad_alloc&) {
+    changes.clear();  // no colours rather than wrong ones
+  }
+}
+
 // Runs the steps of one group in the given order, with recording paused.
 Result apply_group(Editor& ed, Buffer* b, size_t first, size_t last, bool undo, UndoReport& report) {
   History& h = history_of(b);
@@ -215,6 +254,7 @@ Result apply_group(Editor& ed, Buffer* b, size_t first, size_t last, bool undo, 
   }
   h.applied = undo ? first : last + 1;
   h.joinable = false;
+  rebuild_changes(b);
   show_changed(ed, b);
   return TRUE;
 }
@@ -300,12 +340,22 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
   keep_within_limit(ed, h);
 }
 
+void changes_note(const Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len) {
+  if (!keeps_history(ed, b)) return;
+  try {
+    step_changes(b->b_changes, kind, at, len, line_addr(b->b_header), true);
+  } catch (const std::bad_alloc&) {
+    b->b_changes.clear();  // no colours rather than wrong ones
+  }
+}
+
 void history_begin_command(Editor& ed, bool typing) {
   ++ed.store.command_serial;
   ed.store.command_types = typing;
 }
 
 void history_reset(Buffer* b) {
+  b->b_changes.clear();
   if (b->b_history == nullptr) return;
   *b->b_history = History{};
 }
@@ -316,6 +366,7 @@ void history_drop(Buffer* b) {
 }
 
 void history_mark_saved(Buffer* b) {
+  b->b_changes.clear();
   if (b->b_history == nullptr) return;
   History& h = *b->b_history;
   h.saved = position(h);

@@ -55,23 +55,29 @@ struct UndoReport {
   std::vector<std::pair<Addr, Addr>> overwritten;  // the ranges the overwrites covered
 };
 
+// Whether b keeps a history and changed ranges: any buffer but the save
+// buffer, the list buffer and a pattern.
+bool keeps_history(const Editor& ed, const Buffer* b);
 // The core calls this before recording: true when b keeps a history (any
 // buffer but the save buffer, the list buffer and a pattern) and no undo or
 // redo is being applied.
 bool history_wanted(const Editor& ed, const Buffer* b);
 // Records a change the core has just made to b.
 void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes);
+// The core made a change to b: its changed ranges follow it (undo and redo
+// included; their result is then made exact from the history).
+void changes_note(const Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len);
 // The command loop starts each command: changes it makes form one group;
 // `typing` says it is a typing command, whose change may join the last one.
 void history_begin_command(Editor& ed, bool typing);
 
 // Starts a new, empty history that is at its saved point (a file was read
-// into b, or b was emptied).
+// into b, or b was emptied); no byte counts as changed.
 void history_reset(Buffer* b);
 // Frees b's history (b is being freed).
 void history_drop(Buffer* b);
-// b was saved: this point of its history is the saved one; typing after it
-// starts a new group.
+// b was saved: this point of its history is the saved one, no byte counts as
+// changed, and typing after it starts a new group.
 void history_mark_saved(Buffer* b);
 // No point of b's history is what its file holds any more (it was given
 // another file name): undo never clears its changed flag.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "defs.h"
+#include "store/changed_ranges.h"
 
 namespace zimb {
 
@@ -56,6 +57,7 @@ struct Buffer {
   FileMapping* b_source = nullptr;  // the mapping its last whole read made, to see the file change
   std::string b_bname;           // buffer name, at most 13 characters
   History* b_history = nullptr;  // undo history; null until its first change
+  ChangedRanges b_changes;       // bytes changed since last read or saved, from the first byte
 };
 
 struct Window {

@@ -8,6 +8,7 @@
 
 #include "editor.h"
 #include "platform/machine.h"
+#include "platform/terminal_colors.h"
 
 namespace zimb {
 
@@ -20,6 +21,22 @@ constexpr uint8_t ATTR_IBM_INVERSE = 0x70;
 constexpr uint16_t ATTR_WANG_NORMAL = 0x00;
 constexpr uint16_t ATTR_WANG_INVERSE = 0x02;
 constexpr uint16_t WANG_FIRST_PORT = 0x1010;  // control port of the board in slot 0
+// The PC attribute of each cell colour; the ANSI console sends the SGR
+// sequence that shows the same, so both consoles look alike. Changed bytes
+// bright red, the region black on cyan, a match black on yellow; the byte
+// classes in foreground colours: zero dark grey, printable cyan, white space
+// green, other controls magenta, bytes above 7Fh yellow.
+constexpr uint8_t COLOR_ATTRS[CELL_COLORS] = {
+    ATTR_IBM_NORMAL,                          // CELL_PLAIN
+    pc_attr(PC_BLACK | PC_BRIGHT, PC_BLACK),  // CELL_ZERO
+    pc_attr(PC_CYAN, PC_BLACK),               // CELL_PRINTABLE
+    pc_attr(PC_GREEN, PC_BLACK),              // CELL_SPACE
+    pc_attr(PC_MAGENTA, PC_BLACK),            // CELL_CONTROL
+    pc_attr(PC_BROWN, PC_BLACK),              // CELL_HIGH
+    pc_attr(PC_RED | PC_BRIGHT, PC_BLACK),    // CELL_CHANGED
+    pc_attr(PC_BLACK, PC_CYAN),               // CELL_REGION
+    pc_attr(PC_BLACK, PC_BROWN),              // CELL_MATCH
+};
 // DOS function 06h takes 0FFh as an input request, so that byte cannot be
 // written through it; the ANSI and Wang consoles show this instead.
 constexpr uint8_t SUBSTITUTE_FOR_FF = '.';
@@ -57,10 +74,19 @@ uint16_t find_wang_port(Machine& m) {
 
 bool inverse(const Editor& ed) { return ed.term.tt_attrib == 2; }
 
+// The PC attribute of one of tt_attr's attributes.
+uint8_t ibm_attr(int n) {
+  if (n == 2) return ATTR_IBM_INVERSE;
+  if (n > ATTR_COLOR_BASE && n - ATTR_COLOR_BASE < CELL_COLORS) return COLOR_ATTRS[n - ATTR_COLOR_BASE];
+  return ATTR_IBM_NORMAL;
+}
+
 }  // namespace
 
 void tt_open(Editor& ed) {
   if (ed.term.is_wang && !ed.term.is_ibm) ed.term.wang_port = find_wang_port(*ed.machine);
+  // The Wang screen memory, in PC emulation too, has no colours.
+  ed.term.colors = !ed.term.is_wang && ed.machine->has_colors() ? 1 : 0;
   tt_take_size(ed);
 }
 
@@ -122,9 +148,12 @@ void tt_attr(Editor& ed, int n) {
     if (n == 1) {
       send(ed, ESC);
       send_text(ed, "[0m");
-    } else if (n == 2) {
+    } else if (n == 2 && !(ed.term.colors && ed.term.tt_attrib > ATTR_COLOR_BASE)) {
       send(ed, ESC);
       send_text(ed, "[7m");
+    } else if (n >= 2 && ed.term.colors) {
+      // From a colour, or to one: everything is set anew.
+      send_text(ed, sgr_change(ibm_attr(ed.term.tt_attrib), ibm_attr(n)).c_str());
     }
   }
   ed.term.tt_attrib = static_cast<int16_t>(n);
@@ -148,7 +177,7 @@ void tt_putc(Editor& ed, uint8_t c) {
 void tt_put_last_column(Editor& ed, uint8_t c) {
   tt_move(ed, ed.term.tt_row, ed.term.screen_cols - 1);
   if (ed.term.is_ibm)
-    ed.machine->bios_write_char_attr(c, inverse(ed) ? ATTR_IBM_INVERSE : ATTR_IBM_NORMAL);
+    ed.machine->bios_write_char_attr(c, ibm_attr(ed.term.tt_attrib));
   else
     tt_putc(ed, c);
 }
@@ -162,15 +191,16 @@ void tt_beep(Editor& ed) {
 
 // Cells that would fall outside the screen (a bad row, or past the last
 // column of the row) are not written. The Wang screen memory is 80x25.
-void putline(Editor& ed, int row, int col, int count, const char* text) {
+void putline(Editor& ed, int row, int col, int count, const char* text, const uint8_t* colors) {
   if (!ed.term.direct_video || row < 1 || row > ed.term.screen_rows) return;
   if (ed.term.is_ibm) {
     uint8_t attr = inverse(ed) ? ATTR_IBM_INVERSE : ATTR_IBM_NORMAL;
     for (int i = 0; i < count; ++i) {
       int c = col - 1 + i;
       if (c < 0 || c >= ed.term.screen_cols) continue;
+      const uint8_t color = colors != nullptr && colors[i] < CELL_COLORS ? colors[i] : uint8_t{CELL_PLAIN};
       ed.machine->bios_set_cursor(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(c));
-      ed.machine->bios_write_char_attr(static_cast<uint8_t>(text[i]), attr);
+      ed.machine->bios_write_char_attr(static_cast<uint8_t>(text[i]), color != CELL_PLAIN ? COLOR_ATTRS[color] : attr);
     }
   } else if (ed.term.is_wang) {
     if (row > SCREEN_ROWS) return;

@@ -7,6 +7,27 @@ namespace zimb {
 
 struct Editor;
 
+// What colours a cell of a window's row, in rising priority: nothing, the
+// class of its byte (on request), a byte changed since the last read or
+// save, the region, the match just found.
+enum CellColor : uint8_t {
+  CELL_PLAIN,
+  CELL_ZERO,
+  CELL_PRINTABLE,
+  CELL_SPACE,
+  CELL_CONTROL,
+  CELL_HIGH,
+  CELL_CHANGED,
+  CELL_REGION,
+  CELL_MATCH,
+  CELL_COLORS
+};
+
+// tt_attr's attributes: 1 normal and 2 inverse video, as the rows have them,
+// and past those the cell colours.
+constexpr int ATTR_COLOR_BASE = 2;
+constexpr int color_attr(uint8_t c) { return c == CELL_PLAIN ? 1 : ATTR_COLOR_BASE + c; }
+
 void tt_open(Editor& ed);
 // Takes the console's screen size into screen_rows and screen_cols.
 void tt_take_size(Editor& ed);
@@ -14,6 +35,8 @@ void tt_close(Editor& ed);
 void tt_move(Editor& ed, int row, int col);
 void tt_eeol(Editor& ed);
 void tt_eeop(Editor& ed);
+// 1 normal, 2 inverse, color_attr(c) a cell colour (only when the console
+// shows colours).
 void tt_attr(Editor& ed, int n);
 void tt_putc(Editor& ed, uint8_t c);
 // Writes c in the last column of the cursor's row and leaves the cursor on
@@ -21,8 +44,10 @@ void tt_putc(Editor& ed, uint8_t c);
 void tt_put_last_column(Editor& ed, uint8_t c);
 void tt_flush(Editor& ed);
 void tt_beep(Editor& ed);
-// Row and column from 1; IBM and Wang kinds only.
-void putline(Editor& ed, int row, int col, int count, const char* text);
+// Row and column from 1; IBM and Wang kinds only. With colors, a cell whose
+// CellColor is not CELL_PLAIN is written in that colour (the IBM kind; the Wang
+// screen memory has none).
+void putline(Editor& ed, int row, int col, int count, const char* text, const uint8_t* colors = nullptr);
 void break_off(Editor& ed);
 void break_on(Editor& ed);
 

@@ -18,7 +18,8 @@ struct TermState {
   int16_t screen_cols = 80;
   int16_t tt_row = 1000;        // last cursor position sent; 1000 = unknown
   int16_t tt_col = 1000;
-  int16_t tt_attrib = 0;        // 1 normal, 2 inverse
+  int16_t tt_attrib = 0;        // 1 normal, 2 inverse, then the cell colours
+  uint8_t colors = 0;           // the console shows colours (ANSI and IBM kinds)
   uint16_t wang_port = 0x1010;  // Wang screen-memory control port
   uint16_t typeahead_key = 0;   // one raw byte read ahead by tt_typeahead
 };

@@ -41,7 +41,8 @@ std::vector<std::string> child_environment(const PtyOptions& options, const std:
   std::vector<std::pair<std::string, std::string>> set = {{"TERM", "xterm"}, {"HOME", home}};
   for (const auto& kv : options.env) set.push_back(kv);
   auto is_replaced = [&](std::string_view name) {
-    if (name == "ZIMB_MACHINE" || name == "LINES" || name == "COLUMNS") return true;
+    if (name == "ZIMB_MACHINE" || name == "LINES" || name == "COLUMNS" || name == "NO_COLOR" || name == "COLORTERM")
+      return true;
     for (const auto& kv : set)
       if (kv.first == name) return true;
     return false;
@@ -266,6 +267,33 @@ bool PtySession::is_reverse(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
   return cell.attrs.reverse != 0;
+}
+
+namespace {
+
+int palette_index(const VTermColor& c, bool default_color) {
+  if (default_color || !VTERM_COLOR_IS_INDEXED(&c)) return -1;
+  return c.indexed.idx;
+}
+
+}  // namespace
+
+int PtySession::fg(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return palette_index(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+}
+
+int PtySession::bg(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return palette_index(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+}
+
+bool PtySession::is_bold(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return cell.attrs.bold != 0;
 }
 
 bool PtySession::row_all_reverse(int row) const {

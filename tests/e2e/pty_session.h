@@ -21,7 +21,8 @@ namespace zimb_e2e {
 struct PtyOptions {
   std::vector<std::string> args;  // after the program name
   // Added to (or replacing in) the test's environment. TERM defaults to xterm,
-  // HOME to the working directory, and ZIMB_MACHINE is removed unless given.
+  // HOME to the working directory, and ZIMB_MACHINE, NO_COLOR and COLORTERM
+  // are removed unless given.
   std::vector<std::pair<std::string, std::string>> env;
   std::string cwd;  // empty: the test's own directory
   // Written to the terminal just before the program starts, as the output of
@@ -47,6 +48,11 @@ class PtySession {
   // 8-bit terminal.
   std::string row_text(int row) const;
   bool is_reverse(int row, int col) const;
+  // A cell's colours as the SGR sequences set them: the palette index (0 to
+  // 7 for 30-37 and 40-47), -1 for the terminal's own colour; and bold.
+  int fg(int row, int col) const;
+  int bg(int row, int col) const;
+  bool is_bold(int row, int col) const;
   bool row_all_reverse(int row) const;
   std::pair<int, int> cursor() const;  // (row, col)
   bool pen_reverse() const;            // attribute the next text would get

@@ -68,12 +68,16 @@ struct ScreenSize {
   int cols = 80;
 };
 
+// Whether the scripted console says it shows colours (it does not unless asked).
+enum class Colors { Off, On };
+
 class ScriptedEditor {
  public:
   explicit ScriptedEditor(ConsoleKind kind = ConsoleKind::Ansi, std::vector<std::string> files = {},
-                          ScreenSize size = {})
+                          ScreenSize size = {}, Colors colors = Colors::Off)
       : machine(kind), ed(machine) {
     machine.set_screen_size(size.rows, size.cols);
+    machine.set_colors(colors == Colors::On);
     try {
       startup(ed, files);
     } catch (const ProgramExit& e) {

@@ -422,6 +422,9 @@ void run_sessions(const RunPlan& plan, KeyFeed& feed) {
     std::string note = "session " + std::to_string(++session) + ", " + layout.name + ", " +
                        std::to_string(screens.cols) + "x" + std::to_string(screens.rows) + ":";
     for (const std::string& f : files) note += " " + f;
+    // Every other session draws in colour, so the colouring meets every command too.
+    machine.set_colors(session % 2 == 0);
+    if (session % 2 == 0) note += " (in colour)";
     feed.event(note);
     try {
       startup(ed, files);

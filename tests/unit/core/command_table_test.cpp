@@ -120,6 +120,7 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x455, "undo", CF_CHANGE},
     {0x25F, "redo", CF_CHANGE},
     {KEY_NONE, "display-row-bytes", 0x0C},
+    {KEY_NONE, "display-colors", 0x00},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
@@ -127,7 +128,8 @@ TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
   for (int i = 0; i < default_table_size(); ++i) {
     const DefaultBinding& row = default_table()[i];
     int found = -1;
-    for (int j = next; j < static_cast<int>(std::size(SYSTEM_ROWS)); ++j)
+    // The first row from here with the key: the rows without one come in order too.
+    for (int j = next; j < static_cast<int>(std::size(SYSTEM_ROWS)) && found < 0; ++j)
       if (SYSTEM_ROWS[j].key == row.key) found = j;
     ASSERT_GE(found, 0) << row.name << " is out of order or has a key of its own";
     EXPECT_STREQ(row.name, SYSTEM_ROWS[found].name);
