@@ -22,6 +22,15 @@ void append_move(std::string& out, int row, int col) {
 
 }  // namespace
 
+// A cell that differs from what the terminal shows within the next few cells
+// of the row: writing the unchanged cells up to it costs less than a move.
+bool ScreenMirror::changed_soon(const EmulatedScreen& screen, int row, int col) const {
+  constexpr int bridge = 6;  // a move costs 6 to 10 bytes
+  for (int c = col; c < cols_ && c < col + bridge; ++c)
+    if (!(screen.cell(row, c) == shown_[static_cast<size_t>(row * cols_ + c)])) return true;
+  return false;
+}
+
 std::string ScreenMirror::update(const EmulatedScreen& screen) {
   std::string out;
   if (screen.rows() != rows_ || screen.cols() != cols_) {
@@ -39,7 +48,10 @@ std::string ScreenMirror::update(const EmulatedScreen& screen) {
     for (int c = 0; c < cols_; ++c) {
       const ScreenCell& want = screen.cell(r, c);
       ScreenCell& shown = shown_[static_cast<size_t>(r * cols_ + c)];
-      if (!full && want == shown) continue;
+      if (!full && want == shown && !(r == term_row && c == term_col && want.attr == term_attr &&
+                                       changed_soon(screen, r, c + 1))) {
+        continue;
+      }
       if (r != term_row || c != term_col) append_move(out, r, c);
       if (want.attr != term_attr) {
         out += sgr_change(term_attr, want.attr);

@@ -17,6 +17,7 @@ class ScreenMirror {
   void invalidate() { valid_ = false; }
 
  private:
+  bool changed_soon(const EmulatedScreen& screen, int row, int col) const;
   std::vector<ScreenCell> shown_;  // rows_ x cols_ cells
   int rows_ = 0;
   int cols_ = 0;

@@ -49,6 +49,23 @@ TEST(ScreenMirror, LaterUpdatesSendOnlyChanges) {
   EXPECT_EQ(mirror.update(s), "\x1b[6;6H");
 }
 
+// Changes a few cells apart on a row go out as one run, the unchanged cells
+// between written again (cheaper than a move); farther apart, a move.
+TEST(ScreenMirror, NearChangesShareOneRun) {
+  EmulatedScreen s(70, 240);
+  ScreenMirror mirror;
+  EmulatedScreen terminal = replay(mirror.update(s), EmulatedScreen(70, 240));
+  for (int col : {200, 203, 206, 230}) {
+    s.set_cursor(60, col);
+    s.write_char_attr('x', ATTR_NORMAL);
+  }
+  s.set_cursor(0, 0);
+  const std::string out = mirror.update(s);
+  EXPECT_EQ(out, "\x1b[61;201Hx  x  x\x1b[61;231Hx\x1b[1;1H");
+  terminal = replay(out, terminal);
+  EXPECT_EQ(terminal.row_text(60).substr(200, 31), "x  x  x" + std::string(23, ' ') + "x");
+}
+
 TEST(ScreenMirror, InvalidateResendsEverything) {
   EmulatedScreen s;
   ScreenMirror mirror;
