@@ -15,7 +15,6 @@
 namespace zimb_e2e {
 namespace {
 
-constexpr const char* kCtlXC = "\x18" "C";  // spawn-shell
 constexpr const char* kEarlier[] = {"$ ls -l earlier-output", "-rw-r--r-- 1 user user 8 data.bin"};
 constexpr const char* kAlternateScreen = "\x1b[?1049";
 

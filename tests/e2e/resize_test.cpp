@@ -3,6 +3,11 @@
 // made large enough again, the whole screen is drawn at once and those keys
 // take effect. On the plain console (whose output the editor sends itself)
 // and on the PC console (an emulated screen mirrored to the terminal).
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "e2e/file_screen.h"
 #include "e2e/zimb_session.h"
 
@@ -88,6 +93,36 @@ TEST_P(ResizeTest, TheWholeTerminalIsUsed) {
   EXPECT_TRUE(s.wait_for_row(5, hex_row(240, bytes.substr(240), 48, 240))) << report(s);
   EXPECT_TRUE(s.wait_for_text(68, "CURSOR=00000000,")) << report(s);
   EXPECT_TRUE(s.row_all_reverse(68)) << report(s);
+  s.send(kCtlXCtlC);
+  EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
+}
+
+// The terminal resized while a shell runs from the editor: back in the
+// editor, the screen takes the new size at once.
+TEST_P(ResizeTest, AResizeDuringTheShellIsTakenOnReturn) {
+  const std::filesystem::path shell = dir_ / "waitsh";
+  {
+    std::ofstream script(shell);
+    script << "#!/bin/sh\nprintf 'shell waiting\\n'\nread reply\nexit 0\n";
+  }
+  ASSERT_EQ(::chmod(shell.c_str(), 0755), 0);
+  write_file(dir_ / "data.bin", "0123456789abcdef");
+  PtyOptions options = with_files({"data.bin"});
+  options.env.emplace_back("ZIMB_MACHINE", GetParam());
+  options.env.emplace_back("SHELL", shell.string());
+  options.env.emplace_back("COMSPEC", "");
+  PtySession& s = start(options);
+  ASSERT_TRUE(ready(s));
+  s.send(kCtlXC);
+  ASSERT_TRUE(s.wait_until([&] {
+    for (int r = 0; r < 25; ++r)
+      if (s.row_text(r).find("shell waiting") != std::string::npos) return true;
+    return false;
+  })) << report(s);
+  s.resize(43, 132);
+  s.send(kReturn);
+  ASSERT_TRUE(s.wait_for_text(41, "CURSOR=00000000,")) << report(s);
+  EXPECT_TRUE(s.row_all_reverse(41)) << report(s);
   s.send(kCtlXCtlC);
   EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
 }

@@ -14,7 +14,6 @@
 namespace zimb_e2e {
 namespace {
 
-constexpr const char* kCtlXC = "\x18" "C";
 constexpr const char* kMarker = "SHELL WAS HERE";
 
 std::string read_all(const std::filesystem::path& path) {

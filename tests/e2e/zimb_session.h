@@ -25,6 +25,7 @@ inline constexpr int kEchoRow = 24;
 // Keys as the terminal sends them.
 inline constexpr const char* kCtlC = "\x03";
 inline constexpr const char* kCtlXCtlC = "\x18\x03";
+inline constexpr const char* kCtlXC = "\x18" "C";  // spawn-shell
 inline constexpr const char* kEscCtlV = "\x1b\x16";  // show-version
 inline constexpr const char* kEscA = "\x1b" "A";     // auto-save
 inline constexpr const char* kUpArrow = "\x1b[A";    // unbound on the ANSI console
