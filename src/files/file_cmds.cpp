@@ -147,6 +147,7 @@ Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
   b->b_flags |= BF_CHANGED;
   history_lose_saved(ed, b);  // the new file holds none of its points
+  history_rebase(b, b->b_header->l_addr, start);
   b->b_header->l_addr = start;
   renumber(b->b_header);
   b->b_fname = name;

@@ -377,6 +377,11 @@ void history_lose_saved(const Editor& ed, Buffer* b) {
   if (keeps_history(ed, b)) history_of(b).saved = OUT_OF_REACH;
 }
 
+void history_rebase(Buffer* b, Addr old_base, Addr new_base) {
+  if (b->b_history == nullptr) return;
+  for (UndoStep& s : b->b_history->steps) s.at = s.at - old_base + new_base;
+}
+
 bool history_at_saved(const Buffer* b) {
   if (b->b_history == nullptr) return (b->b_flags & BF_CHANGED) == 0;
   const History& h = *b->b_history;

@@ -82,6 +82,10 @@ void history_mark_saved(Buffer* b);
 // No point of b's history is what its file holds any more (it was given
 // another file name): undo never clears its changed flag.
 void history_lose_saved(const Editor& ed, Buffer* b);
+// The buffer's first byte now has address new_base instead of old_base
+// (buffer-set-file-name with a start address): every step moves with it, so
+// that undo and redo still act on the bytes they changed.
+void history_rebase(Buffer* b, Addr old_base, Addr new_base);
 // Whether b is at the point last read or saved (true without a history).
 bool history_at_saved(const Buffer* b);
 // Whether there is a group to undo or to redo.

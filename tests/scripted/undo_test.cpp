@@ -217,6 +217,20 @@ TEST_F(Undo, AnotherFileNameLeavesNoPointUnchanged) {
   EXPECT_TRUE(changed(s));  // new.bin does not hold these bytes yet
 }
 
+// A start address moves the buffer's addresses; undo and redo follow them
+// and change the bytes they changed before, not those now at the old
+// addresses.
+TEST_F(Undo, AStartAddressMovesTheStepsWithTheBytes) {
+  ScriptedEditor s(ConsoleKind::Ansi, {a_path});
+  s.keys("Ctl-N 1 1 Ctl-X,Ctl-F").type(dir.file("new.bin") + " 100").keys("Return Ctl-X,U").run();
+  EXPECT_EQ(s.echo(), "Undo: 1 byte overwritten at 110");
+  EXPECT_EQ(contents(s), sixteens(64));
+  s.keys("Esc,_").run();
+  Bytes changed_once = sixteens(64);
+  changed_once[0x10] = 0x11;
+  EXPECT_EQ(contents(s), changed_once);
+}
+
 TEST_F(Undo, ANewChangeAfterUndoDropsTheUndoneSteps) {
   ScriptedEditor s(ConsoleKind::Ansi, {a_path});
   s.keys("1 1 Ctl-X,Ctl-S Ctl-X,U").run();
