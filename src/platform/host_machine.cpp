@@ -9,8 +9,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -44,6 +44,7 @@ struct HostMachine::Impl {
   void follow_size();
   bool fixed_size() const { return kind == ConsoleKind::Wang || kind == ConsoleKind::WangPc; }
   void screen_size_for(int term_rows, int term_cols, int& rows, int& cols) const;
+  bool size_differs(int term_rows, int term_cols) const;
 
   ConsoleKind kind;
   KeyStyle style;
@@ -71,6 +72,13 @@ void HostMachine::Impl::screen_size_for(int term_rows, int term_cols, int& rows,
   cols = std::clamp(term_cols, HostTerminal::MIN_COLS, most);
 }
 
+// True when a terminal of this size wants a screen of another size.
+bool HostMachine::Impl::size_differs(int term_rows, int term_cols) const {
+  int rows = 0, cols = 0;
+  screen_size_for(term_rows, term_cols, rows, cols);
+  return rows != screen.rows() || cols != screen.cols();
+}
+
 // The terminal is gone (end of input or hang-up): nothing more can be typed,
 // so the program ends (status 1) once the changed buffers are saved aside.
 void HostMachine::Impl::end_of_input() {
@@ -87,9 +95,9 @@ void HostMachine::Impl::take_input(int timeout_ms) {
 // After the terminal changed its size the whole screen is drawn again at
 // once, from the screen the editor last drew (the ANSI console's output is
 // interpreted onto `screen` as well, for this); when the screen is to take
-// the new size, the next key wait tells the editor, which draws it anew. Below 80x25 one line asks for
-// a larger terminal and nothing else is drawn until it is large enough; keys
-// typed meanwhile wait. A change in the middle of an escape sequence waits for
+// the new size, the next key wait tells the editor, which draws it anew.
+// Below 80x25 one line asks for a larger terminal and nothing else is drawn
+// until it is large enough; keys typed meanwhile wait. A change in the middle of an escape sequence waits for
 // its end, so the redraw never splits one.
 void HostMachine::Impl::follow_size() {
   resize_pending = HostTerminal::take_resize() || resize_pending;
@@ -108,9 +116,7 @@ void HostMachine::Impl::follow_size() {
     output.clear();
     return;
   }
-  int want_rows = 0, want_cols = 0;
-  screen_size_for(rows, cols, want_rows, want_cols);
-  if (want_rows != screen.rows() || want_cols != screen.cols()) size_due = true;
+  if (size_differs(rows, cols)) size_due = true;
   output += mirror.update(screen);
   // The ANSI console's next bytes are written in the colours it last set.
   if (!emulated() && screen.ansi_attribute() != ATTR_NORMAL) output += sgr_change(ATTR_NORMAL, screen.ansi_attribute());
@@ -147,7 +153,7 @@ std::string HostMachine::start() {
     impl_->screen.resize(rows, cols);
   }
   if (impl_->emulated()) {
-    impl_->output += "\x1b[2J";  // a larger terminal shows nothing beside the 80x25 screen
+    impl_->output += "\x1b[2J";  // a terminal larger than a Wang screen shows nothing beside it
     impl_->mirror.invalidate();
   }
   return {};
@@ -201,16 +207,14 @@ bool HostMachine::await_input() {
   for (;;) {
     if (impl_->size_due && !impl_->too_small && impl_->screen.ansi_idle()) {
       impl_->size_due = false;
-      int rows = 0, cols = 0;
-      if (HostTerminal::size(rows, cols)) {
-        int want_rows = 0, want_cols = 0;
-        impl_->screen_size_for(rows, cols, want_rows, want_cols);
-        if (want_rows != impl_->screen.rows() || want_cols != impl_->screen.cols()) {
-          impl_->screen.resize(want_rows, want_cols);
-          impl_->output += "\x1b[0m\x1b[H\x1b[2J";
-          impl_->mirror.invalidate();
-          return false;
-        }
+      int term_rows = 0, term_cols = 0;
+      if (HostTerminal::size(term_rows, term_cols) && impl_->size_differs(term_rows, term_cols)) {
+        int rows = 0, cols = 0;
+        impl_->screen_size_for(term_rows, term_cols, rows, cols);
+        impl_->screen.resize(rows, cols);
+        impl_->output += "\x1b[0m\x1b[H\x1b[2J";
+        impl_->mirror.invalidate();
+        return false;
       }
     }
     if (!impl_->keys.empty() && !impl_->too_small) return true;
@@ -220,8 +224,10 @@ bool HostMachine::await_input() {
   }
 }
 
+// Output is sent before the wait; with a key ready (await_input has just
+// sent it) there is nothing to wait for and nothing to send.
 uint8_t HostMachine::dos_input_no_echo() {
-  flush();
+  if (impl_->keys.empty() || impl_->too_small) flush();
   while (impl_->keys.empty() || impl_->too_small) {
     impl_->take_input(-1);
     impl_->translate_input();
