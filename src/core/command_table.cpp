@@ -139,6 +139,8 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x25F, redo, "redo", CF_CHANGE},
     {KEY_NONE, display_row_bytes, "display-row-bytes", CF_MOVE},
     {KEY_NONE, display_colors, "display-colors", 0x00},
+    {0x43E, compare_forw, "compare-forw", 0x00},
+    {0x43C, compare_back, "compare-back", 0x00},
 };
 
 // Keys bound to a second name after the table is built.

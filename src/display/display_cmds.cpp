@@ -11,6 +11,7 @@
 #include "display/row_format.h"
 #include "display/row_layout.h"
 #include "display/screen.h"
+#include "display/window_pair.h"
 #include "editor.h"
 #include "store/line.h"
 #include "store/position.h"
@@ -148,9 +149,25 @@ Result display_row_bytes(Editor& ed, int16_t f, int16_t n, KeyCode) {
   return redraw_now(ed, w);
 }
 
-// Toggles whether every window on the current buffer follows one cursor.
+// Toggles whether the windows follow one cursor. When another window shows
+// the current buffer, every window on that buffer follows the same cursor.
+// Otherwise, with exactly two windows (on different buffers), the two are
+// linked at the distance their cursors have now: moving in either moves the
+// other, so two files scroll together.
 Result window_link(Editor& ed, int16_t, int16_t, KeyCode) {
-  Buffer* b = cur(ed)->w_buffer;
+  Window* cw = cur(ed);
+  Buffer* b = cw->w_buffer;
+  Window* upper = ed.store.window_list;
+  Window* lower = upper->w_next;
+  const bool two_buffers = lower != nullptr && lower->w_next == nullptr && upper->w_buffer != lower->w_buffer;
+  if (two_buffers) {
+    const bool was_linked = ed.screen.linked.holds(upper) && ed.screen.linked.holds(lower);
+    ed.screen.linked = was_linked ? WindowPair{} : pair_at_cursors(upper, lower);
+    const std::string text = "Windows on <" + upper->w_buffer->b_bname + "> and <" + lower->w_buffer->b_bname +
+                             "> are " + (was_linked ? "unlinked" : "linked");
+    echo_message(ed, text.c_str());
+    return TRUE;
+  }
   const bool was_linked = (b->b_flags & BF_LINKED) != 0;
   if (was_linked) {
     b->b_flags &= static_cast<uint8_t>(~BF_LINKED);

@@ -9,7 +9,9 @@
 #include "display/row_format.h"
 #include "display/row_text.h"
 #include "editor.h"
+#include "store/byte_cursor.h"
 #include "store/line.h"
+#include "store/ring.h"
 #include "store/position.h"
 #include "term/screen_output.h"
 
@@ -17,7 +19,7 @@ namespace zimb {
 
 namespace {
 
-bool is_background(uint8_t c) { return c == CELL_REGION || c == CELL_MATCH; }
+bool is_background(uint8_t c) { return c == CELL_DIFFERENT || c == CELL_REGION || c == CELL_MATCH; }
 
 // The region of w as a span of its buffer; none without a mark.
 ShownSpan region_of(const Window* w) {
@@ -62,6 +64,38 @@ std::pair<int, int> unit_columns(const RowFormat* r, uint8_t swap, int i) {
   return {start, start + r->r_chars};
 }
 
+// Raises the bytes of the row (n of them, from `shown`) that differ from the
+// bytes of the other compared window at the pair's distance; a byte with
+// nothing across (before the other buffer's first byte or past its end)
+// differs too.
+void paint_differences(const Editor& ed, const Window* w, const RowBytes& shown, int n, std::vector<uint8_t>& role) {
+  const WindowPair& p = ed.screen.compared;
+  if (!p.holds(w)) return;
+  Buffer* other = p.other(w)->w_buffer;
+  const int64_t from = p.across(w, shown.at);
+  const int64_t lo = std::max(from, static_cast<int64_t>(line_addr(other->b_header)));
+  const int64_t hi = std::min(from + n, static_cast<int64_t>(buffer_end(other)));
+  std::vector<uint8_t> across(static_cast<size_t>(n));
+  if (lo < hi) {
+    ConstByteCursor c{nullptr, 0};
+    Line* line = nullptr;
+    line_at(other->b_header, static_cast<Addr>(lo), line, c.off);
+    c.line = line;
+    c.read(across.data() + (lo - from), static_cast<uint32_t>(hi - lo));
+  }
+  for (int i = 0; i < n; ++i) {
+    const int64_t a = from + i;
+    const auto k = static_cast<size_t>(i);
+    if (a < lo || a >= hi || across[k] != shown.bytes[k]) role[k] = std::max<uint8_t>(role[k], CELL_DIFFERENT);
+  }
+}
+
+// How often the buffer of the window compared with w changed, or 0.
+uint64_t edits_across(const Editor& ed, const Window* w) {
+  const WindowPair& p = ed.screen.compared;
+  return p.holds(w) ? p.other(w)->w_buffer->b_edits : 0;
+}
+
 }  // namespace
 
 uint8_t byte_class(uint8_t byte) {
@@ -86,6 +120,7 @@ void color_row(Editor& ed, const Window* w, const RowBytes& shown, uint8_t* colo
   const Addr at = shown.at;
   for (const auto& [from, to] : b->b_changes.within(at - base, at - base + static_cast<Addr>(n)))
     paint(role, at, base + from, base + to, CELL_CHANGED);
+  paint_differences(ed, w, shown, n, role);
   const ShownSpan region = region_of(w);
   paint(role, at, region.at, region.at + region.len, CELL_REGION);
   const ShownSpan match = match_on(ed, w);
@@ -112,7 +147,14 @@ Recolor colors_moved(Editor& ed, const Window* w) {
   Recolor out;
   if (!ed.term.colors || w->w_format->r_type == RT_TEXT) return out;
   const Buffer* b = w->w_buffer;
-  DrawnColors now{w, region_of(w), match_on(ed, w), b->b_changes.clears(), b, ed.screen.byte_classes};
+  DrawnColors now{w,
+                  region_of(w),
+                  match_on(ed, w),
+                  b->b_changes.clears(),
+                  b,
+                  ed.screen.byte_classes,
+                  ed.screen.compared.holds(w) ? ed.screen.compared : WindowPair{},
+                  edits_across(ed, w)};
   auto& drawn = ed.screen.drawn_colors;
   auto it = std::find_if(drawn.begin(), drawn.end(), [w](const DrawnColors& d) { return d.window == w; });
   if (it == drawn.end()) {
@@ -122,7 +164,8 @@ Recolor colors_moved(Editor& ed, const Window* w) {
   }
   const DrawnColors was = *it;
   *it = now;
-  if (was.buffer != now.buffer || was.clears != now.clears || was.classes != now.classes) {
+  if (was.buffer != now.buffer || was.clears != now.clears || was.classes != now.classes ||
+      was.compared != now.compared || was.across_edits != now.across_edits) {
     out.all = true;
     return out;
   }

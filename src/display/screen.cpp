@@ -14,6 +14,7 @@
 #include "display/row_fit.h"
 #include "display/row_format.h"
 #include "display/row_text.h"
+#include "display/window_pair.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "store/line.h"
@@ -308,6 +309,8 @@ void update_screen(Editor& ed) {
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
   colors_forget_closed(ed);
+  pairs_forget_gone(ed);
+  linked_follow(ed);
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     // Only the current window's own buffer drags its linked windows along: while
     // a command works on another buffer (save-all), the cursor is not theirs.

@@ -33,6 +33,25 @@ struct ShownSpan {
   bool operator==(const ShownSpan&) const = default;
 };
 
+// Two windows whose bytes are set side by side at a fixed distance: byte x of
+// `a` pairs with byte x + distance of `b`. A compare leaves the pair it
+// compared (their differing bytes are coloured); window-link on two windows of
+// different buffers links them, and moving in one then moves the other.
+struct WindowPair {
+  const Window* a = nullptr;  // none when null
+  const Window* b = nullptr;
+  const Buffer* buffer_a = nullptr;  // what they showed when paired
+  const Buffer* buffer_b = nullptr;
+  int64_t distance = 0;
+  bool holds(const Window* w) const { return w != nullptr && (w == a || w == b); }
+  // Where the byte at `at` of w (one of the two) pairs in the other window.
+  int64_t across(const Window* w, Addr at) const {
+    return w == a ? static_cast<int64_t>(at) + distance : static_cast<int64_t>(at) - distance;
+  }
+  const Window* other(const Window* w) const { return w == a ? b : a; }
+  bool operator==(const WindowPair&) const = default;
+};
+
 // What a window's rows were last drawn with, so that a change of the region,
 // the match, the changed bytes or the classes draws the rows it touches again.
 struct DrawnColors {
@@ -42,6 +61,10 @@ struct DrawnColors {
   uint64_t clears = 0;     // the buffer's changed ranges had been cleared this often
   const Buffer* buffer = nullptr;
   bool classes = false;
+  // The pair the differences were coloured for, and how often the other
+  // window's buffer had changed then.
+  WindowPair compared;
+  uint64_t across_edits = 0;
 };
 
 // A row format laid out for a terminal wider than 80 columns or for a fixed
@@ -64,6 +87,8 @@ struct ScreenState {
   // The match a search or replace just found, coloured until the next command.
   ShownSpan search_match;
   bool byte_classes = false;    // display-colors: every byte coloured by its class
+  WindowPair compared;          // the last compare's windows: differences coloured
+  WindowPair linked;            // window-link's two windows on different buffers
   std::vector<DrawnColors> drawn_colors;  // one per window drawn in colour
   // One record per constant format and byte count, made when first asked for
   // and kept while the editor lives, so every w_format stays valid and equal

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "display/row_format.h"
+#include "display/window_pair.h"
 #include "editor.h"
 #include "store/byte_cursor.h"
 #include "store/position.h"
@@ -115,6 +116,7 @@ Result compare(Editor& ed, int16_t, int16_t, KeyCode) {
   }
   a->w_flags |= WF_EDIT;
   b->w_flags |= WF_EDIT;
+  ed.screen.compared = pair_at_cursors(a, b);
   const char* result = walk(ed, a, b);
   echo_message(ed, result);
   reframe(ed, a);

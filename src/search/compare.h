@@ -1,4 +1,6 @@
-// Comparing the two windows on the screen byte by byte from their cursors.
+// Comparing the two windows on the screen byte by byte from their cursors:
+// compare stops on the first difference, compare-forw and compare-back step
+// from one run of differences to the next.
 #pragma once
 #include <cstdint>
 
@@ -9,5 +11,10 @@ namespace zimb {
 struct Editor;
 
 Result compare(Editor& ed, int16_t f, int16_t n, KeyCode key);
+// Both cursors to the next (previous) run of bytes that differ, beyond the
+// run they are on; the echo line gives its addresses and length, or says
+// there are no more differences (the cursors then stay).
+Result compare_forw(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result compare_back(Editor& ed, int16_t f, int16_t n, KeyCode key);
 
 }  // namespace zimb

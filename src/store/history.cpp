@@ -341,6 +341,7 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
 }
 
 void changes_note(const Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len) {
+  ++b->b_edits;
   if (!keeps_history(ed, b)) return;
   try {
     step_changes(b->b_changes, kind, at, len, line_addr(b->b_header), true);
@@ -355,6 +356,7 @@ void history_begin_command(Editor& ed, bool typing) {
 }
 
 void history_reset(Buffer* b) {
+  ++b->b_edits;
   b->b_changes.clear();
   if (b->b_history == nullptr) return;
   *b->b_history = History{};

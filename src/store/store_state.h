@@ -58,6 +58,7 @@ struct Buffer {
   std::string b_bname;           // buffer name, at most 13 characters
   History* b_history = nullptr;  // undo history; null until its first change
   ChangedRanges b_changes;       // bytes changed since last read or saved, from the first byte
+  uint64_t b_edits = 0;          // counts changes of its bytes (a window compared with it redraws)
 };
 
 struct Window {

@@ -23,7 +23,8 @@ constexpr uint16_t ATTR_WANG_INVERSE = 0x02;
 constexpr uint16_t WANG_FIRST_PORT = 0x1010;  // control port of the board in slot 0
 // The PC attribute of each cell colour; the ANSI console sends the SGR
 // sequence that shows the same, so both consoles look alike. Changed bytes
-// bright red, the region black on cyan, a match black on yellow; the byte
+// bright red, bytes that differ from the compared window's white on red, the
+// region black on cyan, a match black on yellow; the byte
 // classes in foreground colours: zero dark grey, printable cyan, white space
 // green, other controls magenta, bytes above 7Fh yellow.
 constexpr uint8_t COLOR_ATTRS[CELL_COLORS] = {
@@ -34,6 +35,7 @@ constexpr uint8_t COLOR_ATTRS[CELL_COLORS] = {
     pc_attr(PC_MAGENTA, PC_BLACK),            // CELL_CONTROL
     pc_attr(PC_BROWN, PC_BLACK),              // CELL_HIGH
     pc_attr(PC_RED | PC_BRIGHT, PC_BLACK),    // CELL_CHANGED
+    pc_attr(PC_GREY | PC_BRIGHT, PC_RED),     // CELL_DIFFERENT
     pc_attr(PC_BLACK, PC_CYAN),               // CELL_REGION
     pc_attr(PC_BLACK, PC_BROWN),              // CELL_MATCH
 };
