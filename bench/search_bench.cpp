@@ -1,7 +1,8 @@
 // Times a forward search through a large buffer for an 8-byte pattern that
 // lies 100 bytes before its end, once fully specified and once with two
 // don't-care hex digits, beside grep looking for the same bytes in the file;
-// and a compare of two equal buffers to their end, beside cmp on the files.
+// a compare of two equal buffers to their end, beside cmp on the files; and
+// compare-forw to a difference 100 bytes before the end, beside cmp.
 #include "search_bench.h"
 
 #include <chrono>
@@ -94,6 +95,39 @@ void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN
   std::printf("  peak memory while it ran %8.1f MiB   goal < 16 MiB: %s\n", peak, peak < 16 ? "met" : "MISSED");
 }
 
+// compare-forw from the first bytes of two files that are equal but for one
+// byte FROM_END bytes before their end, beside cmp finding the same byte.
+void time_compare_forw(Editor& ed, const std::string& path, const std::string& diff, size_t size) {
+  if (std::system(("cp '" + path + "' '" + diff + "'").c_str()) != 0) std::fprintf(stderr, "cp failed\n");
+  {
+    std::fstream f(diff, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(size - FROM_END));
+    f.put('\x5A' ^ '\xFF');
+  }
+  // Written back before either side reads it, so neither pays for that.
+  if (std::system("sync") != 0) std::fprintf(stderr, "sync failed\n");
+  if (use_buffer(ed, "diff") != TRUE || readrange(ed, diff, WHOLE_START, WHOLE_END) != TRUE) {
+    std::fprintf(stderr, "could not read %s\n", diff.c_str());
+    std::remove(diff.c_str());
+    return;
+  }
+  Window* a = ed.store.window_list;
+  Window* b = a->w_next;
+  movepos(ed, a, 0, POS_CURSOR, false, false);
+  movepos(ed, b, 0, POS_CURSOR, false, false);
+  const double cmp_time = time_command("cmp '" + path + "' '" + diff + "' > /dev/null", 1);
+  const auto start = Clock::now();
+  (void)compare_forw(ed, 0, 1, KEY_NONE);
+  const double took = seconds_since(start);
+  const auto& echo = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;
+  std::string message(echo.begin(), echo.begin() + 60);
+  message.erase(message.find_last_not_of(' ') + 1);
+  const zimb::Addr expected = size - FROM_END;
+  const bool right = cursor_addr(a) == expected && cursor_addr(b) == expected;
+  print_row("compare-forw to a difference", took, "cmp", cmp_time, "(" + message + (right ? ")" : ": WRONG)"));
+  std::remove(diff.c_str());
+}
+
 }  // namespace
 
 void run_search_bench(const std::string& dir, size_t mib) {
@@ -144,6 +178,7 @@ void run_search_bench(const std::string& dir, size_t mib) {
   std::snprintf(note, sizeof note, "(%s at %llX and %llX)", message.c_str(),
                 static_cast<unsigned long long>(cursor_addr(a)), static_cast<unsigned long long>(cursor_addr(b)));
   print_row("compare two equal buffers", took, "cmp", cmp_time, note);
+  time_compare_forw(ed, path, dir + "/zimb-search-diff.bin", size);
 
   std::remove(path.c_str());
   std::remove(copy.c_str());

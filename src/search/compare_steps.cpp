@@ -5,7 +5,7 @@
 // window's cursor and the byte k after the lower one's. Where one buffer ends
 // before the other, its missing bytes differ from the other's: the longer
 // buffer's tail is the last run. The walks go a chunk run at a time, so equal
-// data costs one memcmp per run.
+// data costs one memcmp per run, and a file's bytes are read in windows.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -15,6 +15,7 @@
 #include "editor.h"
 #include "search/compare.h"
 #include "store/byte_cursor.h"
+#include "store/file_chunks.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "store/progress.h"
@@ -50,6 +51,10 @@ struct PairWalk {
   ConstByteCursor a{nullptr, 0};
   ConstByteCursor b{nullptr, 0};
   int64_t k = 0;
+  // The chunks' bytes, read from their files in windows (cheaper than
+  // bringing every page of two mappings in).
+  ChunkScanner scan_a;
+  ChunkScanner scan_b;
   // Not asked at once: keys typed ahead (the next compare) are not dropped.
   Progress progress;
   bool stopped = false;
@@ -94,8 +99,8 @@ struct PairWalk {
       a.settle();
       b.settle();
       const auto run = static_cast<uint32_t>(std::min<int64_t>({a.run(), b.run(), limit - k}));
-      const uint8_t* pa = a.data();
-      const uint8_t* pb = b.data();
+      const uint8_t* pa = scan_a.bytes(a.line, false) + a.off;
+      const uint8_t* pb = scan_b.bytes(b.line, false) + b.off;
       uint32_t i = 0;
       if (want_equal && std::memcmp(pa, pb, run) == 0) {
         i = run;
@@ -118,8 +123,8 @@ struct PairWalk {
       const uint32_t before_a = run_before(a);
       const uint32_t before_b = run_before(b);
       const auto run = static_cast<uint32_t>(std::min<int64_t>({before_a, before_b, k - limit}));
-      const uint8_t* ea = a.line->l_data + a.off;  // the pairs before are ea[-1], ea[-2] ...
-      const uint8_t* eb = b.line->l_data + b.off;
+      const uint8_t* ea = scan_a.bytes(a.line, true) + a.off;  // the pairs before are ea[-1], ea[-2] ...
+      const uint8_t* eb = scan_b.bytes(b.line, true) + b.off;
       uint32_t i = 0;
       if (want_equal && std::memcmp(ea - run, eb - run, run) == 0) {
         i = run;
