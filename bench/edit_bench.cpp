@@ -5,7 +5,8 @@
 // beside what the machine itself needs to read (cat) and write (dd with fsync)
 // the same amount. Then the screen figures at 80x25 and 240x70
 // (screen_bench.cpp), the search and compare figures (search_bench.cpp)
-// and the undo history's (undo_bench.cpp).
+// and the undo history's (undo_bench.cpp), and the values pane's text
+// (value_bench.cpp).
 // Usage: zimb_bench [DIRECTORY] [MEBIBYTES]
 #include <time.h>
 
@@ -28,6 +29,7 @@
 #include "save_bench.h"
 #include "screen_bench.h"
 #include "undo_bench.h"
+#include "value_bench.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
   if (only == "search") zimb::bench::run_search_bench(dir, mib);
   if (only == "undo") zimb::bench::run_undo_bench(dir, mib);
   if (only == "screen") zimb::bench::run_screen_bench(dir, mib);
+  if (only == "values") zimb::bench::run_value_bench();
   if (!only.empty()) return 0;
   const std::string path = dir + "/zimb-bench.bin";
   const std::string copy = dir + "/zimb-bench-copy.bin";
@@ -138,5 +141,6 @@ int main(int argc, char** argv) {
   zimb::bench::run_search_bench(dir, mib);
   zimb::bench::run_undo_bench(dir, mib);
   zimb::bench::run_save_bench(dir, mib);
+  zimb::bench::run_value_bench();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "edit/split_combine.h"
 #include "edit/undo_cmds.h"
 #include "edit/units.h"
+#include "edit/value_cmds.h"
 #include "editor.h"
 #include "files/file_cmds.h"
 #include "files/file_insert.h"
@@ -139,6 +140,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {0x25F, redo, "redo", CF_CHANGE},
     {KEY_NONE, display_row_bytes, "display-row-bytes", CF_MOVE},
     {KEY_NONE, display_colors, "display-colors", 0x00},
+    {KEY_NONE, overwrite_value, "overwrite-value", CF_CHANGE},
     {0x43E, compare_forw, "compare-forw", 0x00},
     {0x43C, compare_back, "compare-back", 0x00},
 };

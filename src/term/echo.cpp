@@ -1,7 +1,7 @@
 // The echo line, the bottom screen row: messages go through the virtual
 // screen; prompts and replies are written straight to the terminal by a small
-// line editor that also completes command names and records replies into, or
-// replays them from, the keyboard macro.
+// line editor that also completes names (the commands', or a list the caller
+// gives) and records replies into, or replays them from, the keyboard macro.
 #include "term/echo.h"
 
 #include <cstring>
@@ -104,10 +104,9 @@ Result accept(Editor& ed, Reply& r, uint16_t flags) {
   return r.buf[0] != '\0' ? TRUE : FALSE;
 }
 
-// Space in a command-name prompt: extends the reply by what every command
-// starting with it has in common. True when exactly one command matches.
-bool complete(Editor& ed, Reply& r) {
-  const std::vector<const char*> names = ed.hooks.command_names(ed);
+// Space in a completing prompt: extends the reply by what every name
+// starting with it has in common. True when exactly one name matches.
+bool complete(Editor& ed, Reply& r, const std::vector<const char*>& names) {
   const size_t typed = static_cast<size_t>(r.i);
   const char* ref = nullptr;
   size_t common = 1000;
@@ -287,14 +286,14 @@ void show_prompt(Editor& ed, const char* prompt, uint16_t flags, EchoArg arg) {
   tt_flush(ed);
 }
 
-}  // namespace
-
 // Reads a reply of at most size - 1 characters into buf: TRUE when it is not
 // empty, FALSE when it is, ABORT on Ctl-G or when it does not fit into the
 // macro being recorded. While a macro plays, the recorded reply is used; a
 // question the recording holds no reply for is shown as if Ctl-G had
-// answered it, and gives ABORT, which stops the replay.
-Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg) {
+// answered it, and gives ABORT, which stops the replay. With EF_COMPLETE a
+// space completes among `choices`, or among the command names without them.
+Result read_reply(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg,
+                  const std::vector<const char*>* choices) {
   if (ed.macro.macro_play != MACRO_NONE) {
     const Result replayed = replay_reply(ed, buf, size);
     if (replayed == ABORT) {
@@ -322,7 +321,8 @@ Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t f
   for (;;) {
     KeyCode key = ed.hooks.get_key(ed);
     if (key == ' ' && (flags & EF_COMPLETE)) {
-      if (complete(ed, r)) return accept(ed, r, flags);
+      const bool one = choices != nullptr ? complete(ed, r, *choices) : complete(ed, r, ed.hooks.command_names(ed));
+      if (one) return accept(ed, r, flags);
       continue;
     }
     if (quote) {
@@ -350,6 +350,17 @@ Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t f
     }
     tt_flush(ed);
   }
+}
+
+}  // namespace
+
+Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg) {
+  return read_reply(ed, prompt, buf, size, flags, arg, nullptr);
+}
+
+Result echo_read_choice(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags,
+                        const std::vector<const char*>& choices, EchoArg arg) {
+  return read_reply(ed, prompt, buf, size, flags | EF_COMPLETE, arg, &choices);
 }
 
 Result echo_yesno(Editor& ed, const char* question) {

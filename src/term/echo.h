@@ -1,8 +1,9 @@
 // The echo line: messages, prompts with a small reply editor and name
 // completion, yes/no questions and the pause that waits for Ctl-G.
 #pragma once
-#include <string>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "defs.h"
 
@@ -18,7 +19,12 @@ struct EchoArg {
   const char* text = nullptr;
 };
 Result echo_reply(Editor& ed, const char* prompt, char* buf, int size, EchoArg arg = {});
+// With EF_COMPLETE in flags a space completes the reply among the command names.
 Result echo_read(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags, EchoArg arg = {});
+// The same, a space completing among the given names instead (and accepting
+// the reply when only one name starts with it).
+Result echo_read_choice(Editor& ed, const char* prompt, char* buf, int size, uint16_t flags,
+                        const std::vector<const char*>& choices, EchoArg arg = {});
 Result echo_yesno(Editor& ed, const char* question);
 // A consistency report (something that should never happen): shown on the
 // echo line as an error, kept for standard error, and the whole screen is

@@ -121,6 +121,7 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x25F, "redo", CF_CHANGE},
     {KEY_NONE, "display-row-bytes", 0x0C},
     {KEY_NONE, "display-colors", 0x00},
+    {KEY_NONE, "overwrite-value", CF_CHANGE},
     {0x43E, "compare-forw", 0x00},
     {0x43C, "compare-back", 0x00},
 };
