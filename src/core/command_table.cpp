@@ -12,6 +12,7 @@
 #include "core/macro.h"
 #include "display/display_cmds.h"
 #include "display/region_dump.h"
+#include "display/values_pane.h"
 #include "edit/data_entry.h"
 #include "edit/movement.h"
 #include "edit/split_combine.h"
@@ -143,6 +144,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {KEY_NONE, overwrite_value, "overwrite-value", CF_CHANGE},
     {0x43E, compare_forw, "compare-forw", 0x00},
     {0x43C, compare_back, "compare-back", 0x00},
+    {0x23D, show_values, "show-values", 0x00},
 };
 
 // Keys bound to a second name after the table is built.

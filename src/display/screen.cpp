@@ -14,6 +14,7 @@
 #include "display/row_fit.h"
 #include "display/row_format.h"
 #include "display/row_text.h"
+#include "display/values_pane.h"
 #include "display/window_pair.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
@@ -291,6 +292,21 @@ void vt_putc(Editor& ed, uint8_t c) {
   }
 }
 
+void vt_plain_row(Editor& ed, int row, const std::string& text) {
+  VideoRow* v = virtual_row(ed, row);
+  if (v == nullptr) return;
+  const auto cols = static_cast<size_t>(columns(ed));
+  const size_t n = std::min(text.size(), cols);
+  bool same = v->v_color == 1 && std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), v->v_text.begin());
+  for (size_t i = 0; same && i < cols; ++i) same = v->v_attr[i] == CELL_PLAIN && (i < n || v->v_text[i] == ' ');
+  if (same) return;
+  v->v_color = 1;
+  v->v_flags |= VFCHG;
+  std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
+  std::copy_n(text.begin(), n, v->v_text.begin());
+  std::fill(v->v_text.begin() + static_cast<std::ptrdiff_t>(n), v->v_text.begin() + static_cast<std::ptrdiff_t>(cols), ' ');
+}
+
 void vt_eeol(Editor& ed) {
   VideoRow* v = virtual_row(ed, ed.screen.vt_row);
   if (v == nullptr) return;
@@ -298,14 +314,33 @@ void vt_eeol(Editor& ed) {
     v->v_text[static_cast<size_t>(i)] = ' ';
 }
 
+namespace {
+
+// Lays the windows out again when the screen took a new size or the values
+// pane wants other rows; their rows are fitted to the screen's width. While
+// the windows cannot be laid out (a pattern being entered holds on to its
+// window), everything stays as it is and waits.
+void lay_out_windows(Editor& ed) {
+  const int pane = values_pane_rows(ed);
+  if (pane != ed.store.rows_below_windows) ed.screen.layout_due = true;
+  if (!ed.screen.layout_due) return;
+  const int16_t was = ed.store.rows_below_windows;
+  ed.store.rows_below_windows = static_cast<int16_t>(pane);
+  if (!windows_fit_screen(ed)) {
+    ed.store.rows_below_windows = was;
+    return;
+  }
+  ed.screen.layout_due = false;
+  fit_window_formats(ed);
+}
+
+}  // namespace
+
 // Brings every window's rows and mode line up to date as its flags ask, sends
 // the changed rows (all rows, after clearing the terminal, when the screen is
 // garbage) and leaves the terminal cursor on the current window's cursor.
 void update_screen(Editor& ed) {
-  if (ed.screen.layout_due && windows_fit_screen(ed)) {
-    ed.screen.layout_due = false;
-    fit_window_formats(ed);  // and their rows as wide as the screen now is
-  }
+  lay_out_windows(ed);
   Window* cw = ed.store.current_window;
   const Buffer* cb = ed.store.current_buffer;
   colors_forget_closed(ed);
@@ -332,6 +367,7 @@ void update_screen(Editor& ed) {
     }
     redraw_spans(ed, w, recolor.spans);
   }
+  draw_values_pane(ed);
   // Another program cut short a file whose mapping these rows (or the
   // command before) read: its lost bytes read as 0, and the user is told.
   if (file_mapping_take_fault()) echo_message(ed, "ERROR: File shrank on disk, its lost bytes read as 0");

@@ -2,6 +2,7 @@
 // lines, minimal output to the terminal, and the echo row sent at once.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "display/screen_state.h"
 
@@ -20,6 +21,9 @@ void vt_tidy(Editor& ed);
 void vt_move(Editor& ed, int row, int col);
 void vt_putc(Editor& ed, uint8_t c);
 void vt_eeol(Editor& ed);
+// Makes a row plain text in normal video (cut at the screen's edge), marked
+// changed only when it shows something else now.
+void vt_plain_row(Editor& ed, int row, const std::string& text);
 void update_screen(Editor& ed);
 int cursor_row(Editor& ed, const Window* w);
 int cursor_col(Editor& ed, const Window* w);

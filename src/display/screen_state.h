@@ -74,6 +74,10 @@ struct LaidOutFormat {
   std::vector<uint16_t> columns;
 };
 
+// Whether the values pane is shown: by default only where the windows keep
+// at least the rows an 80x25 screen gives them; else as the user last chose.
+enum class ValuesPane : uint8_t { BY_SIZE, SHOWN, HIDDEN };
+
 struct ScreenState {
   // One row per screen row, each as wide as the screen (vt_init sizes them
   // to the console's screen; 80x25 before).
@@ -89,6 +93,7 @@ struct ScreenState {
   bool byte_classes = false;    // display-colors: every byte coloured by its class
   WindowPair compared;          // the last compare's windows: differences coloured
   WindowPair linked;            // window-link's two windows on different buffers
+  ValuesPane values_pane = ValuesPane::BY_SIZE;
   std::vector<DrawnColors> drawn_colors;  // one per window drawn in colour
   // One record per constant format and byte count, made when first asked for
   // and kept while the editor lives, so every w_format stays valid and equal

@@ -89,8 +89,8 @@ std::string check_windows(const Editor& ed, const std::vector<const Buffer*>& bu
     current_seen = current_seen || w == st.current_window;
   }
   if (!current_seen) return "current_window not in window_list";
-  if (st.window_list != nullptr && row != ed.term.screen_rows - 1) {
-    return "windows do not end above the echo line";
+  if (st.window_list != nullptr && row != ed.term.screen_rows - 1 - st.rows_below_windows) {
+    return "windows do not end above the rows below them";
   }
   if (st.current_window != nullptr && st.current_buffer != st.current_window->w_buffer) {
     return "current_buffer is not the current window's buffer";

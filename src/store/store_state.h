@@ -90,6 +90,9 @@ struct StoreState {
   Buffer* current_buffer = nullptr;
   Buffer* list_buffer = nullptr;     // buffer list / help; not in buffer_list
   Buffer* save_buffer = nullptr;     // "save-buffer", kept last in buffer_list
+  // Rows between the lowest mode line and the echo line (the values pane's):
+  // the windows share the rest above the echo line.
+  int16_t rows_below_windows = 0;
 
   uint16_t read_chunk_size = 4096;   // capacity of chunks made by file reads
   uint16_t insert_slack = 4096;      // spare capacity of chunks made by insert splits

@@ -245,7 +245,7 @@ Result window_single(Editor& ed, int16_t, int16_t, KeyCode) {
   keep->w_next = nullptr;
   shift_top_chunks(ed, keep, -keep->w_toprow);
   keep->w_toprow = 0;
-  keep->w_rows = static_cast<int16_t>(ed.term.screen_rows - 2);
+  keep->w_rows = static_cast<int16_t>(windows_area(ed) - 1);
   keep->w_flags |= WF_REDRAW;
   return TRUE;
 }
@@ -278,7 +278,7 @@ Result move_window_down(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll
 bool windows_fit_screen(Editor& ed) {
   StoreState& st = ed.store;
   constexpr int least = 2;  // one text row and the mode line
-  const int total = ed.term.screen_rows - 1;
+  const int total = windows_area(ed);
   auto count_windows = [&st] {
     int n = 0;
     for (const Window* w = st.window_list; w != nullptr; w = w->w_next) ++n;
@@ -320,6 +320,8 @@ bool windows_fit_screen(Editor& ed) {
   }
   return true;
 }
+
+int windows_area(const Editor& ed) { return ed.term.screen_rows - 1 - ed.store.rows_below_windows; }
 
 Window* window_popup(Editor& ed) {
   StoreState& st = ed.store;

@@ -22,8 +22,8 @@ Result window_reposition(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result move_window_up(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result move_window_down(Editor& ed, int16_t f, int16_t n, KeyCode key);
 
-// After the screen changed its height: the windows share the rows above the
-// echo line in the proportions they had, each at least one text row and its
+// After the screen changed its height (or the rows below the windows did):
+// the windows share their rows in the proportions they had, each at least one text row and its
 // mode line. Windows that no longer fit (the lowest first, never the current
 // one) are closed. Every window is redrawn and keeps its cursor in view.
 // False, with nothing changed, when windows would have to be closed while the
@@ -31,6 +31,10 @@ Result move_window_down(Editor& ed, int16_t f, int16_t n, KeyCode key);
 // whose caller holds on to the window it came from): the caller tries again
 // once that is over.
 bool windows_fit_screen(Editor& ed);
+
+// The rows the windows share, mode lines included: those above the echo line
+// and whatever is kept below the windows.
+int windows_area(const Editor& ed);
 
 // A window other than the current one, splitting the current window when it
 // is the only one; null when the split fails (it has said why).

@@ -104,6 +104,7 @@ constexpr SpecialKey IBM_TABLE[] = {
     {0x4F2, "print-mark-to-cursor", "Ctl-Print"},
     {0x48F, "move-forw-unit", "Sh-Tab"},
     {0x48E, "undo", "Alt-Backspace"},
+    {0x485, "show-values", "F11"},
     {0x486, "compare-forw", "F12"},
     {0x488, "compare-back", "Sh-F12"},
     {0, nullptr, nullptr},

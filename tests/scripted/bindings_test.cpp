@@ -27,8 +27,8 @@ TEST_F(BindingsTest, ExtendedCommandCompletesWithSpaceAndRunsTheCommand) {
   const std::string version = s.echo();
   ASSERT_NE(version, "");
   s.keys("Ctl-G").run();
-  // "show-" is shared by three names: Space adds nothing and does not accept.
-  s.keys("Esc,X").type("show-").keys("Space").type("v").keys("Space").run();
+  // "show-" is shared by four names: Space adds nothing and does not accept.
+  s.keys("Esc,X").type("show-").keys("Space").type("ver").keys("Space").run();
   EXPECT_EQ(s.echo(), version);
 
   command("Esc,X", "no-such-command").run();
@@ -67,7 +67,7 @@ TEST_F(BindingsTest, BindToKeyMovesTheKeyAndKeepsCountsExact) {
   const std::string version_text = s.echo();
 
   // Ctl-X,Ctl-S leaves file-save for show-version, named with completion.
-  s.keys("Esc,K").type("show-v").keys("Space Ctl-X,Ctl-S").run();
+  s.keys("Esc,K").type("show-ver").keys("Space Ctl-X,Ctl-S").run();
   EXPECT_EQ(s.machine.screen_row(24).substr(0, 46), "Function: show-version Key: Ctl-X,Ctl-S       ");
   EXPECT_EQ(bound(0x553), "show-version");
   EXPECT_EQ(version->c_keys, 2);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/value_text.h"
 #include "scripted_editor.h"
 #include "store/position.h"
 
@@ -67,11 +68,18 @@ TEST_F(ScreenSizeTest, WindowsShareEveryRowOfALargeScreen) {
     SCOPED_TRACE(std::to_string(c.size.rows) + "x" + std::to_string(c.size.cols));
     ScriptedEditor s(c.kind, {data_file(dir_)}, c.size);
     s.run();
-    const int rows = c.size.rows;
-    EXPECT_EQ(s.ed.term.screen_rows, rows);
+    EXPECT_EQ(s.ed.term.screen_rows, c.size.rows);
     EXPECT_EQ(s.ed.term.screen_cols, c.size.cols);
+    // The values pane is shown below the windows where they keep the rows
+    // of an 80x25 screen; the windows share the rows above it.
+    const int pane = c.size.rows > 25 ? value_rows_height(c.size.cols) : 0;
+    EXPECT_EQ(s.ed.store.rows_below_windows, pane);
+    const int rows = c.size.rows - pane;
+    if (pane > 0) {
+      EXPECT_EQ(s.machine.screen_row(rows - 1).substr(0, 6), "u16le ");
+    }
     EXPECT_EQ(bands(s.ed), (std::vector<Band>{{0, rows - 2}})) << text_of(bands(s.ed));
-    EXPECT_NE(s.machine.screen_row(rows - 1).find("Read "), std::string::npos) << "the echo line is the last row";
+    EXPECT_NE(s.machine.screen_row(c.size.rows - 1).find("Read "), std::string::npos) << "the echo line is the last row";
     expect_drawn(s);
 
     // Split halves the window; enlarge and delete work over the real height.
@@ -97,9 +105,10 @@ TEST_F(ScreenSizeTest, AChangeOfSizeKeepsTheWindowsProportions) {
     int rows, cols;
     std::vector<Band> want;
   };
+  // On the larger screens the values pane takes 7 and 4 rows below them.
   const std::vector<Step> steps = {
-      {43, 132, {{0, 10}, {11, 9}, {21, 20}}},
-      {70, 240, {{0, 17}, {18, 16}, {35, 33}}},
+      {43, 132, {{0, 8}, {9, 8}, {18, 16}}},
+      {70, 240, {{0, 16}, {17, 15}, {33, 31}}},
       {25, 80, {{0, 5}, {6, 5}, {12, 11}}},
       {26, 80, {{0, 5}, {6, 6}, {13, 11}}},
   };
@@ -146,9 +155,10 @@ TEST_F(ScreenSizeTest, AReplyBeingTypedIsShownAgainAfterAChangeOfSize) {
     const std::vector<std::string>& shot = s.machine.screens_after_resize()[0];
     ASSERT_EQ(shot.size(), 44u);
     EXPECT_EQ(shot[42].substr(0, 25), "Command to execute: disp ") << shot[42];
-    EXPECT_EQ(shot[41].substr(0, 4), "ZIMB") << "the screen is drawn anew";
+    const int mode_row = 41 - s.ed.store.rows_below_windows;  // above the values pane
+    EXPECT_EQ(shot[static_cast<size_t>(mode_row)].substr(0, 4), "ZIMB") << "the screen is drawn anew";
     EXPECT_EQ(shot[43], "42,24");
-    EXPECT_NE(s.machine.screen_row(41).find(" BIN "), std::string::npos) << s.machine.screen_row(41);
+    EXPECT_NE(s.machine.screen_row(mode_row).find(" BIN "), std::string::npos) << s.machine.screen_row(mode_row);
   }
 }
 

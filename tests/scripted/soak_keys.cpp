@@ -127,6 +127,8 @@ Waiting classify(bool in_reply, const std::string& row, int cursor_col) {
   if (before.find("[y/n]? ") != std::string::npos) return Waiting::YesNo;
   if (before.find("G(oto) or K(ill) S(ave)") != std::string::npos) return Waiting::ListChoice;
   if (any_prompt(before, NUMBER_PROMPTS)) return Waiting::Number;
+  if (before.find("Value type: ") != std::string::npos) return Waiting::ValueType;
+  if (before.find("Value as ") != std::string::npos) return Waiting::Value;
   if (any_prompt(before, BUFFER_PROMPTS)) return Waiting::BufferName;
   if (any_prompt(before, FILE_PROMPTS)) return Waiting::FileName;
   return Waiting::Other;
@@ -261,6 +263,21 @@ std::string KeyGenerator::next(const Editor& ed, Waiting waiting, int reply_col)
     case Waiting::Number:
       key = edited(fitted(rng_.pick(NUMBERS)));
       break;
+    case Waiting::ValueType: {
+      // Whole names, names completed with a blank, and names of no type.
+      static const std::vector<std::string> answers = {"u8\r",   "i8\r",    "u16be\r", "i32le\r", "u64be\r",
+                                                       "f32le\r", "f64be\r", "i64le\r", "u1 be\r", "f6 be\r",
+                                                       "x\r",     "\r",      "\x07"};
+      key = rng_.pick(answers);
+      break;
+    }
+    case Waiting::Value: {
+      static const std::vector<std::string> values = {"-128", "255",  "0x7fff", "0xFFFFFFFFFFFFFFFF", "-1",
+                                                      "1e308", "1e39", "inf",   "nan",                "1.5",
+                                                      "-0",    "12x",  " 7 ",   ""};
+      key = rng_.percent(50) ? edited(fitted(rng_.pick(values))) : edited(fitted(rng_.pick(NUMBERS)));
+      break;
+    }
     case Waiting::YesNo: {
       static const std::vector<std::string> answers = {"y\r", "y\r", "y\r", "n\r", "n\r", "Y\r", "yes\r",
                                                        "N\r", "x\r", "\r", "\x07"};

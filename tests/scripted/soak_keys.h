@@ -55,7 +55,8 @@ inline constexpr const char* SHELL_ESCAPE = "spawn-shell";
 // whether the key is asked for by a reply editor (a prompt, the pattern
 // entry, the replace query) or by the command loop and the commands.
 enum class Waiting {
-  Command, FileName, BufferName, CommandName, YesNo, ListChoice, Number, Pattern, ReplaceAnswer, Pause, Other
+  Command, FileName, BufferName, CommandName, YesNo, ListChoice, Number, ValueType, Value, Pattern, ReplaceAnswer,
+  Pause, Other
 };
 Waiting classify(bool in_reply, const std::string& bottom_row, int cursor_col);
 

@@ -87,6 +87,7 @@ TEST(WideRows, EveryModeFillsTheWidth) {
 TEST(WideRows, PagesAndSearchesKeepTheRowGrid) {
   ScriptedEditor s(ConsoleKind::Ansi, {}, {43, 132});
   fill(s, counting(4096));
+  s.keys("Esc,=").run();  // the values pane hidden: the window has every row
   const Window* w = window(s);
   ASSERT_EQ(w->w_rows, 41);
   s.keys("Ctl-V").run();

@@ -124,6 +124,7 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {KEY_NONE, "overwrite-value", CF_CHANGE},
     {0x43E, "compare-forw", 0x00},
     {0x43C, "compare-back", 0x00},
+    {0x23D, "show-values", 0x00},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {

@@ -79,7 +79,7 @@ const Damage kDamages[] = {
        lower->w_toprow = 13;
        lower->w_rows = 10; }, "tile"},
     {"last window too short", [](Editor&, Buffer*, Window*, Window* lower) {
-       lower->w_rows = 10; }, "echo line"},
+       lower->w_rows = 10; }, "rows below them"},
     {"save buffer not last", [](Editor& ed, Buffer*, Window*, Window*) {
        Buffer* extra = buffer_create(ed, "late");
        ed.store.save_buffer->b_next = extra; }, "save buffer"},
