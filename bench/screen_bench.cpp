@@ -1,4 +1,5 @@
-// A full redraw and a page down at 80x25 and 240x70. CPU time is the mean of
+// A full redraw, a page down and a cursor move (with and without the values
+// pane) at 80x25 and 240x70. CPU time is the mean of
 // many repetitions (one page down takes well under a millisecond); bytes are
 // what the ANSI console sends to the terminal for one of each. The PC console
 // draws through BIOS calls onto its emulated screen, whose mirror sends only
@@ -12,6 +13,7 @@
 #include "core/command_loop.h"
 #include "display/screen.h"
 #include "edit/movement.h"
+#include "edit/units.h"
 #include "editor.h"
 #include "files/file_range.h"
 #include "platform/scripted_machine.h"
@@ -58,8 +60,25 @@ void measure(const std::string& path, ConsoleKind kind, int rows, int cols) {
   }
   const double redraw = (cpu_seconds() - cpu) / kRepeats;
 
+  // A cursor move of one unit and its update, with the values pane hidden
+  // and shown: the pane's share of a keystroke.
+  double move_us[2] = {};
+  for (const bool shown : {false, true}) {
+    ed.screen.values_pane = shown ? ValuesPane::SHOWN : ValuesPane::HIDDEN;
+    update_screen(ed);
+    constexpr int kMoves = 20000;
+    cpu = cpu_seconds();
+    for (int i = 0; i < kMoves; ++i) {
+      (void)(i % 200 < 100 ? move_forw_unit(ed, 0, 1, KEY_NONE) : move_back_unit(ed, 0, 1, KEY_NONE));
+      update_screen(ed);
+    }
+    move_us[shown ? 1 : 0] = (cpu_seconds() - cpu) / kMoves * 1e6;
+  }
+
   std::printf("%-7s %-4s page down   %8.3f ms CPU  %7zu bytes to the terminal\n", size.c_str(), console,
               page * 1000, page_bytes);
+  std::printf("%-7s %-4s unit move   %8.1f us CPU, %8.1f us with the values pane (+%.1f us; goal < 50)\n",
+              size.c_str(), console, move_us[0], move_us[1], move_us[1] - move_us[0]);
   std::printf("%-7s %-4s full redraw %8.3f ms CPU  %7zu bytes to the terminal\n", size.c_str(), console,
               redraw * 1000, redraw_bytes);
 }

@@ -131,11 +131,27 @@ void putline_row(Editor& ed, int row, VideoRow& v) {
   putline(ed, row + 1, 1, columns(ed), v.v_text.data(), v.v_attr.data());
 }
 
-// Sends a row to the terminal and records it as shown.
+// Sends a row to the terminal and records it as shown. On a console with
+// direct video a row above the echo line sends only the cells from the first
+// to the last that differ from what it shows (nothing but this writes those
+// rows); the echo row, which prompts write behind the screen's back, and a
+// row against a cleared screen go whole.
 void send_row(Editor& ed, int row, const VideoRow& against) {
   VideoRow& v = ed.screen.virtual_screen[static_cast<size_t>(row)];
   if (ed.term.direct_video) {
-    putline_row(ed, row, v);
+    VideoRow& p = ed.screen.physical_screen[static_cast<size_t>(row)];
+    const int cols = columns(ed);
+    int first = 0;
+    int end = cols;
+    if (&against == &p && row < ed.term.screen_rows - 1 && p.v_color == v.v_color) {
+      while (first < cols && same_cell(v, p, first)) ++first;
+      while (end > first && same_cell(v, p, end - 1)) --end;
+    }
+    if (first < end) {
+      tt_attr(ed, v.v_color);
+      putline(ed, row + 1, first + 1, end - first, v.v_text.data() + first, v.v_attr.data() + first);
+    }
+    row_copy(ed, v, p);
     return;
   }
   row_out(ed, row, v, against);
