@@ -189,6 +189,9 @@ TEST(CompareSteps, WindowLinkMovesAWindowOnAnotherBufferAlong) {
   t.s.keys("Esc,> ").run();
   EXPECT_EQ(cursor_addr(t.a()), 5000u);
   EXPECT_EQ(cursor_addr(t.b()), 5000u + 0x100);
+  const Addr top = top_addr(t.b());  // b scrolled along: its cursor is in view
+  EXPECT_LE(top, 5000u + 0x100);
+  EXPECT_LT(5000u + 0x100 - top, uint32_t(t.b()->w_rows) * t.b()->w_format->r_bytes);
   t.s.keys("Ctl-X,N Esc,<").run();  // B leads now; A stops at its first byte
   EXPECT_EQ(cursor_addr(t.b()), 0u);
   EXPECT_EQ(cursor_addr(t.a()), 0u);
