@@ -313,14 +313,15 @@ void vt_plain_row(Editor& ed, int row, const std::string& text) {
   if (v == nullptr) return;
   const auto cols = static_cast<size_t>(columns(ed));
   const size_t n = std::min(text.size(), cols);
-  bool same = v->v_color == 1 && std::equal(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), v->v_text.begin());
+  const auto shown = static_cast<std::ptrdiff_t>(n);
+  bool same = v->v_color == 1 && std::equal(text.begin(), text.begin() + shown, v->v_text.begin());
   for (size_t i = 0; same && i < cols; ++i) same = v->v_attr[i] == CELL_PLAIN && (i < n || v->v_text[i] == ' ');
   if (same) return;
   v->v_color = 1;
   v->v_flags |= VFCHG;
   std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
   std::copy_n(text.begin(), n, v->v_text.begin());
-  std::fill(v->v_text.begin() + static_cast<std::ptrdiff_t>(n), v->v_text.begin() + static_cast<std::ptrdiff_t>(cols), ' ');
+  std::fill(v->v_text.begin() + shown, v->v_text.begin() + static_cast<std::ptrdiff_t>(cols), ' ');
 }
 
 void vt_eeol(Editor& ed) {

@@ -60,19 +60,23 @@ TEST_P(ResizeTest, TooSmallShowsNoticeAndKeepsKeysUntilLargeEnough) {
   ASSERT_TRUE(s.wait_for_text(29, ": ")) << report(s);
   s.send("disp");
   ASSERT_TRUE(s.wait_for_text(29, "disp")) << report(s);
+  // 40 rows leave the window the rows of 80x25 and more: the values pane
+  // (7 rows at this width) comes below it.
   s.resize(40, 120);
-  ASSERT_TRUE(s.wait_for_text(38, "CURSOR=00000001,")) << report(s);
+  ASSERT_TRUE(s.wait_for_text(31, "CURSOR=00000001,")) << report(s);
   EXPECT_TRUE(s.wait_for_text(39, "disp")) << report(s);
+  EXPECT_EQ(s.row_text(32).substr(0, 6), "u16le ") << report(s);
   s.send("lay-hex\r");
-  ASSERT_TRUE(s.wait_for_text(38, "HEX")) << report(s);
+  ASSERT_TRUE(s.wait_for_text(31, "HEX")) << report(s);
 
   s.send(kCtlXCtlC);
   EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
 }
 
 // The screen is the terminal's on both consoles: rows of as many bytes as
-// fit, the mode line above the last row, the echo line on it; a resize lays
-// the rows out for the new width at once.
+// fit, the mode line above the values pane (shown on screens this tall), the
+// echo line on the last row; a resize lays the rows out for the new width at
+// once.
 TEST_P(ResizeTest, TheWholeTerminalIsUsed) {
   std::string bytes;
   for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
@@ -84,15 +88,17 @@ TEST_P(ResizeTest, TheWholeTerminalIsUsed) {
   PtySession& s = start(options);
   ASSERT_TRUE(s.wait_for_row(0, hex_row(0, bytes.substr(0, 24), 24, 132))) << report(s);
   EXPECT_TRUE(s.wait_for_row(1, hex_row(24, bytes.substr(24, 24), 24, 132))) << report(s);
-  EXPECT_TRUE(s.wait_for_text(41, "CURSOR=00000000,")) << report(s);
-  EXPECT_TRUE(s.row_all_reverse(41)) << report(s);
+  EXPECT_TRUE(s.wait_for_text(34, "CURSOR=00000000,")) << report(s);
+  EXPECT_TRUE(s.row_all_reverse(34)) << report(s);
+  EXPECT_EQ(s.row_text(35).substr(0, 9), "u16le 256") << report(s);  // 7 rows of values
   EXPECT_TRUE(s.wait_for_text(42, "Read 100 bytes")) << report(s);
 
   s.resize(70, 240);
   ASSERT_TRUE(s.wait_for_row(0, hex_row(0, bytes.substr(0, 48), 48, 240))) << report(s);
   EXPECT_TRUE(s.wait_for_row(5, hex_row(240, bytes.substr(240), 48, 240))) << report(s);
-  EXPECT_TRUE(s.wait_for_text(68, "CURSOR=00000000,")) << report(s);
-  EXPECT_TRUE(s.row_all_reverse(68)) << report(s);
+  EXPECT_TRUE(s.wait_for_text(64, "CURSOR=00000000,")) << report(s);
+  EXPECT_TRUE(s.row_all_reverse(64)) << report(s);
+  EXPECT_EQ(s.row_text(65).substr(0, 9), "u16le 256") << report(s);  // 4 rows of values
   s.send(kCtlXCtlC);
   EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
 }
@@ -121,8 +127,8 @@ TEST_P(ResizeTest, AResizeDuringTheShellIsTakenOnReturn) {
   })) << report(s);
   s.resize(43, 132);
   s.send(kReturn);
-  ASSERT_TRUE(s.wait_for_text(41, "CURSOR=00000000,")) << report(s);
-  EXPECT_TRUE(s.row_all_reverse(41)) << report(s);
+  ASSERT_TRUE(s.wait_for_text(34, "CURSOR=00000000,")) << report(s);  // above 7 rows of values
+  EXPECT_TRUE(s.row_all_reverse(34)) << report(s);
   s.send(kCtlXCtlC);
   EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
 }
