@@ -8,11 +8,11 @@
 #include <string>
 
 #include "display/row_fit.h"
-#include "display/row_format.h"
 #include "display/row_layout.h"
 #include "display/screen.h"
 #include "display/window_pair.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string>
 
-#include "display/row_format.h"
 #include "display/row_text.h"
 #include "editor.h"
 #include "files/file_io.h"
+#include "row_format.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "store/progress.h"

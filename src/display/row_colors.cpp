@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "display/row_format.h"
 #include "display/row_text.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/byte_cursor.h"
 #include "store/line.h"
-#include "store/ring.h"
 #include "store/position.h"
+#include "store/ring.h"
 #include "term/screen_output.h"
 
 namespace zimb {

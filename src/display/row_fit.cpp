@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "display/row_format.h"
 #include "display/row_layout.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/position.h"
 
 namespace zimb {

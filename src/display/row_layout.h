@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/row_format.h"
+#include "row_format.h"
 
 namespace zimb {
 

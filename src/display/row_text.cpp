@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/row_format.h"
 #include "display/row_layout.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/byte_cursor.h"
 #include "store/line.h"
 #include "term/echo.h"

@@ -12,12 +12,12 @@
 
 #include "display/row_colors.h"
 #include "display/row_fit.h"
-#include "display/row_format.h"
 #include "display/row_text.h"
 #include "display/values_pane.h"
 #include "display/window_pair.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
+#include "row_format.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "store/window_cmds.h"

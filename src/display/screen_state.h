@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "defs.h"
-#include "display/row_format.h"
+#include "row_format.h"
 
 namespace zimb {
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "display/row_format.h"
 #include "display/row_text.h"
 #include "display/screen.h"
 #include "edit/digit_entry.h"
 #include "edit/movement.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/buffer.h"
 #include "store/line.h"
 #include "store/line_edit.h"
-#include "store/region_cmds.h"
 #include "store/position.h"
 #include "store/progress.h"
+#include "store/region_cmds.h"
 #include "store/yank.h"
 #include "term/echo.h"
 #include "term/keyboard.h"

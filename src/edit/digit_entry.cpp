@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/row_format.h"
 #include "display/row_text.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"

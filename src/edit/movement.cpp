@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "search/pattern_entry.h"
 #include "store/buffer_list.h"
 #include "store/line.h"

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
+#include "store/buffer_edit.h"
 #include "store/byte_cursor.h"
 #include "store/line.h"
-#include "store/buffer_edit.h"
 #include "store/position.h"
 #include "store/progress.h"
 #include "term/echo.h"

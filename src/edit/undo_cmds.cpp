@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/history.h"
 #include "store/position.h"
 #include "term/echo.h"

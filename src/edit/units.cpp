@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/line.h"
 #include "store/line_edit.h"
-#include "store/region_cmds.h"
 #include "store/position.h"
+#include "store/region_cmds.h"
 
 namespace zimb {
 

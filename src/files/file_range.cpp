@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "display/row_format.h"
 #include "editor.h"
 #include "files/file_io.h"
 #include "platform/file_mapping.h"
+#include "row_format.h"
 #include "store/buffer.h"
 #include "store/buffer_list.h"
 #include "store/byte_cursor.h"

@@ -4,10 +4,10 @@
 #include "files/file_visit.h"
 
 #include "display/display_cmds.h"
-#include "display/row_format.h"
 #include "editor.h"
 #include "files/file_io.h"
 #include "files/file_range.h"
+#include "row_format.h"
 #include "store/buffer.h"
 #include "store/byte_cursor.h"
 #include "term/echo.h"

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "display/row_format.h"
 #include "display/window_pair.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/byte_cursor.h"
 #include "store/position.h"
 #include "store/progress.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "display/row_format.h"
 #include "display/window_pair.h"
 #include "editor.h"
+#include "row_format.h"
 #include "search/compare.h"
 #include "store/byte_cursor.h"
 #include "store/file_chunks.h"

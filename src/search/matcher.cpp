@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/byte_cursor.h"
 #include "store/file_chunks.h"
 #include "store/line.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "search/pattern_entry.h"
 #include "search/search.h"
 #include "store/line.h"

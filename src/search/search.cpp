@@ -2,8 +2,8 @@
 // the cursor, or find the last pattern again in the last direction.
 #include "search/search.h"
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "search/pattern_entry.h"
 #include "store/line.h"
 #include "store/position.h"

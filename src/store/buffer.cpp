@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/buffer_edit.h"
 #include "store/file_chunks.h"
 #include "store/history.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/buffer.h"
 #include "store/buffer_list.h"
 #include "store/line_edit.h"

@@ -5,8 +5,8 @@
 #include "store/buffer_list.h"
 
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/buffer.h"
 #include "store/kill_buffer.h"
 #include "store/line.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "display/row_format.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
+#include "row_format.h"
 #include "store/buffer_edit.h"
 #include "store/byte_cursor.h"
 #include "store/ring.h"

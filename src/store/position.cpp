@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/byte_cursor.h"
 #include "store/line.h"
 #include "store/window_cmds.h"

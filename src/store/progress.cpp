@@ -2,9 +2,9 @@
 // and a cheap Ctl-G poll that drops any other key whole.
 #include "store/progress.h"
 
-#include "display/row_format.h"
 #include "editor.h"
 #include "platform/machine.h"
+#include "row_format.h"
 #include "store/position.h"
 #include "term/echo.h"
 #include "term/keyboard.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/buffer.h"
 #include "store/buffer_cmds.h"
 #include "store/buffer_list.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "display/row_format.h"
 #include "editor.h"
+#include "row_format.h"
 #include "store/buffer.h"
 #include "store/line.h"
 #include "store/position.h"

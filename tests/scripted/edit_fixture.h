@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/row_format.h"
+#include "row_format.h"
 #include "scripted_editor.h"
-#include "store/line.h"
 #include "store/history.h"
+#include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
 

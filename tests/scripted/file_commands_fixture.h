@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/row_format.h"
+#include "row_format.h"
 #include "scripted_editor.h"
 #include "store/buffer.h"
 #include "store/line.h"

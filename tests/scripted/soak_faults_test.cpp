@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/command_table.h"
-#include "display/row_format.h"
+#include "row_format.h"
 #include "scripted_editor.h"
 #include "store/line.h"
 #include "store/position.h"

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "display/row_format.h"
 #include "editor.h"
 #include "platform/machine.h"
+#include "row_format.h"
 #include "store/line.h"
 
 namespace zimb {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "display/row_format.h"
 #include "display/screen.h"
 #include "editor.h"
 #include "platform/scripted_machine.h"
+#include "row_format.h"
 #include "store/buffer.h"
 #include "store/line.h"
 #include "store/position.h"

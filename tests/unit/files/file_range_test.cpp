@@ -2,7 +2,7 @@
 // names. Reading and writing buffers is tested through the commands.
 #include "files/file_range.h"
 
-#include "display/row_format.h"
+#include "row_format.h"
 #include "unit/files/files_fixture.h"
 
 namespace zimb::test {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "display/row_format.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "platform/scripted_machine.h"
-#include "store/file_chunks.h"
+#include "row_format.h"
 #include "store/buffer.h"
+#include "store/file_chunks.h"
 #include "store/invariants.h"
 #include "store/line.h"
 

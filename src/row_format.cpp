@@ -4,7 +4,7 @@
 // that prints a number in a format's radix into a message.
 // Everything here is constant data; the partner links are addresses fixed at
 // compile time, so nothing needs setting up when the editor starts.
-#include "display/row_format.h"
+#include "row_format.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The row format table: lookup by mode and size, partner links, the shape of
 // every column table, addresses printed and read in a radix, and numbers
 // printed in a format's radix into messages.
-#include "display/row_format.h"
+#include "row_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // The row formats: how a window turns buffer bytes into screen text. Constant
 // records (15 display formats, 14 pattern-entry twins) that the store reads for
 // its unit and row grid, and the one printer and one reader of addresses in a
-// format's radix; this header depends on nothing else of the editor.
+// format's radix. Vocabulary of every layer from the store up (the store's
+// grids, the messages' numbers), so it sits beside defs.h and depends on
+// nothing else of the editor.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
