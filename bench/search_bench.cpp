@@ -77,7 +77,7 @@ void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN
   }
   pattern->l_used = mask_line->l_used = PATTERN_LEN;
   Window* w = ed.store.current_window;
-  movepos(ed, w, 0, POS_CURSOR, false, false);
+  movepos(w, 0, POS_CURSOR, Move::TO, Fit::EXACT);
   const double resident = status_mib("VmRSS:");
   reset_peak_memory();
   const auto start = Clock::now();
@@ -113,8 +113,8 @@ void time_compare_forw(Editor& ed, const std::string& path, const std::string& d
   }
   Window* a = ed.store.window_list;
   Window* b = a->w_next;
-  movepos(ed, a, 0, POS_CURSOR, false, false);
-  movepos(ed, b, 0, POS_CURSOR, false, false);
+  movepos(a, 0, POS_CURSOR, Move::TO, Fit::EXACT);
+  movepos(b, 0, POS_CURSOR, Move::TO, Fit::EXACT);
   const double cmp_time = time_command("cmp '" + path + "' '" + diff + "' > /dev/null", 1);
   const auto start = Clock::now();
   (void)compare_forw(ed, 0, 1, KEY_NONE);
@@ -158,7 +158,7 @@ void run_search_bench(const std::string& dir, size_t mib) {
   time_search(ed, "search, two ? hex digits", two_digits, grep_time, expected);
 
   // The second buffer in a window above the first.
-  movepos(ed, ed.store.current_window, 0, POS_CURSOR, false, false);
+  movepos(ed.store.current_window, 0, POS_CURSOR, Move::TO, Fit::EXACT);
   if (window_split(ed, 0, 1, KEY_NONE) != TRUE || use_buffer(ed, "copy") != TRUE ||
       readrange(ed, copy, WHOLE_START, WHOLE_END) != TRUE) {
     std::fprintf(stderr, "could not read %s into a second window\n", copy.c_str());

@@ -58,7 +58,7 @@ Result set_mode(Editor& ed, uint8_t type, const char* size_error) {
   }
   w->w_shift = 0;
   w->w_unitpos = 0;
-  reframe(ed, w);
+  reframe(w);
   return redraw_now(ed, w);
 }
 
@@ -71,8 +71,8 @@ Result set_size(Editor& ed, uint8_t size) {
   const uint8_t type = w->w_format->r_type;
   if (!is_numeric_mode(type)) return TRUE;
   w->w_format = shown(ed, w, format_for(type, size));
-  movepos(ed, w, 0, POS_CURSOR, true, true);
-  reframe(ed, w);
+  movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
+  reframe(w);
   return redraw_now(ed, w);
 }
 
@@ -126,8 +126,8 @@ Result display_byte_shift(Editor& ed, int16_t, int16_t, KeyCode) {
   } else {
     w->w_shift = 0;
   }
-  movepos(ed, w, 0, POS_CURSOR, true, true);
-  reframe(ed, w);
+  movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
+  reframe(w);
   w->w_flags = WF_HARD;
   return TRUE;
 }

@@ -83,7 +83,7 @@ bool write_rows(Editor& ed, FileHandle& f, const std::string& name, Window& w, L
   w.w_topline = lower_line;
   w.w_topoff = lower_off;
   // The first row starts at most a row before the lower end, or at the shift.
-  movepos(ed, &w, static_cast<int64_t>(first - lower_addr), POS_TOP, false, true);
+  movepos(&w, static_cast<int64_t>(first - lower_addr), POS_TOP, Move::BY, Fit::EXACT);
 
   // Not at the first row: a short dump must not swallow keys typed ahead.
   Progress progress(ed, false);
@@ -97,7 +97,7 @@ bool write_rows(Editor& ed, FileHandle& f, const std::string& name, Window& w, L
     ++lines;
     if (out.size() >= WRITE_BLOCK && !write_gathered(ed, f, out)) return false;
     if (progress.poll(static_cast<uint64_t>(row_bytes))) break;
-    movepos(ed, &w, row_bytes, POS_TOP, false, true);
+    movepos(&w, row_bytes, POS_TOP, Move::BY, Fit::EXACT);
   }
   progress.finish();
   return write_gathered(ed, f, out);

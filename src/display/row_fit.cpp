@@ -82,8 +82,8 @@ void fit_window_format(Editor& ed, Window* w) {
   const RowFormat* fitted = fitted_format(ed, w->w_format, w->w_rowbytes);
   if (fitted == w->w_format) return;
   w->w_format = fitted;
-  movepos(ed, w, 0, POS_TOP, true, true);
-  reframe(ed, w);
+  movepos(w, 0, POS_TOP, Move::BY, Fit::GRID);
+  reframe(w);
   w->w_flags |= WF_HARD | WF_MODE;
 }
 

@@ -369,15 +369,15 @@ void update_screen(Editor& ed) {
     if (cb != nullptr && cw != nullptr && cw->w_buffer == cb && (cb->b_flags & BF_LINKED) && w->w_buffer == cb) {
       w->w_curline = cw->w_curline;
       w->w_curoff = cw->w_curoff;
-      movepos(ed, w, 0, POS_CURSOR, true, true);
-      reframe(ed, w);
+      movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
+      reframe(w);
     }
     const Recolor recolor = colors_moved(ed, w);
     if (recolor.all) w->w_flags |= WF_HARD;
     if (w->w_flags != 0) {
-      movepos(ed, w, 0, POS_TOP, true, true);
-      movepos(ed, w, 0, POS_CURSOR, true, true);
-      if (!(w->w_flags & WF_FRAMED)) reframe(ed, w);
+      movepos(w, 0, POS_TOP, Move::BY, Fit::GRID);
+      movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
+      if (!(w->w_flags & WF_FRAMED)) reframe(w);
       redraw_window_rows(ed, w);
       if (w->w_flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
       w->w_flags = 0;

@@ -51,8 +51,8 @@ void linked_follow(Editor& ed) {
     const int64_t end = static_cast<int64_t>(buffer_end(b));
     const int64_t target = std::clamp(p.across(cw, cursor_addr(cw)), base, end);
     if (target == static_cast<int64_t>(cursor_addr(w))) continue;
-    movepos(ed, w, target, POS_CURSOR, true, false);
-    reframe(ed, w);
+    movepos(w, target, POS_CURSOR, Move::TO, Fit::GRID);
+    reframe(w);
   }
 }
 

@@ -187,7 +187,7 @@ Result insert_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
     inserted = line_insert_bytes(ed, zeros.data(), count);
   }
   // A size lock or a lack of memory has said why nothing (or not all) went in.
-  movepos(ed, w, static_cast<int64_t>(first_new), POS_CURSOR, true, false);
+  movepos(w, static_cast<int64_t>(first_new), POS_CURSOR, Move::TO, Fit::GRID);
   w->w_unitpos = 0;
   return inserted;
 }
@@ -205,7 +205,7 @@ Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
   Line* const line = w->w_curline;
   const uint16_t off = w->w_curoff;
   uint8_t both[2 * MAX_UNIT] = {};
-  if (!movepos(ed, w, -u, POS_CURSOR, true, true) ||
+  if (!movepos(w, -u, POS_CURSOR, Move::BY, Fit::GRID) ||
       copy_row_bytes(w, w->w_curline, w->w_curoff, both, 2 * u) != 2 * u) {
     w->w_curline = line;
     w->w_curoff = off;

@@ -30,9 +30,9 @@ void refuse(Editor& ed, KeyCode key) {
 // Appends m zero bytes at the buffer end and puts the cursor back on the
 // grid at the given address.
 Result append_zeros(Editor& ed, Window* w, uint32_t m, int64_t back_to) {
-  movepos(ed, w, static_cast<int64_t>(buffer_end(w->w_buffer)), POS_CURSOR, false, false);
+  movepos(w, static_cast<int64_t>(buffer_end(w->w_buffer)), POS_CURSOR, Move::TO, Fit::EXACT);
   const Result result = line_insert(ed, static_cast<uint16_t>(m), 0);
-  movepos(ed, w, back_to, POS_CURSOR, true, false);
+  movepos(w, back_to, POS_CURSOR, Move::TO, Fit::GRID);
   if (result == TRUE) mark_changed(ed, WF_HARD);
   return result;
 }

@@ -26,8 +26,8 @@ Window* cur(Editor& ed) { return ed.store.current_window; }
 Result move_rows(Editor& ed, int32_t rows) {
   Window* w = cur(ed);
   const int32_t distance = rows * int32_t{w->w_format->r_bytes};
-  if (!movepos(ed, w, distance, POS_CURSOR, true, true)) w->w_unitpos = 0;
-  reframe(ed, w);
+  if (!movepos(w, distance, POS_CURSOR, Move::BY, Fit::GRID)) w->w_unitpos = 0;
+  reframe(w);
   w->w_flags |= WF_MODE;
   return TRUE;
 }
@@ -61,9 +61,9 @@ Result back_chars(Editor& ed, int32_t n) {
       --w->w_unitpos;
       continue;
     }
-    if (!movepos(ed, w, -int32_t{r->r_unit}, POS_CURSOR, true, true)) return FALSE;
+    if (!movepos(w, -int32_t{r->r_unit}, POS_CURSOR, Move::BY, Fit::GRID)) return FALSE;
     w->w_unitpos = static_cast<int8_t>(r->r_chars - 1);
-    reframe(ed, w);
+    reframe(w);
   }
   return TRUE;
 }
@@ -82,8 +82,8 @@ Result forw_chars(Editor& ed, int32_t n) {
       continue;
     }
     w->w_unitpos = 0;
-    if (!movepos(ed, w, r->r_unit, POS_CURSOR, true, true)) return FALSE;
-    reframe(ed, w);
+    if (!movepos(w, r->r_unit, POS_CURSOR, Move::BY, Fit::GRID)) return FALSE;
+    reframe(w);
   }
   return TRUE;
 }
@@ -111,8 +111,8 @@ Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   const Addr below = top_addr(w) + static_cast<Addr>(w->w_rows) * w->w_format->r_bytes;
-  if (below < buffer_end(w->w_buffer)) movepos(ed, w, distance, POS_TOP, true, true);
-  if (!movepos(ed, w, distance, POS_CURSOR, true, true)) w->w_unitpos = 0;
+  if (below < buffer_end(w->w_buffer)) movepos(w, distance, POS_TOP, Move::BY, Fit::GRID);
+  if (!movepos(w, distance, POS_CURSOR, Move::BY, Fit::GRID)) w->w_unitpos = 0;
   w->w_flags |= WF_HARD;
   return TRUE;
 }
@@ -121,8 +121,8 @@ Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
-  movepos(ed, w, -distance, POS_TOP, true, true);
-  if (!movepos(ed, w, -distance, POS_CURSOR, true, true)) w->w_unitpos = 0;
+  movepos(w, -distance, POS_TOP, Move::BY, Fit::GRID);
+  if (!movepos(w, -distance, POS_CURSOR, Move::BY, Fit::GRID)) w->w_unitpos = 0;
   w->w_flags |= WF_HARD;
   return TRUE;
 }
@@ -131,8 +131,8 @@ Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
 // byte shift or the buffer's first byte.
 Result move_to_begining(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* w = cur(ed);
-  movepos(ed, w, 0, POS_CURSOR, true, false);
-  movepos(ed, w, 0, POS_TOP, true, false);
+  movepos(w, 0, POS_CURSOR, Move::TO, Fit::GRID);
+  movepos(w, 0, POS_TOP, Move::TO, Fit::GRID);
   w->w_unitpos = 0;
   w->w_flags |= WF_HARD;
   return TRUE;
@@ -142,10 +142,10 @@ Result move_to_begining(Editor& ed, int16_t, int16_t, KeyCode) {
 Result move_to_end(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* w = cur(ed);
   const Addr end = buffer_end(w->w_buffer);
-  movepos(ed, w, static_cast<int64_t>(end > INT64_MAX ? INT64_MAX : end), POS_CURSOR, true, false);
+  movepos(w, static_cast<int64_t>(end > INT64_MAX ? INT64_MAX : end), POS_CURSOR, Move::TO, Fit::GRID);
   w->w_unitpos = 0;
   w->w_flags |= WF_MODE;
-  reframe(ed, w);
+  reframe(w);
   return TRUE;
 }
 
@@ -179,10 +179,10 @@ Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
   }
   // movepos takes a signed address; one past 2^63 - 1 lands on the end anyway.
   const int64_t target = static_cast<int64_t>(address > INT64_MAX ? INT64_MAX : address);
-  movepos(ed, w, target, POS_CURSOR, true, false);
+  movepos(w, target, POS_CURSOR, Move::TO, Fit::GRID);
   w->w_unitpos = 0;
   w->w_flags |= WF_MODE;
-  reframe(ed, w);
+  reframe(w);
   return TRUE;
 }
 
@@ -212,7 +212,7 @@ Result swap_cursor_and_mark(Editor& ed, int16_t, int16_t, KeyCode) {
   w->w_curoff = w->w_markoff;
   w->w_markline = line;
   w->w_markoff = off;
-  reframe(ed, w);
+  reframe(w);
   w->w_flags |= WF_MODE;
   return TRUE;
 }

@@ -40,9 +40,9 @@ void report_change(Editor& ed, const char* verb, const UndoReport& r) {
 // The cursor goes to where the change begins, on the unit grid and in view.
 void show_change(Editor& ed, const UndoReport& r) {
   Window* w = ed.store.current_window;
-  movepos(ed, w, static_cast<int64_t>(r.at), POS_CURSOR, true, false);
+  movepos(w, static_cast<int64_t>(r.at), POS_CURSOR, Move::TO, Fit::GRID);
   w->w_unitpos = 0;
-  reframe(ed, w);
+  reframe(w);
   w->w_flags |= WF_HARD;
 }
 

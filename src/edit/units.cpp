@@ -31,8 +31,8 @@ Result back_units(Editor& ed, int32_t n) {
   const int32_t unit = w->w_format->r_unit;
   w->w_unitpos = 0;
   Result result = FALSE;
-  for (int32_t i = 0; i < n; ++i) result = movepos(ed, w, -unit, POS_CURSOR, true, true) ? TRUE : FALSE;
-  reframe(ed, w);
+  for (int32_t i = 0; i < n; ++i) result = movepos(w, -unit, POS_CURSOR, Move::BY, Fit::GRID) ? TRUE : FALSE;
+  reframe(w);
   w->w_flags |= WF_MODE;
   return result;
 }
@@ -44,8 +44,8 @@ Result forw_units(Editor& ed, int32_t n) {
   Window* w = cur(ed);
   const int32_t unit = w->w_format->r_unit;
   w->w_unitpos = 0;
-  for (int32_t i = 0; i < n; ++i) movepos(ed, w, unit, POS_CURSOR, true, true);
-  reframe(ed, w);
+  for (int32_t i = 0; i < n; ++i) movepos(w, unit, POS_CURSOR, Move::BY, Fit::GRID);
+  reframe(w);
   w->w_flags |= WF_MODE;
   return TRUE;
 }
@@ -101,9 +101,9 @@ Result delete_back_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
   Result result = TRUE;
   if (count > 0) {
     const Addr at = cursor_addr(w);
-    movepos(ed, w, -static_cast<int64_t>(count), POS_CURSOR, true, true);
+    movepos(w, -static_cast<int64_t>(count), POS_CURSOR, Move::BY, Fit::GRID);
     result = line_delete(ed, count, true);
-    if (result != TRUE) movepos(ed, w, static_cast<int64_t>(at), POS_CURSOR, false, false);
+    if (result != TRUE) movepos(w, static_cast<int64_t>(at), POS_CURSOR, Move::TO, Fit::EXACT);
   }
   w->w_flags |= WF_HARD;
   return result;

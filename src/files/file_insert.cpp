@@ -72,7 +72,7 @@ Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
   }
   echo_message(ed, "ok");
   const Result killed = remove_buffer(ed, TEMP_BUFFER);
-  reframe(ed, ed.store.current_window);
+  reframe(ed.store.current_window);
   return killed;
 }
 

@@ -48,10 +48,10 @@ uint32_t first_difference(const uint8_t* a, const uint8_t* b, uint32_t len) {
 
 // Moves both cursors forward by n bytes, both always; true when neither
 // reached the end of its buffer.
-bool advance(Editor& ed, Window* a, Window* b, uint32_t n) {
+bool advance(Window* a, Window* b, uint32_t n) {
   if (n == 0) return true;
-  const bool a_ok = movepos(ed, a, static_cast<int64_t>(n), POS_CURSOR, false, true);
-  const bool b_ok = movepos(ed, b, static_cast<int64_t>(n), POS_CURSOR, false, true);
+  const bool a_ok = movepos(a, static_cast<int64_t>(n), POS_CURSOR, Move::BY, Fit::EXACT);
+  const bool b_ok = movepos(b, static_cast<int64_t>(n), POS_CURSOR, Move::BY, Fit::EXACT);
   return a_ok && b_ok;
 }
 
@@ -82,18 +82,18 @@ const char* walk(Editor& ed, Window* a, Window* b) {
     if (to_first < equal) {
       const uint32_t to_last = to_first + ((equal - 1 - to_first) & ~static_cast<uint32_t>(POINT_MASK));
       const uint32_t at = polled ? to_last : to_first;
-      advance(ed, a, b, at);  // inside both runs: no end is reached
+      advance(a, b, at);  // inside both runs: no end is reached
       count = static_cast<uint16_t>(count + at);
       progress.show(MSG_PROGRESS, shown->w_format->r_longfmt, cursor_addr(shown));
       const bool stop = progress.poll(unpolled + at);
       polled = true;
       unpolled = 0;
       if (stop) return MSG_STOPPED;
-      if (!advance(ed, a, b, equal - at)) return MSG_END;
+      if (!advance(a, b, equal - at)) return MSG_END;
       count = static_cast<uint16_t>(count + equal - at);
       unpolled += equal - at;
     } else {
-      if (!advance(ed, a, b, equal)) return MSG_END;
+      if (!advance(a, b, equal)) return MSG_END;
       count = static_cast<uint16_t>(count + equal);
       unpolled += equal;
     }
@@ -119,8 +119,8 @@ Result compare(Editor& ed, int16_t, int16_t, KeyCode) {
   ed.screen.compared = pair_at_cursors(a, b);
   const char* result = walk(ed, a, b);
   echo_message(ed, result);
-  reframe(ed, a);
-  reframe(ed, b);
+  reframe(a);
+  reframe(b);
   return TRUE;
 }
 

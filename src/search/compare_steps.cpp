@@ -160,12 +160,12 @@ struct PairWalk {
 
   // Both windows' cursors on pair `at`, in view.
   void place(int64_t at) {
-    movepos(ed, wa, static_cast<int64_t>(start_a) + at, POS_CURSOR, false, false);
-    movepos(ed, wb, static_cast<int64_t>(start_b) + at, POS_CURSOR, false, false);
+    movepos(wa, static_cast<int64_t>(start_a) + at, POS_CURSOR, Move::TO, Fit::EXACT);
+    movepos(wb, static_cast<int64_t>(start_b) + at, POS_CURSOR, Move::TO, Fit::EXACT);
     wa->w_flags |= WF_EDIT;
     wb->w_flags |= WF_EDIT;
-    reframe(ed, wa);
-    reframe(ed, wb);
+    reframe(wa);
+    reframe(wb);
   }
 
   // Cursors on the run found at `at` of `len` pairs, and the message.

@@ -121,10 +121,10 @@ bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t 
 }
 
 // Leaves the cursor on a match and brings it into view.
-Result found_at(Editor& ed, Window* w, ByteCursor p) {
+Result found_at(Window* w, ByteCursor p) {
   w->w_curline = p.line;
   w->w_curoff = p.off;
-  reframe(ed, w);
+  reframe(w);
   return TRUE;
 }
 
@@ -156,7 +156,7 @@ Result matchforward(Editor& ed) {
       if (line_addr(chunk) + stop - pat.anchor + pat.len > end) return FALSE;
       ByteCursor candidate{chunk, static_cast<uint16_t>(stop)};
       if (candidate.retreat(pat.anchor) == pat.anchor && matches_at(pat, candidate, chunk, bytes))
-        return found_at(ed, w, candidate);
+        return found_at(w, candidate);
       from = stop + 1;
     }
   }
@@ -193,7 +193,7 @@ Result matchbackward(Editor& ed) {
       if (hit < 0) break;
       ByteCursor candidate{chunk, static_cast<uint16_t>(stop)};
       if (candidate.retreat(pat.anchor) < pat.anchor) return FALSE;  // candidates now start before the buffer
-      if (matches_at(pat, candidate, chunk, bytes)) return found_at(ed, w, candidate);
+      if (matches_at(pat, candidate, chunk, bytes)) return found_at(w, candidate);
       to = stop;
     }
     // On to the last byte of the nearest chunk before that holds bytes.

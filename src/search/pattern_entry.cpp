@@ -192,7 +192,7 @@ void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint1
   }
   if (ps.current_pattern->l_used > PATTERN_MAX) {
     ps.current_pattern->l_used = ps.current_mask->l_used = PATTERN_MAX;
-    if (w->w_curoff > PATTERN_MAX) movepos(ed, w, PATTERN_MAX, POS_CURSOR, true, false);
+    if (w->w_curoff > PATTERN_MAX) movepos(w, PATTERN_MAX, POS_CURSOR, Move::TO, Fit::GRID);
   }
   if (ed.pattern.mode == PatternMode::REPLACE && (searched->b_flags & BF_SIZELOCK)) {
     // A size-locked buffer takes only replacements of the searched length;
@@ -200,7 +200,7 @@ void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint1
     const uint16_t len = ps.search_pattern->l_used;
     set_length(ps.replace_pattern, len, 0x00);
     set_length(ps.replace_mask, len, 0xFF);
-    if (w->w_curoff > len) movepos(ed, w, len, POS_CURSOR, true, false);
+    if (w->w_curoff > len) movepos(w, len, POS_CURSOR, Move::TO, Fit::GRID);
   }
   const uint8_t type = w->w_format->r_type;
   if ((type == RT_ASCII || type == RT_EBCDIC) && is_printable(key) && old_curoff < ps.current_mask->l_used)
@@ -290,7 +290,7 @@ Result readpattern(Editor& ed) {
       }
       after_key(ed, &entry, scope.buffer(), key, curoff);
     }
-    reframe(ed, &entry);
+    reframe(&entry);
     prompt_len = show_prompt(ed, &entry);
   }
 }

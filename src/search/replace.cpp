@@ -61,7 +61,7 @@ struct Query {
 // stays inside the replacement. False when the replacement was refused.
 bool replace_here(Editor& ed, Query& q, Addr at) {
   Window* w = ed.store.current_window;
-  movepos(ed, w, static_cast<int64_t>(at), POS_CURSOR, false, false);
+  movepos(w, static_cast<int64_t>(at), POS_CURSOR, Move::TO, Fit::EXACT);
   if (line_replace(ed, q.s, ed.pattern.replace_pattern, ed.pattern.replace_mask) != TRUE) return false;
   if (q.has_mark && q.mark > at) {
     if (q.mark >= at + q.s) {
@@ -71,18 +71,18 @@ bool replace_here(Editor& ed, Query& q, Addr at) {
     }
   }
   ++q.count;
-  movepos(ed, w, static_cast<int64_t>(at + q.r), POS_CURSOR, false, false);
+  movepos(w, static_cast<int64_t>(at + q.r), POS_CURSOR, Move::TO, Fit::EXACT);
   return true;
 }
 
 // Puts the cursor and the mark back, and reports and counts the replacements.
 void finish(Editor& ed, Query& q, bool move_back) {
   Window* w = ed.store.current_window;
-  if (move_back) movepos(ed, w, static_cast<int64_t>(q.origin), POS_CURSOR, true, false);
+  if (move_back) movepos(w, static_cast<int64_t>(q.origin), POS_CURSOR, Move::TO, Fit::GRID);
   if (q.has_mark) {
     Line* line = w->w_curline;
     const uint16_t off = w->w_curoff;
-    movepos(ed, w, static_cast<int64_t>(q.mark), POS_CURSOR, false, false);
+    movepos(w, static_cast<int64_t>(q.mark), POS_CURSOR, Move::TO, Fit::EXACT);
     w->w_markline = w->w_curline;
     w->w_markoff = w->w_curoff;
     w->w_curline = line;
@@ -132,7 +132,7 @@ Result query_loop(Editor& ed) {
     }
     if (answer == Answer::SKIP) {
       // The screen snapped the cursor to its unit: step from the match itself.
-      movepos(ed, w, static_cast<int64_t>(at + 1), POS_CURSOR, false, false);
+      movepos(w, static_cast<int64_t>(at + 1), POS_CURSOR, Move::TO, Fit::EXACT);
       continue;
     }
     if (!replace_here(ed, q, at)) {

@@ -83,10 +83,10 @@ Result search_again(Editor& ed, int16_t, int16_t, KeyCode) {
     c = ps.last_match;
   Result found = FALSE;
   if (ps.last_search == SearchDirection::FORWARD) {
-    movepos(ed, w, static_cast<int64_t>(c + 1), POS_CURSOR, false, false);
+    movepos(w, static_cast<int64_t>(c + 1), POS_CURSOR, Move::TO, Fit::EXACT);
     found = matchforward(ed);
   } else if (c > line_addr(w->w_buffer->b_header)) {
-    movepos(ed, w, static_cast<int64_t>(c - 1), POS_CURSOR, false, false);
+    movepos(w, static_cast<int64_t>(c - 1), POS_CURSOR, Move::TO, Fit::EXACT);
     found = matchbackward(ed);
   }
   if (found != TRUE) {

@@ -157,7 +157,7 @@ Result use_buffer(Editor& ed, const std::string& name) {
   window_take_position(ed, w, target, false);
   ++target->b_windows;
 
-  reframe(ed, w);
+  reframe(w);
   if (shows_text(w)) run_display(ed, ed.hooks.display_hex);
   return TRUE;
 }

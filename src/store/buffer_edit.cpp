@@ -83,10 +83,10 @@ Result delete_across(Editor& ed, Buffer* b, Line* L, uint16_t k, Addr n, Buffer*
 
 // Puts a window's cursor or mark, whose byte may have moved, on the unit grid
 // as a clamped move of the cursor would.
-void align_on_grid(Editor& ed, Window* w, Line*& line, uint16_t& off) {
+void align_on_grid(Window* w, Line*& line, uint16_t& off) {
   std::swap(line, w->w_curline);
   std::swap(off, w->w_curoff);
-  movepos(ed, w, 0, POS_CURSOR, true, true);
+  movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
   std::swap(line, w->w_curline);
   std::swap(off, w->w_curoff);
 }
@@ -123,7 +123,7 @@ std::vector<Tracked> track_positions(Editor& ed, Buffer* b) {
 // when it shares the chunk L with the deletion point. Window cursors and
 // marks are then put on the unit grid, and a window whose top moved is
 // reframed.
-void place_after_delete(Editor& ed, const std::vector<Tracked>& positions, Addr D, Addr n, const Line* L,
+void place_after_delete(const std::vector<Tracked>& positions, Addr D, Addr n, const Line* L,
                         bool within, Line* pl, uint16_t po) {
   for (const Tracked& t : positions) {
     if (t.addr < D) continue;
@@ -137,11 +137,11 @@ void place_after_delete(Editor& ed, const std::vector<Tracked>& positions, Addr 
   for (const Tracked& t : positions) {
     if (t.w == nullptr || t.addr < D) continue;
     if (t.which == POS_TOP) {
-      reframe(ed, t.w);
+      reframe(t.w);
     } else if (t.mark) {
-      align_on_grid(ed, t.w, *t.line, *t.off);
+      align_on_grid(t.w, *t.line, *t.off);
     } else {
-      movepos(ed, t.w, 0, POS_CURSOR, true, true);
+      movepos(t.w, 0, POS_CURSOR, Move::BY, Fit::GRID);
     }
   }
 }
@@ -249,7 +249,7 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
     po = P->l_used;
   }
   normalize(pl, po);
-  place_after_delete(ed, positions, D, n, L, within, pl, po);
+  place_after_delete(positions, D, n, L, within, pl, po);
 
   buffer_mark_changed(ed, b, WF_EDIT);
   changes_note(ed, b, STEP_DELETE, D, n);

@@ -59,7 +59,7 @@ void line_overwrite(Editor& ed, uint16_t n, uint8_t byte) {
     std::fill_n(bytes, n, byte);
   }
   const Addr done = buffer_overwrite(ed, ed.store.current_buffer, cursor_addr(w), bytes, nullptr, n);
-  if (done > 0) movepos(ed, w, static_cast<int64_t>(done), POS_CURSOR, false, true);
+  if (done > 0) movepos(w, static_cast<int64_t>(done), POS_CURSOR, Move::BY, Fit::EXACT);
 }
 
 Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Line* mask) {
@@ -72,14 +72,14 @@ Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Lin
     const Result resized = r < len ? buffer_delete(ed, b, start + common, len - r, nullptr)
                                    : buffer_insert_fill(ed, b, start + common, ' ', r - len);
     if (resized != TRUE) {
-      movepos(ed, w, static_cast<int64_t>(start), POS_CURSOR, false, false);
+      movepos(w, static_cast<int64_t>(start), POS_CURSOR, Move::TO, Fit::EXACT);
       return FALSE;
     }
   }
   std::vector<uint8_t> keep(r, 0);
   if (mask != nullptr) std::copy_n(mask->l_data, std::min(r, mask->l_used), keep.begin());
   const Addr done = buffer_overwrite(ed, b, start, replacement->l_data, keep.data(), r);
-  movepos(ed, w, static_cast<int64_t>(start), POS_CURSOR, false, false);
+  movepos(w, static_cast<int64_t>(start), POS_CURSOR, Move::TO, Fit::EXACT);
   mark_changed(ed, WF_HARD);
   return done == r ? TRUE : FALSE;
 }

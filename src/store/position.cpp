@@ -32,13 +32,8 @@ int64_t grid_floor(int64_t x, int64_t step) {
 Addr cursor_addr(const Window* w) { return line_addr(w->w_curline) + w->w_curoff; }
 Addr top_addr(const Window* w) { return line_addr(w->w_topline) + w->w_topoff; }
 
-// Moves the window's cursor or top by n (relative) or to n. With fix the
-// target is put on the grid (unit grid for the cursor, row grid for the top)
-// and clamped into the buffer. True when the position reached is the one
-// asked for; false when the target was clamped or the walk stopped at the
-// first byte or at the end position (so reaching the end is always false).
 // Address arithmetic is signed and 64-bit wide so that nothing wraps.
-bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relative) {
+bool movepos(Window* w, int64_t n, WhichPos which, Move how, Fit fit) {
   const bool cursor = which == POS_CURSOR;
   Line*& line = cursor ? w->w_curline : w->w_topline;
   uint16_t& off = cursor ? w->w_curoff : w->w_topoff;
@@ -54,10 +49,10 @@ bool movepos(Editor&, Window* w, int64_t n, WhichPos which, bool fix, bool relat
     line = line->l_next;
     off = 0;
   }
-  int64_t target = relative ? current + n : n;
+  int64_t target = how == Move::BY ? current + n : n;
   bool result = true;
 
-  if (fix) {
+  if (fit == Fit::GRID) {
     if (shift > target) {
       target = shift;
       result = false;
@@ -111,11 +106,11 @@ namespace {
 // A window too short for the third above or below its cursor (one row, or a
 // top shifted off the row grid) can be scrolled past the cursor: the top then
 // goes to the start of the cursor's own row.
-void keep_cursor_shown(Editor& ed, Window* w, int64_t cur, int64_t span) {
+void keep_cursor_shown(Window* w, int64_t cur, int64_t span) {
   const int64_t top = top_addr(w);
   if (cur >= top && cur < top + span) return;
   const int64_t align = w->w_format->r_align;
-  movepos(ed, w, grid_floor(cur - w->w_shift, align) + w->w_shift, POS_TOP, false, false);
+  movepos(w, grid_floor(cur - w->w_shift, align) + w->w_shift, POS_TOP, Move::TO, Fit::EXACT);
 }
 
 }  // namespace
@@ -124,7 +119,7 @@ void keep_cursor_shown(Editor& ed, Window* w, int64_t cur, int64_t span) {
 // ends about a third of the window below the top, one below the last row about
 // a third above the bottom. Sets WF_HARD and returns true when the top moved;
 // false (nothing changed) when the cursor was in view and the top on the grid.
-bool reframe(Editor& ed, Window* w) {
+bool reframe(Window* w) {
   const RowFormat* fmt = w->w_format;
   const int64_t top = top_addr(w);
   const int64_t cur = cursor_addr(w);
@@ -132,8 +127,8 @@ bool reframe(Editor& ed, Window* w) {
   const int64_t third = static_cast<int64_t>(static_cast<uint64_t>(span) / 3);
 
   if (cur < top) {
-    movepos(ed, w, cur - top - third, POS_TOP, true, true);
-    keep_cursor_shown(ed, w, cur, span);
+    movepos(w, cur - top - third, POS_TOP, Move::BY, Fit::GRID);
+    keep_cursor_shown(w, cur, span);
     w->w_flags |= WF_HARD;
     return true;
   }
@@ -141,13 +136,13 @@ bool reframe(Editor& ed, Window* w) {
   if (d > 0) {
     const int64_t align = fmt->r_align;
     if (align != 1) d = grid_floor(d, align) + align;
-    movepos(ed, w, d + third, POS_TOP, true, true);
-    keep_cursor_shown(ed, w, cur, span);
+    movepos(w, d + third, POS_TOP, Move::BY, Fit::GRID);
+    keep_cursor_shown(w, cur, span);
     w->w_flags |= WF_HARD;
     return true;
   }
   if (top == grid_floor(top, fmt->r_align) + w->w_shift) return false;
-  movepos(ed, w, 0, POS_TOP, true, true);
+  movepos(w, 0, POS_TOP, Move::BY, Fit::GRID);
   w->w_flags |= WF_HARD;
   return true;
 }
@@ -158,7 +153,7 @@ void reframe_all(Editor& ed) {
   Window* start = ed.store.current_window;
   if (start == nullptr) return;
   do {
-    reframe(ed, ed.store.current_window);
+    reframe(ed.store.current_window);
     (void)change_window_forw(ed, 0, 1, KEY_NONE);  // always succeeds
   } while (ed.store.current_window != start);
 }

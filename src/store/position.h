@@ -11,9 +11,18 @@ struct Editor;
 struct Window;
 
 enum WhichPos { POS_CURSOR = 0, POS_TOP = 1 };
+// A move by a distance from where the position is, or to an address.
+enum class Move : uint8_t { BY, TO };
+// Whether the target is put on the grid (the unit grid for the cursor, the
+// row grid for the top) and clamped into the buffer, or taken as it is.
+enum class Fit : uint8_t { GRID, EXACT };
 
-bool movepos(Editor& ed, Window* w, int64_t n, WhichPos which, bool fix, bool relative);
-bool reframe(Editor& ed, Window* w);
+// Moves the window's cursor or top: movepos(w, 1, POS_CURSOR, Move::BY,
+// Fit::EXACT) is one byte on. True when the position reached is the one asked
+// for; false when the target was clamped or the walk stopped at the first
+// byte or at the end position (so reaching the end is always false).
+bool movepos(Window* w, int64_t n, WhichPos which, Move how, Fit fit);
+bool reframe(Window* w);
 void reframe_all(Editor& ed);
 // Address of a position (chunk l_addr + offset).
 Addr cursor_addr(const Window* w);

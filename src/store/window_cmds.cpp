@@ -46,7 +46,7 @@ void release_window(Window* w) {
 // the first or the last chunk, keeping its offset. The top is then settled on
 // the byte that chunk and offset name and on the row grid, which is what the
 // screen update would do with it, so that it never rests out of bounds.
-void shift_top_chunks(Editor& ed, Window* w, int count) {
+void shift_top_chunks(Window* w, int count) {
   const Line* header = w->w_buffer->b_header;
   Line* top = w->w_topline;
   for (; count < 0 && top != header && top->l_prev != header; ++count) top = top->l_prev;
@@ -55,7 +55,7 @@ void shift_top_chunks(Editor& ed, Window* w, int count) {
   const Addr addr = line_addr(top) + w->w_topoff;
   w->w_topline = top;
   w->w_topoff = 0;
-  movepos(ed, w, static_cast<int64_t>(addr), POS_TOP, true, false);
+  movepos(w, static_cast<int64_t>(addr), POS_TOP, Move::TO, Fit::GRID);
 }
 
 // The window that window-enlarge and window-shrink trade rows with: the one
@@ -73,14 +73,14 @@ bool only_one_window(Editor& ed) {
 // Gives `rows` rows of the current window's neighbour to the current window
 // (takes them back when shrinking). The caller has checked that both keep at
 // least one row.
-void trade_rows(Editor& ed, Window* w, Window* adj, int rows, bool enlarge) {
+void trade_rows(Window* w, Window* adj, int rows, bool enlarge) {
   const bool below = adj == w->w_next;
   const int step = enlarge ? rows : -rows;
   if (below) {
-    shift_top_chunks(ed, adj, step);
+    shift_top_chunks(adj, step);
     adj->w_toprow = static_cast<int16_t>(adj->w_toprow + step);
   } else {
-    shift_top_chunks(ed, w, -step);
+    shift_top_chunks(w, -step);
     w->w_toprow = static_cast<int16_t>(w->w_toprow - step);
   }
   w->w_rows = static_cast<int16_t>(w->w_rows + step);
@@ -102,7 +102,7 @@ Result resize_window(Editor& ed, int32_t n) {
     echo_message(ed, "ERROR: Impossible change");
     return FALSE;
   }
-  trade_rows(ed, w, adj, static_cast<int>(rows), enlarge);
+  trade_rows(w, adj, static_cast<int>(rows), enlarge);
   return TRUE;
 }
 
@@ -111,18 +111,18 @@ Result resize_window(Editor& ed, int32_t n) {
 Result scroll_window(Editor& ed, int32_t n) {
   Window* w = ed.store.current_window;
   const int32_t row = w->w_format->r_bytes;
-  movepos(ed, w, n * row, POS_TOP, true, true);
+  movepos(w, n * row, POS_TOP, Move::BY, Fit::GRID);
   // Each step is checked for progress: a cursor held by the buffer's end
   // cannot go on for ever.
   while (cursor_addr(w) < top_addr(w)) {
     const Addr before = cursor_addr(w);
-    movepos(ed, w, row, POS_CURSOR, true, true);
+    movepos(w, row, POS_CURSOR, Move::BY, Fit::GRID);
     if (cursor_addr(w) == before) break;
   }
   const Addr span = static_cast<Addr>(w->w_rows) * static_cast<Addr>(row);
   while (cursor_addr(w) >= top_addr(w) + span) {
     const Addr before = cursor_addr(w);
-    movepos(ed, w, -row, POS_CURSOR, true, true);
+    movepos(w, -row, POS_CURSOR, Move::BY, Fit::GRID);
     if (cursor_addr(w) == before) break;
   }
   w->w_flags |= WF_HARD;
@@ -194,7 +194,7 @@ Result window_split(Editor& ed, int16_t, int16_t, KeyCode) {
   fresh->w_next = w->w_next;
   w->w_next = fresh;
 
-  reframe(ed, w);
+  reframe(w);
   fresh->w_topline = w->w_topline;
   fresh->w_topoff = w->w_topoff;
   w->w_flags |= WF_REDRAW;
@@ -243,7 +243,7 @@ Result window_single(Editor& ed, int16_t, int16_t, KeyCode) {
   }
   st.window_list = keep;
   keep->w_next = nullptr;
-  shift_top_chunks(ed, keep, -keep->w_toprow);
+  shift_top_chunks(keep, -keep->w_toprow);
   keep->w_toprow = 0;
   keep->w_rows = static_cast<int16_t>(windows_area(ed) - 1);
   keep->w_flags |= WF_REDRAW;
@@ -264,7 +264,7 @@ Result window_reposition(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* w = ed.store.current_window;
   const int64_t half = int64_t{w->w_format->r_bytes} * w->w_rows / 2;
   const int64_t target = static_cast<int64_t>(cursor_addr(w)) - half;
-  movepos(ed, w, target, POS_TOP, true, false);
+  movepos(w, target, POS_TOP, Move::TO, Fit::GRID);
   w->w_flags |= WF_HARD;
   return TRUE;
 }

@@ -42,9 +42,9 @@ struct TwoWindows {
       save_chunk(w->w_buffer, c);
       done += n;
     }
-    movepos(s.ed, w, 0, POS_TOP, false, false);
-    movepos(s.ed, w, static_cast<int32_t>(at), POS_CURSOR, false, false);
-    reframe(s.ed, w);
+    movepos(w, 0, POS_TOP, Move::TO, Fit::EXACT);
+    movepos(w, static_cast<int32_t>(at), POS_CURSOR, Move::TO, Fit::EXACT);
+    reframe(w);
   }
 };
 

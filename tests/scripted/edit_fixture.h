@@ -31,8 +31,8 @@ inline void fill(ScriptedEditor& s, const Bytes& bytes) {
     ASSERT_EQ(line_insert_bytes(s.ed, bytes.data(), static_cast<uint32_t>(bytes.size())), TRUE);
   }
   Window* w = window(s);
-  movepos(s.ed, w, 0, POS_CURSOR, false, false);
-  movepos(s.ed, w, 0, POS_TOP, false, false);
+  movepos(w, 0, POS_CURSOR, Move::TO, Fit::EXACT);
+  movepos(w, 0, POS_TOP, Move::TO, Fit::EXACT);
   s.ed.store.current_buffer->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
   history_reset(s.ed.store.current_buffer);  // the bytes are where its history starts
   w->w_flags |= WF_HARD;
@@ -50,7 +50,7 @@ inline void use_format(ScriptedEditor& s, uint8_t type, uint8_t size, uint8_t sw
 // Cursor to an address (not aligned) and onto a digit of its unit.
 inline void place(ScriptedEditor& s, uint32_t addr, int unitpos = 0) {
   Window* w = window(s);
-  movepos(s.ed, w, static_cast<int32_t>(addr), POS_CURSOR, false, false);
+  movepos(w, static_cast<int32_t>(addr), POS_CURSOR, Move::TO, Fit::EXACT);
   w->w_unitpos = static_cast<int8_t>(unitpos);
   w->w_flags |= WF_MODE;
 }

@@ -18,7 +18,7 @@ void ten_bytes(ScriptedEditor& s) {
   std::memset(c->l_data, 0xAA, 10);
   c->l_used = 10;
   save_chunk(s.ed.store.current_buffer, c);
-  movepos(s.ed, s.ed.store.current_window, 4, POS_CURSOR, false, false);
+  movepos(s.ed.store.current_window, 4, POS_CURSOR, Move::TO, Fit::EXACT);
 }
 
 // The ten bytes with the given ones inserted at address 4.

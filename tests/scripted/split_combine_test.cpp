@@ -348,7 +348,7 @@ TEST(SplitCombine, LongTransfersOverManyChunks) {
   // out when its turn comes after the last byte.
   go_to(s, 0);
   s.keys("Ctl-X,B").type("d").keys("Return").run();
-  for (size_t k = 1; k <= 3; ++k) movepos(s.ed, window_at(s, k), 0, POS_CURSOR, true, false);
+  for (size_t k = 1; k <= 3; ++k) movepos(window_at(s, k), 0, POS_CURSOR, Move::TO, Fit::GRID);
   s.keys("Esc,Ctl-F").run();
   EXPECT_EQ(s.echo(), "ok");
   EXPECT_EQ(contents(window_at(s, 0)->w_buffer), data);

@@ -61,8 +61,8 @@ class StoreCommands : public ::testing::Test {
 
   // Moves the current window's cursor to an address.
   void cursor_to(uint32_t addr) {
-    movepos(s.ed, win(), static_cast<int32_t>(addr), POS_CURSOR, true, false);
-    reframe(s.ed, win());
+    movepos(win(), static_cast<int32_t>(addr), POS_CURSOR, Move::TO, Fit::GRID);
+    reframe(win());
   }
 };
 

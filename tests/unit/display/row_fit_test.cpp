@@ -105,8 +105,8 @@ TEST_F(RowFit, WindowsKeepTheirCursorAndAnAlignedTop) {
   bottom->w_rowbytes = 20;
   ScreenRig::put_cursor(top, 4000);
   ScreenRig::put_cursor(bottom, 2001);
-  reframe(ed, top);
-  reframe(ed, bottom);
+  reframe(top);
+  reframe(bottom);
   struct Step {
     int cols;
     int top_bytes, bottom_bytes;

@@ -45,12 +45,12 @@ TEST_F(CompleteUnitTest, AddsWhatTheUnitUnderTheCursorLacks) {
     Buffer* b = make_buffer(numbered_name(count++), c.len, 5);
     Window* w = only_window(b, format_for(RT_HEX, c.size));
     w->w_shift = c.shift;
-    movepos(ed, w, static_cast<int32_t>(c.cursor), POS_CURSOR, false, false);
+    movepos(w, static_cast<int32_t>(c.cursor), POS_CURSOR, Move::TO, Fit::EXACT);
     ASSERT_EQ(complete_unit(ed), TRUE);
     EXPECT_EQ(buffer_end(b), c.len + c.added);
     EXPECT_EQ(cursor_addr(w), c.cursor_after);
     for (uint32_t i = c.len; i < c.len + c.added; ++i) {  // the added bytes are zero
-      movepos(ed, w, static_cast<int32_t>(i), POS_CURSOR, false, false);
+      movepos(w, static_cast<int32_t>(i), POS_CURSOR, Move::TO, Fit::EXACT);
       EXPECT_EQ(w->w_curline->l_data[w->w_curoff], 0) << i;
     }
     EXPECT_EQ(check_invariants(ed), "");
@@ -65,7 +65,7 @@ TEST_F(CompleteUnitTest, ASizeLockedBufferIsLeftAlone) {
   Buffer* b = make_buffer("locked", 7, 5);
   Window* w = only_window(b, format_for(RT_HEX, RS_WORD));
   b->b_flags |= BF_SIZELOCK;
-  movepos(ed, w, 6, POS_CURSOR, false, false);
+  movepos(w, 6, POS_CURSOR, Move::TO, Fit::EXACT);
   EXPECT_EQ(complete_unit(ed), FALSE);
   EXPECT_EQ(buffer_end(b), 7u);
   EXPECT_EQ(cursor_addr(w), 6u);

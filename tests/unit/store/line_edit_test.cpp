@@ -636,7 +636,7 @@ TEST_F(LineEditTest, AddressesReadRightAfterAnInsertAreUpToDate) {
   put_cursor(w, 4);
   const uint8_t data[5] = {1, 2, 3, 4, 5};
   ASSERT_EQ(line_insert_bytes(ed, data, 5), TRUE);
-  EXPECT_TRUE(movepos(ed, w, 0, POS_CURSOR, false, true));
+  EXPECT_TRUE(movepos(w, 0, POS_CURSOR, Move::BY, Fit::EXACT));
   EXPECT_EQ(check_invariants(ed), "");
   EXPECT_EQ(cursor_addr(w), 9u);
 }

@@ -84,7 +84,7 @@ TEST_F(PositionTest, MoveposTable) {
     place(&w, CUR, c.base);
     place(&w, TOP, c.base);
     place(&w, c.which, c.start);
-    EXPECT_EQ(movepos(ed, &w, c.n, c.which, c.fix, c.relative), c.result);
+    EXPECT_EQ(movepos(&w, c.n, c.which, c.relative ? Move::BY : Move::TO, c.fix ? Fit::GRID : Fit::EXACT), c.result);
     EXPECT_EQ(c.which == CUR ? cursor_addr(&w) : top_addr(&w), c.want);
     expect_canonical(&w, c.which);
   }
@@ -95,8 +95,8 @@ TEST_F(PositionTest, EmptyBufferStaysOnTheHeader) {
   Window* w = only_window(b, format_for(RT_HEX, RS_WORD));
   w->w_shift = 1;
   for (int32_t n : {-3, 0, 1, 5}) {
-    EXPECT_FALSE(movepos(ed, w, n, POS_CURSOR, true, false));
-    EXPECT_FALSE(movepos(ed, w, n, POS_TOP, false, true));
+    EXPECT_FALSE(movepos(w, n, POS_CURSOR, Move::TO, Fit::GRID));
+    EXPECT_FALSE(movepos(w, n, POS_TOP, Move::BY, Fit::EXACT));
     EXPECT_EQ(w->w_curline, b->b_header);
     EXPECT_EQ(w->w_curoff, 0);
     EXPECT_EQ(w->w_topline, b->b_header);
@@ -132,7 +132,7 @@ TEST_F(PositionTest, ReframeTable) {
     w->w_flags = 0;
     place(w, POS_TOP, c.top);
     place(w, POS_CURSOR, c.cur);
-    EXPECT_EQ(reframe(ed, w), c.moved);
+    EXPECT_EQ(reframe(w), c.moved);
     EXPECT_EQ(top_addr(w), c.want_top);
     EXPECT_EQ(cursor_addr(w), c.cur);
     EXPECT_EQ(w->w_flags, c.moved ? WF_HARD : 0);

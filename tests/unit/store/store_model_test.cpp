@@ -80,7 +80,7 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
     auto pick = [&rng](uint32_t below) { return below == 0 ? 0u : static_cast<uint32_t>(rng() % below); };
     const auto size = static_cast<uint32_t>(model.size());
     const uint32_t at = pick(size + 1);
-    movepos(ed, w, at, POS_CURSOR, false, false);
+    movepos(w, at, POS_CURSOR, Move::TO, Fit::EXACT);
     EXPECT_EQ(cursor_addr(w), at);
     const uint8_t byte = static_cast<uint8_t>(rng());
     std::string what;
