@@ -105,12 +105,12 @@ int main(int argc, char** argv) {
          "(" + std::to_string(machine.output().size()) + " bytes to the terminal)");
 
     start = Clock::now();
-    zimb::movepos(w, static_cast<int64_t>((mib << 20) / 2 + 12345), zimb::POS_CURSOR, Move::TO, Fit::GRID);
+    zimb::movepos(w, static_cast<int64_t>((mib << 20) / 2 + 12345), zimb::POS_CURSOR, zimb::Move::TO, zimb::Fit::GRID);
     zimb::reframe(w);
     zimb::update_screen(ed);
     line("move to a byte in the middle", seconds_since(start));
 
-    zimb::movepos(w, 100, zimb::POS_CURSOR, Move::TO, Fit::GRID);
+    zimb::movepos(w, 100, zimb::POS_CURSOR, zimb::Move::TO, zimb::Fit::GRID);
     zimb::reframe(w);
     zimb::update_screen(ed);
     cpu = cpu_seconds();
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < (1u << 20); ++i) {
       if (zimb::save_byte(ed, ed.store.save_buffer, static_cast<uint8_t>(i)) != zimb::TRUE) return 1;
     }
-    zimb::movepos(w, 4096 + 100, zimb::POS_CURSOR, Move::TO, Fit::GRID);
+    zimb::movepos(w, 4096 + 100, zimb::POS_CURSOR, zimb::Move::TO, zimb::Fit::GRID);
     start = Clock::now();
     if (zimb::yank(ed, 0, 1, zimb::KEY_NONE) != zimb::TRUE) std::fprintf(stderr, "yank failed\n");
     line("yank 1 MiB near the start", seconds_since(start));
