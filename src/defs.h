@@ -22,16 +22,26 @@ constexpr KeyCode KEY_CTLX = 0x0400;
 constexpr KeyCode KEY_FN = 0x0700;       // Esc [ x from a terminal
 constexpr int KEY_MAP_SIZE = 2048;
 
+// Key codes spelled as their names: ctl('A') is Ctl-A, esc(ctl('V')) is
+// Esc,Ctl-V, ctlx('=') is Ctl-X,=. Letters are the capitals the key map uses.
+constexpr KeyCode ctl(char c) { return static_cast<KeyCode>(KEY_CTL | static_cast<uint8_t>(c)); }
+constexpr KeyCode esc(KeyCode key) { return static_cast<KeyCode>(KEY_ESC | key); }
+constexpr KeyCode ctlx(KeyCode key) { return static_cast<KeyCode>(KEY_CTLX | key); }
+// The console's special keys: a PC key is 00h then its BIOS scan code, a Wang
+// key 1Fh then its key byte.
+constexpr KeyCode pc(uint8_t scan) { return static_cast<KeyCode>(0x480 | scan); }
+constexpr KeyCode wang(uint8_t byte) { return static_cast<KeyCode>(0x100 + byte); }
+
 // Codes the core and the echo line test for.
-constexpr KeyCode KEY_CTL_U = 0x155;
-constexpr KeyCode KEY_CTL_X = 0x158;
-constexpr KeyCode KEY_CTL_G = 0x147;
-constexpr KeyCode KEY_CTL_Q = 0x151;
-constexpr KeyCode KEY_RETURN = 0x14D;
-constexpr KeyCode KEY_BACKSPACE = 0x148;
-constexpr KeyCode KEY_TAB = 0x149;
+constexpr KeyCode KEY_CTL_U = ctl('U');
+constexpr KeyCode KEY_CTL_X = ctl('X');
+constexpr KeyCode KEY_CTL_G = ctl('G');
+constexpr KeyCode KEY_CTL_Q = ctl('Q');
+constexpr KeyCode KEY_RETURN = ctl('M');
+constexpr KeyCode KEY_BACKSPACE = ctl('H');
+constexpr KeyCode KEY_TAB = ctl('I');
 constexpr KeyCode KEY_RUBOUT = 0x7F;
-constexpr KeyCode KEY_MACRO_END = 0x429;
+constexpr KeyCode KEY_MACRO_END = ctlx(')');
 
 // Command flags (c_flags).
 constexpr uint8_t CF_CHANGE = 0x01;

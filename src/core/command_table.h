@@ -19,7 +19,7 @@ struct DefaultBinding {
   uint8_t flags;
 };
 
-// The default table in the system's row order (rows join as commands are built).
+// The default table: the system's rows in their order, then this editor's.
 const DefaultBinding* default_table();
 int default_table_size();
 

@@ -79,11 +79,11 @@ std::string key_name(const Editor& ed, KeyCode code) {
   if (code & KEY_ESC) name += "Esc,";
   code &= static_cast<KeyCode>(~(KEY_CTLX | KEY_ESC));
   switch (code) {
-    case 0x149: return name + "Tab";
-    case 0x14D: return name + "Return";
-    case 0x148: return name + "Backspace";
+    case KEY_TAB: return name + "Tab";
+    case KEY_RETURN: return name + "Return";
+    case KEY_BACKSPACE: return name + "Backspace";
     case 0x20: return name + "Space";
-    case 0x7F: return name + "Rubout";
+    case KEY_RUBOUT: return name + "Rubout";
     default: break;
   }
   if (code & KEY_CTL) name += "Ctl-";

@@ -117,8 +117,7 @@ Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
     case RT_BINARY:
     case RT_OCTAL:
     case RT_DECIMAL: {
-      Result result = TRUE;
-      if (!enter_digit(ed, c, key, result)) return result;
+      if (const std::optional<Result> refused = enter_digit(ed, c, key)) return *refused;
       (void)move_forw_char(ed, FALSE, 1, KEY_NONE);  // the digit stands even at the end
       break;
     }

@@ -160,10 +160,9 @@ bool decimal_digit_ok(char* text, const char* limit, char c, int i) {
   return true;
 }
 
-bool enter_digit(Editor& ed, uint8_t c, KeyCode key, Result& result) {
+std::optional<Result> enter_digit(Editor& ed, uint8_t c, KeyCode key) {
   Window* w = cur(ed);
   const uint8_t type = w->w_format->r_type;
-  result = FALSE;
   // The digit index always lies within the unit; one left over from a
   // format with longer units starts again at the first digit.
   if (w->w_unitpos < 0 || w->w_unitpos >= w->w_format->r_chars) w->w_unitpos = 0;
@@ -179,18 +178,15 @@ bool enter_digit(Editor& ed, uint8_t c, KeyCode key, Result& result) {
   }
   if (type != RT_DECIMAL && value < 0) {
     refuse(ed, key);
-    return false;
+    return FALSE;
   }
 
   // Decimal completes the unit before it looks at the key.
-  result = complete_unit(ed);
-  if (result != TRUE) return false;
+  const Result completed = complete_unit(ed);
+  if (completed != TRUE) return completed;
   w = cur(ed);
   uint8_t unit[MAX_UNIT] = {};
-  if (!read_unit(w, unit)) {
-    result = FALSE;
-    return false;
-  }
+  if (!read_unit(w, unit)) return FALSE;
   switch (type) {
     case RT_HEX: put_hex(w, unit, value); break;
     case RT_BINARY: put_binary(w, unit, value == 1); break;
@@ -200,19 +196,18 @@ bool enter_digit(Editor& ed, uint8_t c, KeyCode key, Result& result) {
       const char* limit = nullptr;
       if (!decimal_text(w, unit, text, sizeof text, limit)) {
         echo_message(ed, "ERROR: unknown r_size in random #2");
-        return true;
+        return std::nullopt;
       }
       if (!decimal_digit_ok(text, limit, static_cast<char>(c), w->w_unitpos)) {
         refuse(ed, key);
-        result = TRUE;
-        return false;
+        return TRUE;
       }
       put_value(w, unit, static_cast<uint32_t>(std::strtoul(text, nullptr, 10)));
       break;
     }
   }
   write_unit(ed, w, unit);
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace zimb

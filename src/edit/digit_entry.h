@@ -3,6 +3,7 @@
 // that make the unit exist and check a decimal digit against the unit's range.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "defs.h"
 
@@ -21,9 +22,9 @@ Result complete_unit(Editor& ed);
 bool decimal_digit_ok(char* text, const char* limit, char c, int i);
 
 // Enters the character c, typed with `key`, as the digit under the cursor in
-// the current window's numeric mode. True when the digit went in (the cursor
-// has not moved); false when it was refused, with `result` holding what the
-// command returns (after bad_key for a key that is not a digit of the mode).
-bool enter_digit(Editor& ed, uint8_t c, KeyCode key, Result& result);
+// the current window's numeric mode. Nothing when the digit went in (the
+// cursor has not moved); when it was refused, what the command returns (after
+// bad_key for a key that is not a digit of the mode).
+[[nodiscard]] std::optional<Result> enter_digit(Editor& ed, uint8_t c, KeyCode key);
 
 }  // namespace zimb

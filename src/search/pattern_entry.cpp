@@ -6,7 +6,6 @@
 #include "search/pattern_entry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -186,8 +185,8 @@ void remember_entry(Editor& ed, const Window* w) {
 void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint16_t old_curoff) {
   PatternState& ps = ed.pattern;
   if (ps.current_pattern->l_used != ps.current_mask->l_used) {
-    std::printf("ERROR: size of mask pattern, pat=%d, mask=%d\n", ps.current_pattern->l_used,
-                ps.current_mask->l_used);
+    echo_report(ed, "ERROR: size of mask pattern, pat=" + std::to_string(ps.current_pattern->l_used) +
+                        ", mask=" + std::to_string(ps.current_mask->l_used));
     set_length(ps.current_mask, ps.current_pattern->l_used, 0);
   }
   if (ps.current_pattern->l_used > PATTERN_MAX) {

@@ -66,13 +66,10 @@ struct Window {
   Buffer* w_buffer = nullptr;
   Line* w_topline = nullptr;     // first byte shown in the top row
   uint16_t w_topoff = 0;
-  Addr w_topaddr = 0;            // scratch for line_delete
   Line* w_curline = nullptr;     // cursor
   uint16_t w_curoff = 0;
-  Addr w_curaddr = 0;            // scratch for line_delete
   Line* w_markline = nullptr;    // mark; null for none
   uint16_t w_markoff = 0;
-  Addr w_markaddr = 0;           // scratch for line_delete
   int8_t w_unitpos = 0;          // character within the cursor's unit
   int16_t w_toprow = 0;          // screen row of the first text row
   int16_t w_rows = 0;            // text rows; the mode line follows them

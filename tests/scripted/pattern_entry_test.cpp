@@ -147,6 +147,29 @@ TEST(PatternEntry, TypingPast255BytesKeepsTheFirst255) {
   EXPECT_EQ(out, "");
 }
 
+// A command that left the mask shorter than the pattern: the entry reports it
+// as a consistency report (not on the raw terminal) and gives the mask the
+// pattern's length again.
+Result (*real_execute)(Editor&, KeyCode, int16_t, int16_t) = nullptr;
+int executes_done = 0;
+Result execute_then_shorten_mask(Editor& ed, KeyCode key, int16_t f, int16_t n) {
+  const Result result = real_execute(ed, key, f, n);
+  if (++executes_done == 2) ed.pattern.current_mask->l_used = 0;  // after the first key's mask half
+  return result;
+}
+
+TEST(PatternEntry, AMaskOutOfStepWithItsPatternIsReportedAndRepaired) {
+  ScriptedEditor s;
+  use_format(s, RT_HEX, RS_BYTE);
+  real_execute = s.ed.hooks.execute;
+  executes_done = 0;
+  s.ed.hooks.execute = execute_then_shorten_mask;
+  const std::string out = reports_of(s, "Esc,S 4 1 Return");
+  EXPECT_EQ(out, "ERROR: size of mask pattern, pat=1, mask=0\n");
+  EXPECT_EQ(search_bytes(s), (Bytes{0x41}));
+  EXPECT_EQ(search_mask(s), (Bytes{0x00}));
+}
+
 TEST(PatternEntry, LeavesTheSaveBufferAutoSaveAndKillChainAlone) {
   ScriptedEditor s;
   fill(s, counting(8));

@@ -1,6 +1,6 @@
 // Helpers for the search tests: read back the pattern records, stop in the
-// middle of a pattern entry to look at its prompt line, and capture what the
-// editor writes to standard output (its consistency reports).
+// middle of a pattern entry to look at its prompt line, and collect the
+// consistency reports the editor makes.
 #pragma once
 #include <gtest/gtest.h>
 

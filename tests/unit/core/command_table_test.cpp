@@ -19,7 +19,8 @@ struct ExpectedRow {
   uint8_t flags;
 };
 
-// The system's default bindings, in row order.
+// The system's default bindings, in row order. The keys stay raw codes: they
+// check the table's spelled keys (ctl, esc, ctlx) independently.
 const ExpectedRow SYSTEM_ROWS[] = {
     {0x141, "display-byte-shift", 0x00},
     {0x142, "move-back-char", 0x0C},
@@ -128,7 +129,10 @@ const ExpectedRow SYSTEM_ROWS[] = {
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
-  int next = 0;  // rows appear in the system's order, as the commands are built
+  // Every expected row is there: with the rows found in order below, equal
+  // counts leave none missing and none extra.
+  EXPECT_EQ(default_table_size(), static_cast<int>(std::size(SYSTEM_ROWS)));
+  int next = 0;  // rows appear in the system's order
   for (int i = 0; i < default_table_size(); ++i) {
     const DefaultBinding& row = default_table()[i];
     int found = -1;
