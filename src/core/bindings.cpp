@@ -27,8 +27,9 @@ void echo_text(Editor& ed, const std::string& text) {
 
 // Runs the named command with this command's argument and the key KEY_NONE;
 // its result, or ABORT for an unknown name. The checks of execute are not
-// made, except that nothing that changes bytes runs in the save buffer: a
-// yank there would read the bytes it is appending and never end.
+// made, except that nothing that changes bytes runs in the save buffer (a
+// yank there would read the bytes it is appending and never end) or in the
+// list buffer (its rows are the editor's own listing, never the user's data).
 Result extended_command(Editor& ed, int16_t f, int16_t n, KeyCode) {
   char name[NAME_REPLY];
   const Result s = echo_read(ed, "Command to execute: ", name, NAME_REPLY, EF_NEW | EF_COMPLETE);
@@ -39,7 +40,8 @@ Result extended_command(Editor& ed, int16_t f, int16_t n, KeyCode) {
     return ABORT;
   }
   const Buffer* b = ed.store.current_buffer;
-  if (b != nullptr && b == ed.store.save_buffer && (entry->c_flags & (CF_CHANGE | CF_RESIZE)) != 0) {
+  if (b != nullptr && (b == ed.store.save_buffer || b == ed.store.list_buffer) &&
+      (entry->c_flags & (CF_CHANGE | CF_RESIZE)) != 0) {
     echo_message(ed, "ERROR: Buffer can not be modified");
     return ABORT;
   }

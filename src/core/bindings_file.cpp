@@ -16,6 +16,7 @@
 #include "core/command_table.h"
 #include "editor.h"
 #include "files/file_io.h"
+#include "platform/path_search.h"
 #include "store/progress.h"
 
 namespace zimb {
@@ -105,27 +106,16 @@ void rebind_key(Editor& ed, KeyCode key, CommandEntry* entry) {
 
 std::string find_file(const std::string& name, bool use_home, FileHandle& f) {
   if (name.empty()) return {};
-  if (name.find('/') != std::string::npos) return open_regular(name, f) ? name : std::string();
-  const char* home = use_home ? std::getenv("HOME") : nullptr;
-  if (home != nullptr && *home != '\0') {
-    const std::string path = join(home, name);
-    if (open_regular(path, f)) return path;
-  }
-  if (open_regular(name, f)) return name;
-  const char* path_list = std::getenv("PATH");
-  if (path_list == nullptr) return {};
-  const std::string dirs(path_list);
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    if (end > start) {
-      const std::string path = join(dirs.substr(start, end - start), name);
+  // A name holding '/' is opened as given: path_search tries only it.
+  if (name.find('/') == std::string::npos) {
+    const char* home = use_home ? std::getenv("HOME") : nullptr;
+    if (home != nullptr && *home != '\0') {
+      const std::string path = join(home, name);
       if (open_regular(path, f)) return path;
     }
-    start = end + 1;
+    if (open_regular(name, f)) return name;
   }
-  return {};
+  return path_search(std::getenv("PATH"), name, [&f](const std::string& path) { return open_regular(path, f); });
 }
 
 // Reads the file block by block and applies each line at its line feed. A

@@ -14,6 +14,7 @@
 
 #include "editor.h"
 #include "platform/machine.h"
+#include "platform/path_search.h"
 #include "term/echo.h"
 #include "term/screen_output.h"
 
@@ -35,26 +36,6 @@ bool is_executable_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// The first executable regular file called `name` in a PATH directory (':'
-// separators; an empty element, which would mean the current directory, is
-// skipped). Empty when there is none.
-std::string search_path(const std::string& name) {
-  const std::string path = environment_value("PATH");
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) {
-      std::string candidate = path.substr(start, end - start);
-      if (candidate.back() != '/') candidate += '/';
-      candidate += name;
-      if (is_executable_file(candidate)) return candidate;
-    }
-    start = end + 1;
-  }
-  return {};
-}
-
 // The interpreter to run: COMSPEC when it names an absolute path, else SHELL
 // when it is set and not empty, else /bin/sh. A name without '/' is looked up
 // in PATH; found is false (and the name returned as it stands) when it is not
@@ -66,7 +47,7 @@ std::string interpreter(bool& found) {
   std::string shell = environment_value("SHELL");
   if (shell.empty()) shell = DEFAULT_SHELL;
   if (shell.find('/') != std::string::npos) return shell;
-  std::string located = search_path(shell);
+  std::string located = path_search(std::getenv("PATH"), shell, is_executable_file);
   if (located.empty()) {
     found = false;
     return shell;

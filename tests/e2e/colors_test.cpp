@@ -21,35 +21,21 @@ constexpr int OWN = -1;
 int digit_col(int i) { return 13 + 3 * i; }
 int side_col(int i) { return 63 + i; }
 
-std::string counting(int n) {
-  std::string bytes;
-  for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(i));
-  return bytes;
-}
-
 class ColorsTest : public ZimbTest, public ::testing::WithParamInterface<const char*> {
  protected:
   PtySession& open(std::vector<std::pair<std::string, std::string>> env = {}) {
-    write_file(dir_ / "data.bin", counting(32));
+    write_file(dir_ / "data.bin", counting_bytes(32));
     PtyOptions options = with_files({"data.bin"});
     options.env = std::move(env);
     options.env.emplace_back("ZIMB_MACHINE", GetParam());
     return start(options);
-  }
-  // Sends the keys one at a time, so the PC console never takes Esc and a
-  // letter for one key.
-  static void keys(PtySession& s, std::initializer_list<const char*> list) {
-    for (const char* k : list) {
-      s.send(k);
-      s.wait_quiet(60);
-    }
   }
 };
 
 TEST_P(ColorsTest, ChangedByteRegionAndMatch) {
   PtySession& s = open();
   ASSERT_TRUE(ready(s));
-  keys(s, {kEscF, "f", "f"});  // byte 1 becomes FF
+  send_keys_apart(s, {kEscF, "f", "f"});  // byte 1 becomes FF
   ASSERT_TRUE(s.wait_until([&] { return s.fg(0, digit_col(1)) == RED; })) << report(s);
   EXPECT_TRUE(s.is_bold(0, digit_col(1)));
   EXPECT_EQ(s.fg(0, digit_col(1) + 1), RED);
@@ -58,19 +44,19 @@ TEST_P(ColorsTest, ChangedByteRegionAndMatch) {
   EXPECT_EQ(s.fg(0, digit_col(2)), OWN);
   EXPECT_TRUE(s.row_all_reverse(kModeRow)) << "the mode line stays in inverse video";
 
-  keys(s, {kEscLess, kEscDot, kEscF, kEscF});  // the region: bytes 0 and 1
+  send_keys_apart(s, {kEscLess, kEscDot, kEscF, kEscF});  // the region: bytes 0 and 1
   ASSERT_TRUE(s.wait_until([&] { return s.bg(0, digit_col(1)) == CYAN; })) << report(s);
   EXPECT_EQ(s.bg(0, digit_col(0)), CYAN);
   EXPECT_EQ(s.bg(0, digit_col(0) + 2), CYAN) << "the blank between its bytes";
   EXPECT_EQ(s.bg(0, side_col(0)), CYAN);
   EXPECT_EQ(s.bg(0, digit_col(2)), OWN);
 
-  keys(s, {kEscS, "0", "5", kReturn});
+  send_keys_apart(s, {kEscS, "0", "5", kReturn});
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "Pattern found at 5 ")) << report(s);
   ASSERT_TRUE(s.wait_until([&] { return s.bg(0, digit_col(5)) == YELLOW; })) << report(s);
   EXPECT_EQ(s.bg(0, side_col(5)), YELLOW);
   EXPECT_EQ(s.bg(0, digit_col(6)), OWN);
-  keys(s, {kEscF});
+  send_keys_apart(s, {kEscF});
   EXPECT_TRUE(s.wait_until([&] { return s.bg(0, digit_col(5)) != YELLOW; })) << "gone with the next key";
   EXPECT_EQ(s.bg(0, digit_col(5)), CYAN) << "in the region now";
 }
@@ -78,7 +64,7 @@ TEST_P(ColorsTest, ChangedByteRegionAndMatch) {
 TEST_P(ColorsTest, NoColorShowsNone) {
   PtySession& s = open({{"NO_COLOR", "1"}});
   ASSERT_TRUE(ready(s));
-  keys(s, {kEscF, "f", "f", kEscLess, kEscDot, kEscF, kEscF, kEscS, "0", "5", kReturn});
+  send_keys_apart(s, {kEscF, "f", "f", kEscLess, kEscDot, kEscF, kEscF, kEscS, "0", "5", kReturn});
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "Pattern found at 5 ")) << report(s);
   ASSERT_TRUE(s.wait_quiet(150));
   for (int r = 0; r < 25; ++r)

@@ -24,12 +24,6 @@ constexpr int kLowerTop = 12;  // the lower window's first row after a split
 
 int digit_col(int i) { return 13 + 3 * i; }
 
-std::string counting(int n) {
-  std::string bytes;
-  for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(i));
-  return bytes;
-}
-
 class CompareValuesTest : public ZimbTest, public ::testing::WithParamInterface<const char*> {
  protected:
   PtySession& open(const std::vector<std::string>& files) {
@@ -37,27 +31,20 @@ class CompareValuesTest : public ZimbTest, public ::testing::WithParamInterface<
     options.env.emplace_back("ZIMB_MACHINE", GetParam());
     return start(options);
   }
-  // One key at a time, so the PC console never takes Esc and a letter for one key.
-  static void keys(PtySession& s, std::initializer_list<const char*> list) {
-    for (const char* k : list) {
-      s.send(k);
-      s.wait_quiet(60);
-    }
-  }
 };
 
 TEST_P(CompareValuesTest, StepThroughTheDifferencesOfTwoFiles) {
-  std::string other = counting(32);
+  std::string other = counting_bytes(32);
   other[5] = '\xEE';
   other[20] = other[21] = '\x55';
-  write_file(dir_ / "a.bin", counting(32));
+  write_file(dir_ / "a.bin", counting_bytes(32));
   write_file(dir_ / "b.bin", other);
   PtySession& s = open({"a.bin", "b.bin"});
   ASSERT_TRUE(ready(s));
-  keys(s, {kCtlX2, kCtlXN, kCtlXB, "b.bin", kReturn});
+  send_keys_apart(s, {kCtlX2, kCtlXN, kCtlXB, "b.bin", kReturn});
   ASSERT_TRUE(s.wait_for_text(kLowerTop, "EE")) << report(s);
 
-  keys(s, {kCtlXGreater});
+  send_keys_apart(s, {kCtlXGreater});
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "Difference at 5 and 5, 1 bytes")) << report(s);
   ASSERT_TRUE(s.wait_until([&] { return s.bg(0, digit_col(5)) == RED; })) << report(s);
   EXPECT_EQ(s.bg(kLowerTop, digit_col(5)), RED) << "in both windows";
@@ -66,19 +53,19 @@ TEST_P(CompareValuesTest, StepThroughTheDifferencesOfTwoFiles) {
   EXPECT_EQ(s.bg(kLowerTop + 1, digit_col(5)), RED);
   EXPECT_EQ(s.bg(kLowerTop + 1, digit_col(6)), OWN);
 
-  keys(s, {std::string(GetParam()) == "ibm" ? kF12 : kCtlXGreater});
+  send_keys_apart(s, {std::string(GetParam()) == "ibm" ? kF12 : kCtlXGreater});
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "Difference at 14 and 14, 2 bytes")) << report(s);
-  keys(s, {kCtlXGreater});
+  send_keys_apart(s, {kCtlXGreater});
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "No more differences")) << report(s);
-  keys(s, {kCtlXLess});
+  send_keys_apart(s, {kCtlXLess});
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "Difference at 5 and 5, 1 bytes")) << report(s);
 }
 
 TEST_P(CompareValuesTest, ValuesPaneAndATypedValue) {
-  write_file(dir_ / "data.bin", counting(32));
+  write_file(dir_ / "data.bin", counting_bytes(32));
   PtySession& s = open({"data.bin"});
   ASSERT_TRUE(ready(s));
-  keys(s, {kEscEquals});
+  send_keys_apart(s, {kEscEquals});
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "Values pane shown")) << report(s);
   int pane_top = -1;
   ASSERT_TRUE(s.wait_until([&] {
@@ -88,10 +75,10 @@ TEST_P(CompareValuesTest, ValuesPaneAndATypedValue) {
   })) << report(s);
   EXPECT_EQ(s.row_text(pane_top - 1).substr(0, 4), "ZIMB") << "the mode line right above the pane";
 
-  keys(s, {kEscX, "overwrite-value", kReturn, "u16", " ", "be", kReturn, "0x1234", kReturn});
+  send_keys_apart(s, {kEscX, "overwrite-value", kReturn, "u16", " ", "be", kReturn, "0x1234", kReturn});
   ASSERT_TRUE(s.wait_for_text(0, "12 34 02")) << report(s);
   ASSERT_TRUE(s.wait_for_text(pane_top, "u16be 4660")) << report(s);
-  keys(s, {kCtlXU});
+  send_keys_apart(s, {kCtlXU});
   ASSERT_TRUE(s.wait_for_text(0, "00 01 02")) << report(s);
   EXPECT_TRUE(s.wait_for_text(pane_top, "u16le 256 ")) << report(s);
 }

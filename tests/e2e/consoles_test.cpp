@@ -26,12 +26,6 @@ std::string console_name(const ::testing::TestParamInfo<Console>& param) {
 
 class ConsoleTest : public ZimbTest, public ::testing::WithParamInterface<Console> {};
 
-std::string counting_bytes(size_t n) {
-  std::string bytes(n, '\0');
-  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i);
-  return bytes;
-}
-
 TEST_P(ConsoleTest, StartsAndItsKeysRunTheirCommands) {
   write_file(dir_ / "data.bin", counting_bytes(0x400));
   PtyOptions o = with_files({"data.bin"});

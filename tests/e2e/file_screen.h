@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -38,6 +39,22 @@ inline PtyOptions with_files(std::vector<std::string> files) {
 inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// n bytes counting up from 0 (byte i is i & 0xFF), as file contents.
+inline std::string counting_bytes(size_t n) {
+  std::string bytes(n, '\0');
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(i);
+  return bytes;
+}
+
+// Sends the keys one at a time, each once the screen is quiet, so the PC
+// console never takes Esc and a letter for one key.
+inline void send_keys_apart(PtySession& s, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) {
+    s.send(k);
+    s.wait_quiet(60);
+  }
 }
 
 // The file's bytes, or nothing when there is no such file.

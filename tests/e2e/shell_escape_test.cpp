@@ -2,6 +2,7 @@
 // SHELL) records its arguments, its PROMPT and the terminal's modes and draws
 // over the screen; the editor must hand it a terminal in its normal modes,
 // give it the marked PROMPT without changing its own, and redraw afterwards.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "e2e/file_screen.h"
 #include "e2e/zimb_session.h"
 
 namespace zimb_e2e {
@@ -87,6 +89,62 @@ TEST_F(ZimbTest, ShellGetsANormalTerminalAndItsOwnPromptAndTheScreenIsRedrawn) {
   ASSERT_TRUE(status.has_value()) << report(s);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe_status(*status);
   EXPECT_TRUE(modes_restored(s));
+}
+
+// A hang-up while the interpreter runs: the editor notes it, and once the
+// interpreter has ended (on its own, or killed by the hang-up as well) saves
+// the changed buffer aside and ends by the signal.
+TEST_F(ZimbTest, AHangUpDuringTheShellSavesTheChangesAside) {
+  struct Case {
+    const char* what;
+    bool shell_killed;
+  };
+  const Case cases[] = {{"the shell ends later", false}, {"the shell is killed too", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path pid_file = dir_ / "shell.pid";
+    const std::filesystem::path go = dir_ / "go";
+    const std::filesystem::path shell = dir_ / "waitsh";
+    std::filesystem::remove(pid_file);
+    std::filesystem::remove(go);
+    std::filesystem::remove(dir_ / "data.bin.save");
+    {
+      std::ofstream script(shell);
+      script << "#!/bin/sh\n"
+             << "echo $$ > '" << pid_file.string() << ".new'\n"
+             << "mv '" << pid_file.string() << ".new' '" << pid_file.string() << "'\n"
+             << "while [ ! -e '" << go.string() << "' ]; do sleep 0.05; done\n";
+    }
+    ASSERT_EQ(::chmod(shell.c_str(), 0755), 0);
+    const std::string original = "ABCDEFGH";
+    write_file(dir_ / "data.bin", original);
+
+    PtyOptions options = with_files({"data.bin"});
+    options.env = {{"SHELL", shell.string()}, {"COMSPEC", ""}};
+    PtySession& s = start(options);
+    ASSERT_TRUE(ready(s));
+    s.send("7a");
+    ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB *")) << report(s);
+    s.send(kCtlXC);
+    std::optional<std::string> pid_text;
+    ASSERT_TRUE(s.wait_until([&] { return (pid_text = read_file(pid_file)).has_value(); })) << report(s);
+    const pid_t shell_pid = static_cast<pid_t>(std::stol(*pid_text));
+
+    s.signal(SIGHUP);
+    if (c.shell_killed) {
+      ASSERT_EQ(::kill(shell_pid, SIGHUP), 0);
+    } else {
+      write_file(go, "");
+    }
+    auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value()) << report(s);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << describe_status(*status);
+    EXPECT_TRUE(modes_restored(s));
+    EXPECT_EQ(read_file(dir_ / "data.bin.save"), "zBCDEFGH");
+    EXPECT_EQ(read_file(dir_ / "data.bin"), original);
+    EXPECT_EQ(s.stderr_text(), "zimb: saved data.bin to data.bin.save\n");
+    write_file(go, "");  // lets a shell that outlived a failed check end
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "bindings_fixture.h"
+#include "common/buffer_bytes.h"
 #include "core/bindings_file.h"
 #include "files/file_io.h"
 #include "store/buffer.h"
@@ -58,6 +59,28 @@ TEST_F(BindingsTest, ChangingCommandsByName) {
   s.ed.store.alloc_budget = -1;
   command("Esc,X", "move-to-end").run();  // moving is allowed
   EXPECT_EQ(s.ed.store.current_window->w_curoff + line_addr(s.ed.store.current_window->w_curline), 1u);
+}
+
+// Nor do they run in the list buffer, whether it shows the buffer list or
+// the help listing: its rows are the editor's own.
+TEST_F(BindingsTest, ChangingCommandsByNameLeaveTheListBufferAlone) {
+  ASSERT_EQ(save_byte(s.ed, s.ed.store.save_buffer, 0x33), TRUE);  // something to yank
+  for (const char* listing : {"Ctl-X,Ctl-B", "Esc,?"}) {
+    s.keys(listing).run();
+    Buffer* list = s.ed.store.list_buffer;
+    ASSERT_EQ(s.ed.store.current_buffer, list) << listing;
+    const std::vector<uint8_t> before = contents(list);
+    ASSERT_FALSE(before.empty()) << listing;
+    for (const char* name : {"delete-forw-char", "yank", "insert-unit", "unit-twiddle"}) {
+      command("Esc,X", name).run();
+      EXPECT_EQ(s.echo(), "ERROR: Buffer can not be modified") << listing << " " << name;
+      EXPECT_EQ(contents(list), before) << listing << " " << name;
+    }
+    EXPECT_EQ(list->b_flags & BF_CHANGED, 0) << listing;
+    command("Esc,X", "move-to-end").run();  // moving is allowed
+    EXPECT_EQ(s.ed.store.current_window->w_curoff + line_addr(s.ed.store.current_window->w_curline),
+              before.size()) << listing;
+  }
 }
 
 TEST_F(BindingsTest, BindToKeyMovesTheKeyAndKeepsCountsExact) {

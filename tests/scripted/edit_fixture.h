@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/buffer_bytes.h"
 #include "row_format.h"
 #include "scripted_editor.h"
 #include "store/history.h"
@@ -16,13 +17,6 @@ namespace zimb::test {
 using Bytes = std::vector<uint8_t>;
 
 inline Window* window(ScriptedEditor& s) { return s.ed.store.current_window; }
-
-// Bytes 0, 1, 2 ... (low 8 bits) as a buffer's contents.
-inline Bytes counting(size_t n) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i);
-  return b;
-}
 
 // Inserts the bytes into the current buffer and puts the cursor and top back
 // on the first byte; the buffer counts as unchanged.
@@ -57,12 +51,6 @@ inline void place(ScriptedEditor& s, uint32_t addr, int unitpos = 0) {
 
 inline Addr cursor(ScriptedEditor& s) { return cursor_addr(window(s)); }
 
-inline Bytes contents(const Buffer* b) {
-  Bytes out;
-  for (const Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next)
-    out.insert(out.end(), p->l_data, p->l_data + p->l_used);
-  return out;
-}
 inline Bytes contents(ScriptedEditor& s) { return contents(s.ed.store.current_buffer); }
 
 // Cuts the current window to `rows` text rows and shows the same buffer in a

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/buffer_bytes.h"
 #include "row_format.h"
 #include "scripted_editor.h"
 #include "store/buffer.h"
@@ -13,14 +14,6 @@
 #include "unit/files/temp_dir.h"
 
 namespace zimb::test {
-
-// All bytes of a buffer, chunk after chunk.
-inline std::vector<uint8_t> contents(const Buffer* b) {
-  std::vector<uint8_t> out;
-  for (const Line* c = b->b_header->l_next; c != b->b_header; c = c->l_next)
-    out.insert(out.end(), c->l_data, c->l_data + c->l_used);
-  return out;
-}
 
 inline std::vector<uint8_t> slice(const std::vector<uint8_t>& v, size_t from, size_t to) {
   return std::vector<uint8_t>(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to));

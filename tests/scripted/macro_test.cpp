@@ -289,9 +289,6 @@ TEST(Macro, OtherKeysTypedDuringAReplayWaitForTheLoop) {
     bytes_in_ascii(s, 64);
     s.keys("Ctl-X,( Ctl-F Ctl-X,)").run();
     s.keys("Ctl-U 3 Ctl-X,E").keys(c.key).run();
-    // run() stops when the console's queue is empty; a byte read ahead is
-    // still the loop's to take.
-    while (s.ed.term.typeahead_key != 0) command_loop_step(s.ed);
     EXPECT_EQ(cursor(s), 5u) << c.key;
     EXPECT_EQ(s.echo(), "") << c.key;
   }

@@ -125,11 +125,12 @@ class ScriptedEditor {
   }
 
   // Runs the command loop until the keys (and changes of size) are used up,
-  // then updates the screen.
+  // a byte the keyboard read ahead of the console's queue included, then
+  // updates the screen.
   ScriptedEditor& run() {
     try {
-      while (!exited && (machine.keys_left() > 0 || machine.resizes_left() > 0)) {
-        if (machine.keys_left() > 0) {
+      while (!exited && (keys_waiting() || machine.resizes_left() > 0)) {
+        if (keys_waiting()) {
           command_loop_step(ed);
           continue;
         }
@@ -148,6 +149,9 @@ class ScriptedEditor {
     EXPECT_EQ(broken, "") << "store invariants broken";
     return *this;
   }
+
+  // A key still to be read: in the console's queue or read ahead from it.
+  bool keys_waiting() const { return machine.keys_left() > 0 || ed.term.typeahead_key != 0; }
 
   // The virtual screen's row as the editor drew it.
   std::string row(int r) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/buffer_bytes.h"
 #include "scripted_editor.h"
 #include "store/buffer.h"
 #include "store/line.h"
@@ -45,15 +46,6 @@ class StoreCommands : public ::testing::Test {
       chunks.push_back(static_cast<uint16_t>(size - at < chunk ? size - at : chunk));
     }
     fill(b, chunks);
-  }
-
-  // All bytes of a buffer.
-  static std::vector<uint8_t> contents(const Buffer* b) {
-    std::vector<uint8_t> out;
-    for (const Line* c = b->b_header->l_next; c != b->b_header; c = c->l_next) {
-      out.insert(out.end(), c->l_data, c->l_data + c->l_used);
-    }
-    return out;
   }
 
   std::string list_text(int r) const { return list_row_text(s.ed, r); }

@@ -98,7 +98,7 @@ TEST_F(RowFit, AFixedCountIsTakenUpToAWholeUnit) {
 // After a change of width every window keeps its cursor, its top goes onto the
 // new row grid (shift included) and the cursor stays in view.
 TEST_F(RowFit, WindowsKeepTheirCursorAndAnAlignedTop) {
-  Buffer* b = rig.make_buffer("main", ScreenRig::counting(5000), 700);
+  Buffer* b = rig.make_buffer("main", counting(5000), 700);
   Window* top = rig.add_window(b, format_hex_bytes(), 0, 11);
   Window* bottom = rig.add_window(b, format_for(RT_HEX, RS_WORD), 12, 11);
   bottom->w_shift = 1;

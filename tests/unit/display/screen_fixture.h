@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "display/screen.h"
+#include "common/buffer_bytes.h"
+#include "common/window_setup.h"
 #include "editor.h"
 #include "platform/scripted_machine.h"
 #include "row_format.h"
@@ -47,33 +49,10 @@ class ScreenRig {
     return b;
   }
 
-  // n bytes counting up from 0.
-  static std::vector<uint8_t> counting(size_t n) {
-    std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i);
-    return v;
-  }
-
-  // Appends a window on b, top and cursor on its first byte (the header when
-  // empty), asking for a full redraw; the first window made becomes current.
+  // A window placed by hand (test::add_window), asking for a full redraw.
   Window* add_window(Buffer* b, const RowFormat* fmt, int toprow, int rows) {
-    Window* w = window_create(ed);
-    EXPECT_NE(w, nullptr);
-    w->w_buffer = b;
-    ++b->b_windows;
-    Line* first = b->b_header->l_next;
-    w->w_topline = w->w_curline = first;
-    w->w_format = fmt;
-    w->w_toprow = static_cast<int16_t>(toprow);
-    w->w_rows = static_cast<int16_t>(rows);
+    Window* w = test::add_window(ed, b, fmt, toprow, rows);
     w->w_flags = WF_HARD | WF_MODE;
-    Window** tail = &ed.store.window_list;
-    while (*tail != nullptr) tail = &(*tail)->w_next;
-    *tail = w;
-    if (ed.store.current_window == nullptr) {
-      ed.store.current_window = w;
-      ed.store.current_buffer = b;
-    }
     return w;
   }
 

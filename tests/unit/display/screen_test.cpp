@@ -27,7 +27,7 @@ struct ModeCase {
 };
 
 Window* hex_window(ScreenRig& rig, const std::string& name = "main", const RowFormat* fmt = format_hex_bytes()) {
-  Buffer* b = rig.make_buffer(name, ScreenRig::counting(256));
+  Buffer* b = rig.make_buffer(name, counting(256));
   return rig.add_window(b, fmt, 0, 10);
 }
 
@@ -257,7 +257,7 @@ TEST(RowOut, ColourChangeResendsTheWholeRow) {
 
 TEST(UpdateScreen, FirstUpdateClearsAndSendsEveryRow) {
   ScreenRig rig;
-  Buffer* b = rig.make_buffer("main", ScreenRig::counting(64));
+  Buffer* b = rig.make_buffer("main", counting(64));
   rig.add_window(b, format_hex_bytes(), 0, 23);
   echo_message(rig.ed, "hello");
   ASSERT_EQ(rig.ed.echo.echo_used, 1);
@@ -355,7 +355,7 @@ TEST(UpdateScreen, EmptyAsciiBufferShowsBlankRowsAndAddressZero) {
 
 TEST(UpdateScreen, LinkedWindowsFollowTheCurrentCursor) {
   ScreenRig rig;
-  Buffer* b = rig.make_buffer("main", ScreenRig::counting(4096), 1024);
+  Buffer* b = rig.make_buffer("main", counting(4096), 1024);
   b->b_flags |= BF_LINKED;
   Window* top = rig.add_window(b, format_hex_bytes(), 0, 11);
   Window* bottom = rig.add_window(b, format_hex_bytes(), 12, 11);
@@ -372,7 +372,7 @@ TEST(UpdateScreen, LinkedWindowsFollowTheCurrentCursor) {
 
 TEST(UpdateScreen, RefreshSendsTheEchoLineAgainAndForgetsTheMessage) {
   ScreenRig rig;
-  Buffer* b = rig.make_buffer("main", ScreenRig::counting(32));
+  Buffer* b = rig.make_buffer("main", counting(32));
   rig.add_window(b, format_hex_bytes(), 0, 23);
   update_screen(rig.ed);
   echo_message(rig.ed, "still here");
@@ -415,7 +415,7 @@ TEST(CursorPlace, RowAndColumnOfTheCursorDigit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScreenRig rig;
-    Buffer* b = rig.make_buffer("main", ScreenRig::counting(512));
+    Buffer* b = rig.make_buffer("main", counting(512));
     Window* w = rig.add_window(b, c.fmt, c.toprow, 10);
     w->w_shift = c.shift;
     w->w_topoff = static_cast<uint16_t>(c.top);
@@ -430,7 +430,7 @@ TEST(CursorPlace, RowAndColumnOfTheCursorDigit) {
 // error), and the whole screen is redrawn so nothing stays written over it.
 TEST(CursorPlace, RowsOutsideTheWindowAreReportedOnTheEchoLine) {
   ScreenRig rig;
-  Buffer* b = rig.make_buffer("main", ScreenRig::counting(512));
+  Buffer* b = rig.make_buffer("main", counting(512));
   Window* w = rig.add_window(b, format_hex_bytes(), 2, 4);
   w->w_topoff = 0x40;
 
@@ -472,7 +472,7 @@ TEST(Display, InitBlanksBothScreensAndTidyLeavesTheBottomRow) {
 
 TEST(DirectVideo, PcRowsGoWholeThroughTheBios) {
   ScreenRig rig(ConsoleKind::Ibm);
-  Buffer* b = rig.make_buffer("main", ScreenRig::counting(64));
+  Buffer* b = rig.make_buffer("main", counting(64));
   rig.add_window(b, format_hex_bytes(), 0, 23);
   update_screen(rig.ed);
   for (int i = 0; i < SCREEN_ROWS; ++i) EXPECT_EQ(rig.machine.screen_row(i), rig.virtual_text(i)) << i;

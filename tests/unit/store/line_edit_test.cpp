@@ -18,13 +18,6 @@
 namespace zimb::test {
 namespace {
 
-// The buffer's initial contents as make_buffer builds them (byte i is i).
-std::vector<uint8_t> counting(uint32_t size) {
-  std::vector<uint8_t> v(size);
-  for (uint32_t i = 0; i < size; ++i) v[i] = static_cast<uint8_t>(i);
-  return v;
-}
-
 int chunks_of(const Buffer* b) {
   int n = 0;
   for (const Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next) ++n;
@@ -133,7 +126,7 @@ TEST_F(LineEditTest, InsertAtEndOfFullLastChunkUsesTheSpareByteThenANewChunk) {
   std::vector<uint8_t> want = counting(8);
   want.push_back(0xEE);
   want.push_back(0xEF);
-  EXPECT_EQ(bytes_of(b), want);
+  EXPECT_EQ(contents(b), want);
 }
 
 // A full 30-byte chunk split at offset 10 by an insert of 1 or 4 bytes. The
@@ -169,7 +162,7 @@ TEST_P(InsertSplitTest, KeepsEveryPositionOnItsByte) {
   EXPECT_EQ(top_addr(w2), 30u);
   std::vector<uint8_t> want = counting(90);
   want.insert(want.begin() + 40, n, 0xEE);
-  EXPECT_EQ(bytes_of(b), want);
+  EXPECT_EQ(contents(b), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, InsertSplitTest, ::testing::Values(1, 4));
@@ -203,14 +196,14 @@ TEST_F(LineEditTest, HugeInsertsAreSpreadOverChunks) {
   EXPECT_EQ(check_invariants(ed), "");
   std::vector<uint8_t> want = counting(30);
   want.insert(want.begin() + 15, data.begin(), data.end());
-  EXPECT_EQ(bytes_of(b), want);
+  EXPECT_EQ(contents(b), want);
   EXPECT_EQ(cursor_addr(w1), 15u + 70000);
   EXPECT_EQ(byte_at(w2->w_curline, w2->w_curoff), 17);
 
   ASSERT_EQ(line_insert(ed, 65535, 0x5A), TRUE);
   EXPECT_EQ(check_invariants(ed), "");
   want.insert(want.begin() + 15 + 70000, 65535, 0x5A);
-  EXPECT_EQ(bytes_of(b), want);
+  EXPECT_EQ(contents(b), want);
   EXPECT_EQ(cursor_addr(w1), 15u + 70000 + 65535);
   EXPECT_EQ(byte_at(w1->w_curline, w1->w_curoff), 15);
   for (const Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next) {
@@ -224,7 +217,7 @@ TEST_F(LineEditTest, HugeInsertIntoEmptyBuffer) {
   Window* w = only_window(b);
   ASSERT_EQ(line_insert(ed, 65535, 0x5A), TRUE);
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(bytes_of(b), std::vector<uint8_t>(65535, 0x5A));
+  EXPECT_EQ(contents(b), std::vector<uint8_t>(65535, 0x5A));
   EXPECT_GT(chunks_of(b), 1);
   EXPECT_EQ(cursor_addr(w), 65535u);
   ASSERT_EQ(line_insert(ed, 1, 0x01), TRUE);  // the last chunk has room left
@@ -244,12 +237,12 @@ TEST_F(LineEditTest, DeleteWithSaveHandsTheChunksOverInOrder) {
   EXPECT_EQ(check_invariants(ed), "");
   std::vector<uint8_t> want = counting(32);
   want.erase(want.begin() + 6, want.begin() + 11);
-  EXPECT_EQ(bytes_of(b), want);
+  EXPECT_EQ(contents(b), want);
   const Buffer* save = ed.store.save_buffer;
   ASSERT_EQ(chunks_of(save), 2);
   EXPECT_EQ(chunk_at(save, 0)->l_used, 2);
   EXPECT_EQ(chunk_at(save, 1)->l_used, 3);
-  EXPECT_EQ(bytes_of(save), (std::vector<uint8_t>{6, 7, 8, 9, 10}));
+  EXPECT_EQ(contents(save), (std::vector<uint8_t>{6, 7, 8, 9, 10}));
   EXPECT_EQ(cursor_addr(w1), 6u);
   EXPECT_EQ(cursor_addr(w2), 8u);
   EXPECT_EQ(byte_at(w2->w_curline, w2->w_curoff), 13);
@@ -262,7 +255,7 @@ TEST_F(LineEditTest, DeleteInOneChunkWithSaveAppendsTheBytes) {
   put_cursor(w, 2);
   ASSERT_EQ(line_delete(ed, 3, true), TRUE);
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(bytes_of(ed.store.save_buffer), (std::vector<uint8_t>{2, 3, 4}));
+  EXPECT_EQ(contents(ed.store.save_buffer), (std::vector<uint8_t>{2, 3, 4}));
   EXPECT_EQ(chunk_at(b, 0)->l_used, 5);
   EXPECT_EQ(line_addr(chunk_at(b, 1)), 5u);
   EXPECT_EQ(byte_at(w->w_curline, w->w_curoff), 5);
@@ -294,7 +287,7 @@ TEST_P(DeleteMarkTest, MarkFollowsItsByteOrGoesToTheDeletionPoint) {
   EXPECT_EQ(cursor_addr(w1), c.start);
   std::vector<uint8_t> want = counting(32);
   want.erase(want.begin() + c.start, want.begin() + c.start + c.count);
-  EXPECT_EQ(bytes_of(b), want);
+  EXPECT_EQ(contents(b), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,7 +309,7 @@ TEST_F(LineEditTest, DeleteAtTheEndChangesNothing) {
   put_cursor(w, 10);
   ASSERT_EQ(line_delete(ed, 3, false), TRUE);
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(bytes_of(b), counting(10));
+  EXPECT_EQ(contents(b), counting(10));
   EXPECT_EQ(chunks_of(b), 3);
   EXPECT_EQ(cursor_addr(w), 10u);
   EXPECT_EQ(b->b_flags & BF_CHANGED, 0);  // the buffer is what it was
@@ -330,7 +323,7 @@ TEST_F(LineEditTest, DeleteCountBeyondTheEndStopsThere) {
   put_top(w2, 16);
   ASSERT_EQ(line_delete(ed, 1000, false), TRUE);
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(bytes_of(b), counting(5));
+  EXPECT_EQ(contents(b), counting(5));
   EXPECT_EQ(cursor_addr(w1), 5u);
   EXPECT_EQ(cursor_addr(w2), 5u);
   EXPECT_LE(top_addr(w2), 5u);
@@ -358,10 +351,10 @@ TEST_F(LineEditTest, DeleteRebuildsAShownBufferList) {
   add_window(list, format_hex_bytes(), 12, ed.term.screen_rows - 14);
   list->b_type = BT_HELP;  // a help listing there is left alone
   ASSERT_EQ(line_delete(ed, 1, false), TRUE);
-  EXPECT_TRUE(bytes_of(list).empty());
+  EXPECT_TRUE(contents(list).empty());
   list->b_type = BT_LIST;
   ASSERT_EQ(line_delete(ed, 1, false), TRUE);
-  const std::vector<uint8_t> rows = bytes_of(list);
+  const std::vector<uint8_t> rows = contents(list);
   const std::string row = list_row(b);  // now 8 bytes long
   EXPECT_NE(std::string(rows.begin(), rows.end()).find(row), std::string::npos) << row;
   EXPECT_EQ(check_invariants(ed), "");
@@ -381,7 +374,7 @@ TEST_F(LineEditTest, SizeLockRefusesInsertAndDelete) {
   EXPECT_EQ(echo_text(), "ERROR: This is size locked, cannot insert.");
   EXPECT_EQ(line_delete(ed, 2, false), FALSE);
   EXPECT_EQ(echo_text(), "ERROR: This is size locked, cannot delete.");
-  EXPECT_EQ(bytes_of(b), counting(10));
+  EXPECT_EQ(contents(b), counting(10));
   EXPECT_EQ(b->b_flags & BF_CHANGED, 0);
   EXPECT_EQ(cursor_addr(w), 3u);
 }
@@ -392,7 +385,7 @@ TEST_F(LineEditTest, OverwriteStoresAcrossChunksAndStopsAtTheEnd) {
   put_cursor(w, 3);
   line_overwrite(ed, 5, 0xEE);  // only three bytes exist from the cursor
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(bytes_of(b), (std::vector<uint8_t>{0, 1, 2, 0xEE, 0xEE, 0xEE}));
+  EXPECT_EQ(contents(b), (std::vector<uint8_t>{0, 1, 2, 0xEE, 0xEE, 0xEE}));
   EXPECT_EQ(cursor_addr(w), 6u);
 }
 
@@ -430,15 +423,15 @@ TEST_F(LineEditTest, ReplaceResizesThenMergesUnderTheMask) {
     std::vector<uint8_t> want = {0, 1};
     for (int i = 0; i < 3; ++i) want.push_back(static_cast<uint8_t>((r[i] & ~m[i]) | (c.old[i] & m[i])));
     for (int v = c.rest; v < 16; ++v) want.push_back(static_cast<uint8_t>(v));
-    EXPECT_EQ(bytes_of(b), want);
+    EXPECT_EQ(contents(b), want);
     EXPECT_EQ(cursor_addr(w), 2u);
   }
   // Under the size lock a replacement of another length is refused whole.
   w->w_buffer->b_flags |= BF_SIZELOCK;
-  const std::vector<uint8_t> before = bytes_of(w->w_buffer);
+  const std::vector<uint8_t> before = contents(w->w_buffer);
   put_cursor(w, 2);
   EXPECT_EQ(line_replace(ed, 5, R, M), FALSE);
-  EXPECT_EQ(bytes_of(w->w_buffer), before);
+  EXPECT_EQ(contents(w->w_buffer), before);
   line_release(R);
   line_release(M);
 }
@@ -517,8 +510,8 @@ TEST_P(InsertBytesTest, BatchedRunsMatchSingleByteInserts) {
 
   std::vector<uint8_t> want = counting(c.size);
   want.insert(want.begin() + c.at, data.begin(), data.end());
-  EXPECT_EQ(bytes_of(x), want);
-  EXPECT_EQ(bytes_of(y), want);
+  EXPECT_EQ(contents(x), want);
+  EXPECT_EQ(contents(y), want);
   EXPECT_EQ(cursor_addr(wx), c.at + c.n);
   EXPECT_EQ(cursor_addr(wx), cursor_addr(wy));
   EXPECT_EQ(cursor_addr(ox), cursor_addr(oy));
@@ -549,7 +542,7 @@ TEST_F(LineEditTest, FailedSplitLeavesTheBufferAsItWas) {
   ed.store.alloc_budget = 0;
   EXPECT_EQ(line_insert(ed, 1, 0xEE), FALSE);
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(bytes_of(b), counting(16));
+  EXPECT_EQ(contents(b), counting(16));
   EXPECT_EQ(chunks_of(b), 2);
   EXPECT_EQ(b->b_flags & BF_CHANGED, 0);  // the buffer is what it was
   EXPECT_NE(b->b_flags & BF_TRUNCATED, 0);
@@ -571,7 +564,7 @@ TEST_F(LineEditTest, BlockInsertOutOfMemoryKeepsWhatFoundRoom) {
   ed.store.alloc_budget = 0;  // not even the tail's chunk: nothing happens
   EXPECT_EQ(line_insert_bytes(ed, data.data(), 20), FALSE);
   EXPECT_EQ(check_invariants(ed), "");
-  EXPECT_EQ(bytes_of(b), counting(20));
+  EXPECT_EQ(contents(b), counting(20));
   EXPECT_EQ(cursor_addr(w1), 5u);
 
   // The tail's chunk and one 4-byte chunk: 5 bytes fill the cursor chunk's
@@ -582,7 +575,7 @@ TEST_F(LineEditTest, BlockInsertOutOfMemoryKeepsWhatFoundRoom) {
   EXPECT_EQ(check_invariants(ed), "");
   std::vector<uint8_t> want = counting(20);
   want.insert(want.begin() + 5, data.begin(), data.begin() + 9);
-  EXPECT_EQ(bytes_of(b), want);
+  EXPECT_EQ(contents(b), want);
   EXPECT_EQ(cursor_addr(w1), 14u);
   EXPECT_EQ(byte_at(w1->w_curline, w1->w_curoff), 5);
   EXPECT_EQ(byte_at(w2->w_curline, w2->w_curoff), 7);
@@ -611,8 +604,8 @@ TEST_F(LineEditTest, DeleteOutOfMemoryRemovesNothing) {
     EXPECT_EQ(line_delete(ed, r.count, r.save), FALSE);
     ed.store.alloc_budget = -1;
     EXPECT_EQ(check_invariants(ed), "");
-    EXPECT_EQ(bytes_of(b), counting(32));
-    EXPECT_EQ(bytes_of(ed.store.save_buffer), std::vector<uint8_t>{});
+    EXPECT_EQ(contents(b), counting(32));
+    EXPECT_EQ(contents(ed.store.save_buffer), std::vector<uint8_t>{});
     EXPECT_EQ(cursor_addr(w1), r.at);
     EXPECT_EQ(byte_at(w2->w_curline, w2->w_curoff), 20);
     EXPECT_EQ(mark_addr(w2), 12u);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/buffer_bytes.h"
+#include "common/window_setup.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "platform/scripted_machine.h"
@@ -19,15 +21,6 @@
 #include "store/line.h"
 
 namespace zimb::test {
-
-// Every byte of b's ring, chunk after chunk.
-inline std::vector<uint8_t> bytes_of(const Buffer* b) {
-  std::vector<uint8_t> out;
-  for (const Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next) {
-    out.insert(out.end(), p->l_data, p->l_data + p->l_used);
-  }
-  return out;
-}
 
 // The index-th chunk of b's ring (0 is the first after the header).
 inline Line* chunk_at(const Buffer* b, int index) {
@@ -98,25 +91,8 @@ class StoreTest : public ::testing::Test {
     return map;
   }
 
-  // Appends a window on b to window_list, top and cursor on the first byte;
-  // the first window made becomes current.
   Window* add_window(Buffer* b, const RowFormat* fmt, int toprow, int rows) {
-    Window* w = window_create(ed);
-    EXPECT_NE(w, nullptr);
-    w->w_buffer = b;
-    ++b->b_windows;
-    w->w_topline = w->w_curline = b->b_header->l_next;
-    w->w_format = fmt;
-    w->w_toprow = static_cast<int16_t>(toprow);
-    w->w_rows = static_cast<int16_t>(rows);
-    Window** tail = &ed.store.window_list;
-    while (*tail != nullptr) tail = &(*tail)->w_next;
-    *tail = w;
-    if (ed.store.current_window == nullptr) {
-      ed.store.current_window = w;
-      ed.store.current_buffer = b;
-    }
-    return w;
+    return test::add_window(ed, b, fmt, toprow, rows);
   }
 
   // One window over all the rows above the echo line.

@@ -145,7 +145,7 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
         break;
       }
       default: {
-        const std::vector<uint8_t> saved = bytes_of(ed.store.save_buffer);
+        const std::vector<uint8_t> saved = contents(ed.store.save_buffer);
         what = "yank " + std::to_string(saved.size());
         touched = !saved.empty();
         EXPECT_EQ(insert_save_buffer(ed, 1), TRUE);
@@ -159,7 +159,7 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
   // The buffer holds the model, the store is whole, and the index finds the
   // byte the walk finds.
   void expect_model(std::mt19937& rng, const Buffer* b, const std::vector<uint8_t>& model, const std::string& where) {
-    ASSERT_EQ(bytes_of(b), model) << where;
+    ASSERT_EQ(contents(b), model) << where;
     ASSERT_EQ(check_invariants(ed), "") << where;
     ASSERT_EQ(buffer_end(b), model.size()) << where;
     for (int probe = 0; probe < 3; ++probe) {
