@@ -19,11 +19,8 @@ namespace zimb {
 
 namespace {
 
-constexpr const char* MSG_NOT_TWO = "ERROR: There must be exactly two windows displayed to use Compare";
 constexpr const char* MSG_END = "Compare reached the end of a buffer";
 constexpr const char* MSG_DIFFERENT = "Difference is detected at the two cursor positions";
-constexpr const char* MSG_STOPPED = "Compare terminated by user";
-constexpr const char* MSG_PROGRESS = "Comparing at %s, Hit Ctl-G to quit.";
 // The progress message and the Ctl-G poll come when the low 8 bits of the
 // count of compared bytes (started at the current cursor's address) are 0.
 constexpr uint64_t POINT_MASK = 0xFF;
@@ -84,11 +81,11 @@ const char* walk(Editor& ed, Window* a, Window* b) {
       const uint32_t at = polled ? to_last : to_first;
       advance(a, b, at);  // inside both runs: no end is reached
       count = static_cast<uint16_t>(count + at);
-      progress.show(MSG_PROGRESS, shown->w_format->r_longfmt, cursor_addr(shown));
+      progress.show(COMPARE_PROGRESS, shown->w_format->r_longfmt, cursor_addr(shown));
       const bool stop = progress.poll(unpolled + at);
       polled = true;
       unpolled = 0;
-      if (stop) return MSG_STOPPED;
+      if (stop) return COMPARE_STOPPED;
       if (!advance(a, b, equal - at)) return MSG_END;
       count = static_cast<uint16_t>(count + equal - at);
       unpolled += equal - at;
@@ -107,13 +104,20 @@ const char* walk(Editor& ed, Window* a, Window* b) {
 // message) unless there are exactly two windows; otherwise TRUE whatever the
 // outcome, which the echo line tells. Both windows get WF_EDIT and are
 // reframed around where their cursors stopped.
-Result compare(Editor& ed, int16_t, int16_t, KeyCode) {
-  Window* a = ed.store.window_list;
-  Window* b = a != nullptr ? a->w_next : nullptr;
-  if (b == nullptr || b->w_next != nullptr) {
-    echo_message(ed, MSG_NOT_TWO);
-    return FALSE;
+bool compared_windows(Editor& ed, Window*& upper, Window*& lower) {
+  upper = ed.store.window_list;
+  lower = upper != nullptr ? upper->w_next : nullptr;
+  if (lower == nullptr || lower->w_next != nullptr) {
+    echo_message(ed, "ERROR: There must be exactly two windows displayed to use Compare");
+    return false;
   }
+  return true;
+}
+
+Result compare(Editor& ed, int16_t, int16_t, KeyCode) {
+  Window* a = nullptr;
+  Window* b = nullptr;
+  if (!compared_windows(ed, a, b)) return FALSE;
   a->w_flags |= WF_EDIT;
   b->w_flags |= WF_EDIT;
   ed.screen.compared = pair_at_cursors(a, b);

@@ -9,6 +9,15 @@
 namespace zimb {
 
 struct Editor;
+struct Window;
+
+// What every compare shows while it walks and when Ctl-G stops it.
+constexpr const char* COMPARE_PROGRESS = "Comparing at %s, Hit Ctl-G to quit.";
+constexpr const char* COMPARE_STOPPED = "Compare terminated by user";
+
+// The two windows a compare works on, upper first; false, after the message,
+// unless there are exactly two.
+bool compared_windows(Editor& ed, Window*& upper, Window*& lower);
 
 Result compare(Editor& ed, int16_t f, int16_t n, KeyCode key);
 // Both cursors to the next (previous) run of bytes that differ, beyond the

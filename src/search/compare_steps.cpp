@@ -26,10 +26,7 @@ namespace zimb {
 
 namespace {
 
-constexpr const char* MSG_NOT_TWO = "ERROR: There must be exactly two windows displayed to use Compare";
 constexpr const char* MSG_NO_MORE = "No more differences";
-constexpr const char* MSG_STOPPED = "Compare terminated by user";
-constexpr const char* MSG_PROGRESS = "Comparing at %s, Hit Ctl-G to quit.";
 
 // The pairs there are, as distances from the cursors: [low, both) have a
 // byte on each side, [both, high) on one side only.
@@ -86,7 +83,7 @@ struct PairWalk {
   bool carry_on(uint64_t work) {
     const bool upper_shown = ed.store.current_window == wa;
     const Addr at = static_cast<Addr>(static_cast<int64_t>(upper_shown ? start_a : start_b) + k);
-    progress.show(MSG_PROGRESS, ed.store.current_window->w_format->r_longfmt, at);
+    progress.show(COMPARE_PROGRESS, ed.store.current_window->w_format->r_longfmt, at);
     stopped = progress.poll(work);
     return !stopped;
   }
@@ -185,7 +182,7 @@ struct PairWalk {
   void interrupted() {
     place(k);
     progress.finish();
-    echo_message(ed, MSG_STOPPED);
+    echo_message(ed, COMPARE_STOPPED);
   }
 
   void none_left() {
@@ -193,16 +190,6 @@ struct PairWalk {
     echo_message(ed, MSG_NO_MORE);
   }
 };
-
-bool two_windows(Editor& ed, Window*& upper, Window*& lower) {
-  upper = ed.store.window_list;
-  lower = upper != nullptr ? upper->w_next : nullptr;
-  if (lower == nullptr || lower->w_next != nullptr) {
-    echo_message(ed, MSG_NOT_TWO);
-    return false;
-  }
-  return true;
-}
 
 void step_forward(PairWalk& p) {
   const PairRange r = p.range;
@@ -255,7 +242,7 @@ void step_back(PairWalk& p) {
 Result compare_forw(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* upper = nullptr;
   Window* lower = nullptr;
-  if (!two_windows(ed, upper, lower)) return FALSE;
+  if (!compared_windows(ed, upper, lower)) return FALSE;
   ed.screen.compared = pair_at_cursors(upper, lower);
   PairWalk walk(ed, upper, lower);
   step_forward(walk);
@@ -265,7 +252,7 @@ Result compare_forw(Editor& ed, int16_t, int16_t, KeyCode) {
 Result compare_back(Editor& ed, int16_t, int16_t, KeyCode) {
   Window* upper = nullptr;
   Window* lower = nullptr;
-  if (!two_windows(ed, upper, lower)) return FALSE;
+  if (!compared_windows(ed, upper, lower)) return FALSE;
   ed.screen.compared = pair_at_cursors(upper, lower);
   PairWalk walk(ed, upper, lower);
   step_back(walk);
