@@ -25,7 +25,15 @@ struct Hooks {
   CommandFn abort_cmd = nullptr;
   // Command names in completion order: hash chains 0 to 30, each from its head.
   std::vector<const char*> (*command_names)(const Editor& ed) = nullptr;
+  // Draws the echo line's message (ed.echo.message) on the last row and
+  // sends it at once.
   void (*echo_row_out)(Editor& ed) = nullptr;
+  // The terminal's echo row was written directly (by the reply editor): what
+  // it shows is unknown until the display sends it whole.
+  void (*echo_row_written)(Editor& ed) = nullptr;
+  // Something wrote over the terminal (a shell, a report): the next update
+  // clears it and sends every row.
+  void (*redraw_all)(Editor& ed) = nullptr;
   void (*update_screen)(Editor& ed) = nullptr;
   // The console's screen took a new size while a key was awaited: lay the
   // windows out again and draw everything.

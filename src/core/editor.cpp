@@ -20,6 +20,8 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.abort_cmd = abort_cmd;
   hooks.command_names = command_names;
   hooks.echo_row_out = echo_row_out;
+  hooks.echo_row_written = echo_row_written;
+  hooks.redraw_all = redraw_all;
   hooks.update_screen = update_screen;
   hooks.screen_resized = screen_resized;
   hooks.display_bytes = display_bytes;

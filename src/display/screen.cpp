@@ -550,7 +550,13 @@ void row_copy(Editor& ed, VideoRow& v, VideoRow& p) {
 void echo_row_out(Editor& ed) {
   const int row = ed.term.screen_rows - 1;
   VideoRow* v = virtual_row(ed, row);
-  if (v == nullptr) return;
+  if (v == nullptr) return;  // before vt_init
+  const std::string& text = ed.echo.message;
+  v->v_color = 1;
+  v->v_flags |= VFCHG;
+  const size_t n = std::min(text.size(), v->v_text.size());
+  std::copy_n(text.begin(), n, v->v_text.begin());
+  std::fill(v->v_text.begin() + static_cast<std::ptrdiff_t>(n), v->v_text.end(), ' ');
   if (ed.term.direct_video) {
     putline_row(ed, row, *v);
   } else {
@@ -567,5 +573,12 @@ void echo_row_out(Editor& ed) {
   }
   tt_flush(ed);
 }
+
+void echo_row_written(Editor& ed) {
+  const auto row = static_cast<size_t>(ed.term.screen_rows - 1);
+  if (row < ed.screen.physical_screen.size()) ed.screen.physical_screen[row].v_color = ECHO_ROW_UNKNOWN;
+}
+
+void redraw_all(Editor& ed) { ed.screen.screen_garbage = true; }
 
 }  // namespace zimb

@@ -31,5 +31,9 @@ void mode_line(Editor& ed, const Window* w);
 void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p);
 void row_copy(Editor& ed, VideoRow& v, VideoRow& p);
 void echo_row_out(Editor& ed);
+// The terminal's echo row shows something the physical screen does not know.
+void echo_row_written(Editor& ed);
+// The next update clears the terminal and sends every row.
+void redraw_all(Editor& ed);
 
 }  // namespace zimb

@@ -154,7 +154,7 @@ Result change_window_back(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // The next screen update repaints every row.
 Result refresh_screen(Editor& ed, int16_t, int16_t, KeyCode) {
-  ed.screen.screen_garbage = true;
+  ed.hooks.redraw_all(ed);
   return TRUE;
 }
 

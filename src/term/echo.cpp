@@ -153,10 +153,6 @@ Result replay_reply(Editor& ed, char* buf, int size) {
 }  // namespace
 
 void echo_message(Editor& ed, const char* text) {
-  if (static_cast<size_t>(echo_row(ed)) >= ed.screen.virtual_screen.size()) return;  // before vt_init
-  VideoRow& row = ed.screen.virtual_screen[static_cast<size_t>(echo_row(ed))];
-  row.v_color = 1;
-  row.v_flags |= VFCHG;
   ed.echo.echo_used = 1;
   // A message is one line: the line end some texts carry (written for a
   // console that starts a new line after them) ends it and is not shown.
@@ -166,24 +162,24 @@ void echo_message(Editor& ed, const char* text) {
   const char* end = text + std::strlen(text);
   if (end != text && end[-1] == '\n') --end;
   if (end != text && end[-1] == '\r') --end;
-  size_t n = 0;
-  for (const char* p = text; p != end && n < row.v_text.size(); ++p) {
+  std::string& shown = ed.echo.message;
+  shown.clear();
+  for (const char* p = text; p != end; ++p) {
     const auto c = static_cast<uint8_t>(*p);
     if (is_control(c)) {
-      row.v_text[n++] = '^';
-      if (n < row.v_text.size()) row.v_text[n++] = static_cast<char>(c ^ 0x40);
+      shown += '^';
+      shown += static_cast<char>(c ^ 0x40);
     } else {
-      row.v_text[n++] = *p;
+      shown += *p;
     }
   }
-  for (; n < row.v_text.size(); ++n) row.v_text[n] = ' ';
   ed.hooks.echo_row_out(ed);
 }
 
 void echo_report(Editor& ed, const std::string& text) {
   ed.echo.reports.push_back(text);
   echo_message(ed, text.c_str());
-  ed.screen.screen_garbage = true;
+  ed.hooks.redraw_all(ed);
 }
 
 void echo_clear(Editor& ed) {
@@ -194,10 +190,7 @@ void echo_clear(Editor& ed) {
 // The terminal's echo row was written behind the physical screen's back, so
 // what it shows is unknown: a colour no row has makes the next send of the
 // echo row rewrite all of it, leaving nothing of a longer prompt behind.
-void echo_row_unknown(Editor& ed) {
-  const auto row = static_cast<size_t>(echo_row(ed));
-  if (row < ed.screen.physical_screen.size()) ed.screen.physical_screen[row].v_color = ECHO_ROW_UNKNOWN;
-}
+void echo_row_unknown(Editor& ed) { ed.hooks.echo_row_written(ed); }
 
 void echo_putc(Editor& ed, uint8_t c) {
   if (ed.term.tt_col >= ed.term.screen_cols) return;

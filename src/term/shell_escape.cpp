@@ -75,7 +75,7 @@ Result spawn_shell(Editor& ed, int16_t, int16_t, KeyCode) {
   const bool ran = found && ed.machine->run_program(path.c_str(), child_env) >= 0;
 
   break_off(ed);
-  ed.screen.screen_garbage = true;
+  ed.hooks.redraw_all(ed);
   if (ran) return TRUE;
   // Redrawn first, so the message is not wiped by the redraw.
   ed.hooks.update_screen(ed);

@@ -26,6 +26,9 @@ struct TermState {
 
 struct EchoState {
   uint16_t echo_used = 0;       // a message or prompt is on the echo line
+  // The message the echo line shows, as shown (a control byte as a caret
+  // pair); the display draws it on the last row.
+  std::string message;
   // While a reply is typed: what the reply editor has written on the echo
   // row, one character per column, so a redrawn screen can show it again.
   bool reply_active = false;

@@ -23,7 +23,7 @@ struct ProgressLog {
 ProgressLog progress;
 
 void log_progress(Editor& ed) {
-  const auto& text = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;
+  const std::string& text = ed.echo.message;  // what the echo line is about to show
   std::string row(text.begin(), text.end());
   row.erase(row.find_last_not_of(' ') + 1);
   if (row.rfind("Insert ", 0) == 0) progress.seen.push_back(row);

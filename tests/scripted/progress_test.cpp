@@ -20,7 +20,7 @@ struct SentLog {
 SentLog sent_log;  // where the hook below leaves what it saw
 
 void log_and_send(Editor& ed) {
-  const auto& text = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;
+  const std::string& text = ed.echo.message;  // what the echo line is about to show
   sent_log.rows.emplace_back(text.begin(), text.end());
   sent_log.send(ed);
 }

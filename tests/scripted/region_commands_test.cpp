@@ -37,7 +37,7 @@ struct ProgressLog {
 ProgressLog progress;  // where the hook below leaves what it saw
 
 void count_progress(Editor& ed) {
-  const auto& text = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;
+  const std::string& text = ed.echo.message;  // what the echo line is about to show
   const std::string row(text.begin(), text.end());
   if (row.rfind("Processing at ", 0) == 0) {
     ++progress.count;

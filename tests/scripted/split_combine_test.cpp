@@ -285,7 +285,7 @@ struct ProgressLog {
 ProgressLog progress_log;
 
 void log_progress(Editor& ed) {
-  const auto& text = ed.screen.virtual_screen[static_cast<size_t>(ed.term.screen_rows - 1)].v_text;
+  const std::string& text = ed.echo.message;  // what the echo line is about to show
   std::string row(text.begin(), text.end());
   row.erase(row.find_last_not_of(' ') + 1);
   if (row.rfind("Processing at ", 0) == 0) progress_log.seen.push_back(row);
