@@ -44,7 +44,7 @@ struct Hooks {
   // before the list buffer is written to a file.
   CommandFn help = nullptr;
   // buffer-size-lock turns insert mode off through insert-toggle.
-  CommandFn insert_toggle = nullptr;
+  void (*insert_mode_off)(Editor& ed) = nullptr;
   // The buffer list's S(ave) saves the chosen buffer with file-save.
   CommandFn file_save = nullptr;
   // Beeps and names a key that cannot be used (data entry refuses keys).

@@ -27,7 +27,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.display_bytes = display_bytes;
   hooks.display_hex = display_hex;
   hooks.bad_key = bad_key;
-  hooks.insert_toggle = insert_toggle;
+  hooks.insert_mode_off = insert_mode_off;
   hooks.file_save = file_save;
   hooks.execute = execute;
   hooks.help = help;

@@ -140,6 +140,10 @@ Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
   return TRUE;
 }
 
+void insert_mode_off(Editor& ed) {
+  if (ed.edit.insert_mode) (void)insert_toggle(ed, 0, 1, KEY_NONE);  // always succeeds
+}
+
 // Inserts the next key's byte n times, whatever the mode. The key comes from
 // the macro being replayed, else from the keyboard untranslated, and is
 // recorded into a macro being defined. A replay whose recording ends before

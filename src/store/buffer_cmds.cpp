@@ -150,7 +150,7 @@ Result buffer_size_lock(Editor& ed, int16_t, int16_t, KeyCode) {
     echo_message(ed, "Current buffer size may be changed");
     return TRUE;
   }
-  if (ed.edit.insert_mode) (void)ed.hooks.insert_toggle(ed, 0, 1, KEY_NONE);  // always succeeds
+  ed.hooks.insert_mode_off(ed);
   b->b_flags |= BF_SIZELOCK;
   echo_message(ed, "Current buffer size is locked");
   return TRUE;
