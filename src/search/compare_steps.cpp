@@ -237,26 +237,21 @@ void step_back(PairWalk& p) {
   p.found(p.k, end - p.k);
 }
 
+// Both steps: the two windows, the pair they leave for the colours, the walk.
+Result compare_step(Editor& ed, void (*step)(PairWalk&)) {
+  Window* upper = nullptr;
+  Window* lower = nullptr;
+  if (!compared_windows(ed, upper, lower)) return FALSE;
+  ed.screen.compared = pair_at_cursors(upper, lower);
+  PairWalk walk(ed, upper, lower);
+  step(walk);
+  return TRUE;
+}
+
 }  // namespace
 
-Result compare_forw(Editor& ed, int16_t, int16_t, KeyCode) {
-  Window* upper = nullptr;
-  Window* lower = nullptr;
-  if (!compared_windows(ed, upper, lower)) return FALSE;
-  ed.screen.compared = pair_at_cursors(upper, lower);
-  PairWalk walk(ed, upper, lower);
-  step_forward(walk);
-  return TRUE;
-}
+Result compare_forw(Editor& ed, int16_t, int16_t, KeyCode) { return compare_step(ed, step_forward); }
 
-Result compare_back(Editor& ed, int16_t, int16_t, KeyCode) {
-  Window* upper = nullptr;
-  Window* lower = nullptr;
-  if (!compared_windows(ed, upper, lower)) return FALSE;
-  ed.screen.compared = pair_at_cursors(upper, lower);
-  PairWalk walk(ed, upper, lower);
-  step_back(walk);
-  return TRUE;
-}
+Result compare_back(Editor& ed, int16_t, int16_t, KeyCode) { return compare_step(ed, step_back); }
 
 }  // namespace zimb
