@@ -8,7 +8,6 @@
 #include "core/core_state.h"
 #include "defs.h"
 #include "display/screen_state.h"
-#include "edit/edit_state.h"
 #include "files/file_state.h"
 #include "search/search_state.h"
 #include "store/store_state.h"
@@ -43,12 +42,13 @@ struct Hooks {
   // Rebuilds the help listing in the list buffer (help without an argument)
   // before the list buffer is written to a file.
   CommandFn help = nullptr;
-  // buffer-size-lock turns insert mode off through insert-toggle.
-  void (*insert_mode_off)(Editor& ed) = nullptr;
   // The buffer list's S(ave) saves the chosen buffer with file-save.
   CommandFn file_save = nullptr;
   // Beeps and names a key that cannot be used (data entry refuses keys).
   void (*bad_key)(Editor& ed, KeyCode key) = nullptr;
+  // Pattern entry types a data key's own digit on the mask only while both
+  // keys run the same command.
+  bool (*same_command)(const Editor& ed, KeyCode a, KeyCode b) = nullptr;
   // Pattern entry runs every typed key through the command loop's gate.
   Result (*execute)(Editor& ed, KeyCode key, int16_t f, int16_t n) = nullptr;
 };
@@ -75,7 +75,6 @@ struct Editor {
   KeyState keys;
   CommandState cmd;
   MacroState macro;
-  EditState edit;
   FileState files;
   PatternState pattern;
 };

@@ -22,7 +22,7 @@ Result save_all_buffers(Editor& ed, int16_t, int16_t, KeyCode) {
     (void)file_save(ed, 0, 1, KEY_NONE);  // a failed save has said why; the rest are still saved
     update_screen(ed);
   }
-  ed.cmd.mod_count = 0;
+  ed.store.mod_count = 0;
   echo_message(ed, "ok");
   ed.store.current_buffer = remembered;
   const Buffer* list = ed.store.list_buffer;
@@ -82,10 +82,10 @@ Result auto_save(Editor& ed, int16_t, int16_t, KeyCode) {
   if (echo_reply(ed, "Number of modifcations per update: ", reply, sizeof reply) == TRUE) {
     const long v = leading_integer(reply);
     if (v < 0) {
-      ed.cmd.auto_save_on = 0;
+      ed.store.auto_save_on = 0;
     } else {
-      ed.cmd.mod_limit = static_cast<int16_t>(v);
-      ed.cmd.auto_save_on = static_cast<int16_t>(v);
+      ed.store.mod_limit = static_cast<int16_t>(v);
+      ed.store.auto_save_on = static_cast<int16_t>(v);
     }
   }
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next)

@@ -36,10 +36,10 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n) {
   CommandEntry* e = key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
   if (e == nullptr) {
     bad_key(ed, key);
-    ed.cmd.last_flag = 0;
+    ed.store.last_flag = 0;
     return ABORT;
   }
-  ed.cmd.this_flag = 0;
+  ed.store.this_flag = 0;
   const uint8_t flags = ed.store.current_buffer ? ed.store.current_buffer->b_flags : 0;
   if ((e->c_flags & CF_CHANGE) && (flags & BF_READONLY)) {
     echo_message(ed, "ERROR: Buffer can not be modified");
@@ -69,17 +69,17 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n) {
   // Keys typed into a search pattern change no buffer: they neither count
   // toward auto-save nor start one in the middle of the entry.
   if (ed.store.current_buffer != nullptr && ed.store.current_buffer->b_type == BT_PATTERN) {
-    ed.cmd.last_flag = ed.cmd.this_flag;
+    ed.store.last_flag = ed.store.this_flag;
     return result;
   }
-  if ((e->c_flags & CF_CHANGE) && ed.cmd.mod_count < INT16_MAX) ++ed.cmd.mod_count;
-  if (ed.cmd.mod_count >= ed.cmd.mod_limit && ed.cmd.auto_save_on != 0 && ed.macro.macro_record == MACRO_NONE &&
+  if ((e->c_flags & CF_CHANGE) && ed.store.mod_count < INT16_MAX) ++ed.store.mod_count;
+  if (ed.store.mod_count >= ed.store.mod_limit && ed.store.auto_save_on != 0 && ed.macro.macro_record == MACRO_NONE &&
       ed.macro.macro_play == MACRO_NONE) {
     tt_beep(ed);
     echo_message(ed, "Doing auto buffer flush");
     (void)save_all_buffers(ed, 0, 1, KEY_NONE);  // each failed save has said why
   }
-  ed.cmd.last_flag = ed.cmd.this_flag;
+  ed.store.last_flag = ed.store.this_flag;
   return result;
 }
 
@@ -174,17 +174,17 @@ void startup(Editor& ed, const std::vector<std::string>& files) {
     // The last file goes into the first buffer; the others are visited from
     // the next-to-last back to the first, so the first named file is shown
     // and the buffer list holds them in command-line order.
-    ed.cmd.startup_reading = 1;
+    ed.files.startup_reading = true;
     first_window(ed, namefromfile(files.back()));
     update_screen(ed);
     // A file that cannot be read has said why; the editor starts all the same.
     (void)readrange(ed, files.back(), WHOLE_START, WHOLE_END);
     for (size_t i = files.size() - 1; i-- > 0;) (void)visitrange(ed, files[i], WHOLE_START, WHOLE_END);
-    ed.cmd.startup_reading = 0;
+    ed.files.startup_reading = false;
   }
   bindings_startup(ed);
   save_init(ed);
-  ed.cmd.last_flag = 0;
+  ed.store.last_flag = 0;
 }
 
 void run_editor(Editor& ed, const std::vector<std::string>& files) {

@@ -11,7 +11,7 @@
 #include "core/help.h"
 #include "core/macro.h"
 #include "display/display_cmds.h"
-#include "display/region_dump.h"
+#include "files/region_dump.h"
 #include "display/values_pane.h"
 #include "edit/data_entry.h"
 #include "edit/movement.h"
@@ -188,6 +188,11 @@ void command_add(Editor& ed, KeyCode key, CommandFn func, const char* name, uint
     throw ProgramExit{3, std::string("ERROR: default key bound twice: ") + name + "\n"};
   ed.keys.key_map[key] = e;
   e->c_keys = 1;
+}
+
+bool same_command(const Editor& ed, KeyCode a, KeyCode b) {
+  if (a >= KEY_MAP_SIZE || b >= KEY_MAP_SIZE) return false;
+  return ed.keys.key_map[a] == ed.keys.key_map[b];
 }
 
 void command_bind(Editor& ed, KeyCode key, const char* name) {

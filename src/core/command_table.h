@@ -30,6 +30,8 @@ void command_bind(Editor& ed, KeyCode key, const char* name);
 CommandEntry* command_lookup(const Editor& ed, const char* name);
 // Binds the console's function and cursor keys and says how many it has.
 void bind_special_keys(Editor& ed);
+// Whether two keys of the key map run the same command (two unbound keys do).
+bool same_command(const Editor& ed, KeyCode a, KeyCode b);
 // Command names in completion order: hash chains 0 to 30, each from its head.
 std::vector<const char*> command_names(const Editor& ed);
 

@@ -1,5 +1,5 @@
 // The command core's share of the editor state: the command table and key map,
-// the flags carried from one command to the next, and auto-save counting.
+// and how deep executes nest.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -31,13 +31,7 @@ struct KeyState {
 };
 
 struct CommandState {
-  uint16_t last_flag = 0;      // this_flag of the previous command
-  uint16_t this_flag = 0;      // flags the running command leaves for the next
-  int16_t mod_count = 0;       // changing commands since the last save-all-buffers
-  int16_t mod_limit = 500;     // auto-save threshold
-  int16_t auto_save_on = 0;
   int execute_depth = 0;       // executes running: a command run inside another adds to its undo group
-  uint16_t startup_reading = 0;  // command-line files are being read
   // ZIMB_CHECK=1: the invariant checker runs after every command, and what
   // it finds is reported like any other consistency report.
   bool check_each_command = false;

@@ -9,7 +9,6 @@
 #include "core/keys.h"
 #include "display/display_cmds.h"
 #include "display/screen.h"
-#include "edit/data_entry.h"
 #include "files/file_cmds.h"
 #include "store/buffer.h"
 
@@ -27,8 +26,8 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.display_bytes = display_bytes;
   hooks.display_hex = display_hex;
   hooks.bad_key = bad_key;
-  hooks.insert_mode_off = insert_mode_off;
   hooks.file_save = file_save;
+  hooks.same_command = same_command;
   hooks.execute = execute;
   hooks.help = help;
 }

@@ -452,7 +452,7 @@ void mode_line(Editor& ed, const Window* w) {
   vt_puts(ed, "ZIMB");
   vt_putc(ed, (b->b_flags & BF_TRUNCATED) ? '?' : ' ');
   vt_putc(ed, (b->b_flags & BF_CHANGED) ? '*' : ' ');
-  vt_putc(ed, ed.edit.insert_mode ? 'I' : 'O');
+  vt_putc(ed, ed.store.insert_mode ? 'I' : 'O');
   if (b == ed.store.list_buffer) {
     vt_puts(ed, " Buffer List ");
     vt_pad_to_end(ed);
@@ -466,7 +466,7 @@ void mode_line(Editor& ed, const Window* w) {
   if (b->b_flags & BF_READONLY) tail = " [RO]";
   else if (b->b_flags & BF_SIZELOCK) tail = " [WL]";
   else tail = " [RW]";
-  const bool auto_save = ed.cmd.auto_save_on && !(b->b_flags & BF_READONLY) && !b->b_bname.empty();
+  const bool auto_save = ed.store.auto_save_on && !(b->b_flags & BF_READONLY) && !b->b_bname.empty();
   tail += auto_save ? "[AU]" : "    ";
   const RowFormat* r = w->w_format;
   const int digit = r->r_chars - w->w_unitpos - 1;

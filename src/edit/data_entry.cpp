@@ -48,7 +48,7 @@ Result enter_characters(Editor& ed, int16_t n, uint8_t c) {
   Window* w = cur(ed);
   const Addr at = cursor_addr(w);
   const Addr end = buffer_end(w->w_buffer);
-  if (ed.edit.insert_mode || at >= end) {
+  if (ed.store.insert_mode || at >= end) {
     // The insert leaves the cursor after the new bytes, in a pattern too: a
     // further step there would put the next character one byte too far.
     return line_insert(ed, static_cast<uint16_t>(n), c);
@@ -135,13 +135,9 @@ Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
   if (ed.store.current_buffer->b_flags & BF_SIZELOCK) return TRUE;
   // Typed in a pattern, the key is not run a second time on the mask.
   if (ed.store.current_buffer->b_type == BT_PATTERN) ed.pattern.pattern_switched = 1;
-  ed.edit.insert_mode = !ed.edit.insert_mode;
+  ed.store.insert_mode = !ed.store.insert_mode;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) w->w_flags |= WF_MODE;
   return TRUE;
-}
-
-void insert_mode_off(Editor& ed) {
-  if (ed.edit.insert_mode) (void)insert_toggle(ed, 0, 1, KEY_NONE);  // always succeeds
 }
 
 // Inserts the next key's byte n times, whatever the mode. The key comes from

@@ -12,8 +12,6 @@ struct Editor;
 
 Result ins_self(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result insert_toggle(Editor& ed, int16_t f, int16_t n, KeyCode key);
-// Leaves insert mode, as insert-toggle does, when it is on.
-void insert_mode_off(Editor& ed);
 Result insert_literally(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result insert_unit(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result delete_forw_char(Editor& ed, int16_t f, int16_t n, KeyCode key);

@@ -3,7 +3,6 @@
 // an old one found by file name or a new one named after the file.
 #include "files/file_visit.h"
 
-#include "display/display_cmds.h"
 #include "editor.h"
 #include "files/file_io.h"
 #include "files/file_range.h"
@@ -18,26 +17,19 @@ namespace {
 
 constexpr int BUFFER_NAME_FIELD = 13;  // a typed buffer name holds 12 characters
 
-// Takes the current window off its buffer. A window leaving the list buffer
-// in its text format goes back to hexadecimal bytes first, so that no file
-// is shown as text rows.
+// Takes the current window off its buffer. A buffer no window shows any more
+// is an ordinary one again (the list buffer no longer holds its listing),
+// except the save buffer.
 void leave_buffer(Editor& ed, Window* w) {
-  if (ed.store.current_buffer == ed.store.list_buffer && w->w_format->r_type == RT_TEXT) {
-    (void)display_bytes(ed, 0, 1, KEY_NONE);  // the display commands always succeed
-    (void)display_hex(ed, 0, 1, KEY_NONE);
-  }
   Buffer* old = w->w_buffer;
-  if (window_leave_buffer(w) && old != ed.store.save_buffer) old->b_type = BT_FILE;
+  if (buffer_leave(ed, w) && old != ed.store.save_buffer) old->b_type = BT_FILE;
 }
 
 // Puts the window on the buffer with the cursor and mark the buffer kept, or
 // those of the first other window that shows it. The top is the cursor's
 // chunk; the screen update aligns and frames it.
 void enter_buffer(Editor& ed, Window* w, Buffer* b) {
-  window_take_position(ed, w, b, true);
-  ed.store.current_buffer = b;
-  w->w_buffer = b;
-  ++b->b_windows;
+  buffer_enter(ed, w, b, true);
   w->w_topline = w->w_curline;
   w->w_topoff = 0;
   w->w_flags |= WF_MODE | WF_HARD;
@@ -86,7 +78,7 @@ Result visitopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
   const std::string& name = f.name;
   std::string bname = namefromfile(name);
   while (buffer_find(ed, bname, false) != nullptr) {
-    if (ed.cmd.startup_reading) {
+    if (ed.files.startup_reading) {
       bname = numbered_name(ed.files.name_counter++);
       break;
     }

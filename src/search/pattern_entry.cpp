@@ -53,9 +53,7 @@ struct KeyPair {
 // another command (bind-to-key) runs that command on both records, so they
 // keep one length and one cursor.
 KeyPair typed_pair(const Editor& ed, KeyCode key, KeyPair pair) {
-  const auto& map = ed.keys.key_map;
-  if (pair.pattern >= KEY_MAP_SIZE || pair.mask >= KEY_MAP_SIZE || map[pair.pattern] != map[pair.mask])
-    return {key, key};
+  if (!ed.hooks.same_command(ed, pair.pattern, pair.mask)) return {key, key};
   return pair;
 }
 
@@ -145,15 +143,15 @@ class EntryScope {
       : ed_(ed),
         window_(ed.store.current_window),
         buffer_(ed.store.current_buffer),
-        last_flag_(ed.cmd.last_flag),
-        this_flag_(ed.cmd.this_flag) {}
+        last_flag_(ed.store.last_flag),
+        this_flag_(ed.store.this_flag) {}
   ~EntryScope() {
     ed_.store.current_window = window_;
     ed_.store.current_buffer = buffer_;
     // The search is no kill of its own: the command after it sees the kill
     // flag of the command before it, whatever the pattern's keys did.
-    ed_.cmd.last_flag = last_flag_;
-    ed_.cmd.this_flag = static_cast<uint16_t>(this_flag_ | (last_flag_ & TF_KILL));
+    ed_.store.last_flag = last_flag_;
+    ed_.store.this_flag = static_cast<uint16_t>(this_flag_ | (last_flag_ & TF_KILL));
     PatternState& ps = ed_.pattern;
     for (Line* record : {ps.search_pattern, ps.search_mask, ps.replace_pattern, ps.replace_mask})
       record->l_next = record->l_prev = nullptr;

@@ -99,8 +99,8 @@ void finish(Editor& ed, Query& q, bool move_back) {
     echo_message(ed, radix_message("%s replacements done", w->w_format->r_longfmt, q.count).c_str());
   }
   // The change counter stops at its top instead of wrapping negative.
-  const int32_t total = int32_t{ed.cmd.mod_count} + static_cast<int32_t>(std::min<Addr>(q.count, INT16_MAX));
-  ed.cmd.mod_count = static_cast<int16_t>(std::min<int32_t>(total, INT16_MAX));
+  const int32_t total = int32_t{ed.store.mod_count} + static_cast<int32_t>(std::min<Addr>(q.count, INT16_MAX));
+  ed.store.mod_count = static_cast<int16_t>(std::min<int32_t>(total, INT16_MAX));
 }
 
 // The query loop. TRUE when it ran to its end; FALSE when a replacement was

@@ -75,6 +75,32 @@ bool shows_text(const Window* w) {
   return w->w_format != nullptr && w->w_format->r_type == RT_TEXT;
 }
 
+// Gives a window that is about to show target its cursor, unit position and
+// mark: those of the first other window on it, else the buffer's saved ones
+// (with unit position 0 unless keep_unitpos). Called before the window is
+// counted in target's b_windows.
+void window_take_position(Editor& ed, Window* w, const Buffer* target, bool keep_unitpos) {
+  const Window* other = nullptr;
+  if (target->b_windows != 0) {
+    for (const Window* o = ed.store.window_list; o != nullptr && other == nullptr; o = o->w_next) {
+      if (o != w && o->w_buffer == target) other = o;
+    }
+  }
+  if (other != nullptr) {
+    w->w_curline = other->w_curline;
+    w->w_curoff = other->w_curoff;
+    w->w_unitpos = other->w_unitpos;
+    w->w_markline = other->w_markline;
+    w->w_markoff = other->w_markoff;
+  } else {
+    w->w_curline = target->b_curline;
+    w->w_curoff = target->b_curoff;
+    w->w_unitpos = keep_unitpos ? static_cast<int8_t>(target->b_unitpos) : int8_t{0};
+    w->w_markline = target->b_markline;
+    w->w_markoff = target->b_markoff;
+  }
+}
+
 }  // namespace
 
 // The first buffer in list order (the newest) named exactly name; with create,
@@ -141,25 +167,29 @@ Result use_buffer(Editor& ed, const std::string& name) {
   Buffer* target = name == LIST_BUFFER_NAME ? st.list_buffer : buffer_find(ed, name, true);
   if (target == nullptr) return FALSE;
 
-  if (st.current_buffer == st.list_buffer && shows_text(w)) {
-    run_display(ed, ed.hooks.display_bytes);
-    run_display(ed, ed.hooks.display_hex);
-  }
-
-  if (w->w_buffer != nullptr) window_leave_buffer(w);
-
-  st.current_buffer = target;
-  w->w_buffer = target;
+  (void)buffer_leave(ed, w);
+  buffer_enter(ed, w, target, false);
   w->w_topline = target->b_header;
   w->w_topoff = 0;
   w->w_flags |= WF_FRAMED | WF_HARD | WF_MODE;
-
-  window_take_position(ed, w, target, false);
-  ++target->b_windows;
-
   reframe(w);
   if (shows_text(w)) run_display(ed, ed.hooks.display_hex);
   return TRUE;
+}
+
+bool buffer_leave(Editor& ed, Window* w) {
+  if (ed.store.current_buffer == ed.store.list_buffer && shows_text(w)) {
+    run_display(ed, ed.hooks.display_bytes);
+    run_display(ed, ed.hooks.display_hex);
+  }
+  return w->w_buffer != nullptr && window_leave_buffer(w);
+}
+
+void buffer_enter(Editor& ed, Window* w, Buffer* b, bool keep_unitpos) {
+  window_take_position(ed, w, b, keep_unitpos);
+  ed.store.current_buffer = b;
+  w->w_buffer = b;
+  ++b->b_windows;
 }
 
 bool window_leave_buffer(Window* w) {
@@ -171,28 +201,6 @@ bool window_leave_buffer(Window* w) {
   b->b_markline = w->w_markline;
   b->b_markoff = w->w_markoff;
   return true;
-}
-
-void window_take_position(Editor& ed, Window* w, const Buffer* target, bool keep_unitpos) {
-  const Window* other = nullptr;
-  if (target->b_windows != 0) {
-    for (const Window* o = ed.store.window_list; o != nullptr && other == nullptr; o = o->w_next) {
-      if (o != w && o->w_buffer == target) other = o;
-    }
-  }
-  if (other != nullptr) {
-    w->w_curline = other->w_curline;
-    w->w_curoff = other->w_curoff;
-    w->w_unitpos = other->w_unitpos;
-    w->w_markline = other->w_markline;
-    w->w_markoff = other->w_markoff;
-  } else {
-    w->w_curline = target->b_curline;
-    w->w_curoff = target->b_curoff;
-    w->w_unitpos = keep_unitpos ? static_cast<int8_t>(target->b_unitpos) : int8_t{0};
-    w->w_markline = target->b_markline;
-    w->w_markoff = target->b_markoff;
-  }
 }
 
 Result any_changed(Editor& ed) {

@@ -20,12 +20,16 @@ Result list_addrow(Editor& ed, const std::string& text);
 void save_init(Editor& ed);
 std::string numbered_name(int n);
 
-// Gives a window that is about to show `target` its cursor, unit position and
-// mark: those of the first other window on it, else the buffer's saved ones
-// (with unit position 0 unless keep_unitpos). Call before counting the window
-// in target's b_windows.
-void window_take_position(Editor& ed, Window* w, const Buffer* target, bool keep_unitpos);
-// The window stops showing its buffer (w_buffer is left as it was). When it
+// The current window w leaves its buffer. A window leaving the list buffer
+// in its text format goes back to hexadecimal bytes first (through the
+// display's commands), so that no other buffer is shown as text rows. True
+// when no window shows the buffer any more (it keeps w's cursor and mark).
+bool buffer_leave(Editor& ed, Window* w);
+// w shows b from now on, as the current buffer: its cursor, unit position
+// and mark are those of the first other window on b, else those b kept
+// (with unit position 0 unless keep_unitpos). The caller places the top.
+void buffer_enter(Editor& ed, Window* w, Buffer* b, bool keep_unitpos);
+// Any window stops showing its buffer (w_buffer is left as it was). When it
 // was the last window on it, the buffer keeps the window's cursor, digit
 // position and mark for its next visit, and the result is true.
 bool window_leave_buffer(Window* w);

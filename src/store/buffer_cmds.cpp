@@ -150,7 +150,10 @@ Result buffer_size_lock(Editor& ed, int16_t, int16_t, KeyCode) {
     echo_message(ed, "Current buffer size may be changed");
     return TRUE;
   }
-  ed.hooks.insert_mode_off(ed);
+  if (ed.store.insert_mode) {
+    ed.store.insert_mode = false;  // every mode line shows the mode
+    for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) w->w_flags |= WF_MODE;
+  }
   b->b_flags |= BF_SIZELOCK;
   echo_message(ed, "Current buffer size is locked");
   return TRUE;

@@ -89,9 +89,9 @@ void kill_start(Editor& ed) {
   if (b != nullptr && b->b_type == BT_PATTERN) return;
   // Changes typed into the save buffer are kept if the user says so; the kill
   // then adds to them.
-  if ((ed.cmd.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr)
+  if ((ed.store.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr)
     (void)buffer_clear(ed, ed.store.save_buffer);
-  ed.cmd.this_flag |= TF_KILL;
+  ed.store.this_flag |= TF_KILL;
 }
 
 // Moves the region into the save buffer. The result is line_delete's; "ok"
@@ -121,7 +121,7 @@ Result copy_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
   // A region of the save buffer itself would be freed by the clear below:
   // its bytes are taken out first.
   std::vector<uint8_t> copy;
-  const bool own = ed.store.current_buffer == ed.store.save_buffer && (ed.cmd.last_flag & TF_KILL) == 0;
+  const bool own = ed.store.current_buffer == ed.store.save_buffer && (ed.store.last_flag & TF_KILL) == 0;
   if (own && !snapshot(ed, region, copy)) return FALSE;
   kill_start(ed);
   RegionReader reader{region.rg_line, region.rg_offset, own ? &copy : nullptr};

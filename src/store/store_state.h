@@ -91,6 +91,19 @@ struct StoreState {
   // the windows share the rest above the echo line.
   int16_t rows_below_windows = 0;
 
+  // Typed data is inserted, else it overwrites; a size-locked buffer is
+  // edited by overwriting, so locking one turns insert mode off.
+  bool insert_mode = true;
+  // Flags a command leaves for the next (this_flag becomes last_flag):
+  // TF_KILL makes consecutive kills join in the save buffer.
+  uint16_t last_flag = 0;
+  uint16_t this_flag = 0;
+  // Changing commands since the last save-all-buffers, and the count at
+  // which auto-save (when on) saves every changed buffer.
+  int16_t mod_count = 0;
+  int16_t mod_limit = 500;
+  int16_t auto_save_on = 0;
+
   uint16_t read_chunk_size = 4096;   // capacity of chunks made by file reads
   uint16_t insert_slack = 4096;      // spare capacity of chunks made by insert splits
   // Capacity of the chunks that a whole-file read makes over the file's

@@ -4,7 +4,6 @@
 // with its progress, renaming, the size lock, and the list's G/K/S selection.
 #include "store/buffer_cmds.h"
 
-#include "edit/edit_state.h"
 #include "store/buffer_list.h"
 #include "store_commands_fixture.h"
 #include "unit/files/temp_dir.h"
@@ -275,15 +274,15 @@ TEST_F(BufferCommands, YankBufferStopsOnCtlGAndOnFailure) {
 }
 
 TEST_F(BufferCommands, SizeLockTurnsInsertModeOff) {
-  ASSERT_TRUE(s.ed.edit.insert_mode);
+  ASSERT_TRUE(s.ed.store.insert_mode);
   s.keys("Ctl-X,Ctl-L").run();
   EXPECT_EQ(s.echo(), "Current buffer size is locked");
-  EXPECT_FALSE(s.ed.edit.insert_mode);
+  EXPECT_FALSE(s.ed.store.insert_mode);
   EXPECT_NE(cur()->b_flags & BF_SIZELOCK, 0);
   s.keys("Ctl-X,Ctl-L").run();
   EXPECT_EQ(s.echo(), "Current buffer size may be changed");
   EXPECT_EQ(cur()->b_flags & BF_SIZELOCK, 0);
-  EXPECT_FALSE(s.ed.edit.insert_mode);
+  EXPECT_FALSE(s.ed.store.insert_mode);
 }
 
 // The mode line follows the lock both ways at once, also when locking finds

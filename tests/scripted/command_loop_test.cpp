@@ -77,7 +77,7 @@ TEST(CommandLoop, UnboundKeyBeepsAndNamesTheKey) {
   s.bytes("\x1b[A").run();
   EXPECT_EQ(s.echo(), "ERROR: bad key = FN,A, 741");
   EXPECT_NE(s.machine.output().find('\a'), std::string::npos);
-  EXPECT_EQ(s.ed.cmd.last_flag, 0);
+  EXPECT_EQ(s.ed.store.last_flag, 0);
 }
 
 TEST(CommandLoop, AMessageStaysUntilTheNextKeyWhichStillRuns) {
@@ -95,12 +95,12 @@ TEST(Execute, RefusalsOfReadOnlySizeLockedAndPatternEntry) {
   ScriptedEditor s;
   add_probe(s.ed, CF_CHANGE | CF_RESIZE);
   s.ed.store.current_buffer->b_flags |= BF_READONLY;
-  s.ed.cmd.last_flag = TF_KILL;
+  s.ed.store.last_flag = TF_KILL;
   s.keys("Ctl-X,Ctl-Q").run();
   EXPECT_EQ(probe.count, 0);
   EXPECT_EQ(s.echo(), "ERROR: Buffer can not be modified");
-  EXPECT_EQ(s.ed.cmd.last_flag, TF_KILL);  // a refusal keeps the previous flags
-  EXPECT_EQ(s.ed.cmd.mod_count, 0);
+  EXPECT_EQ(s.ed.store.last_flag, TF_KILL);  // a refusal keeps the previous flags
+  EXPECT_EQ(s.ed.store.mod_count, 0);
 
   s.ed.store.current_buffer->b_flags = BF_SIZELOCK;
   s.keys("Ctl-X,Ctl-Q").run();
@@ -120,14 +120,14 @@ TEST(Execute, AutoSaveAfterTheThresholdOfChangingCommands) {
   ScriptedEditor s;
   add_probe(s.ed, CF_CHANGE);
   s.keys("Esc,A").type("3\r").run();
-  EXPECT_EQ(s.ed.cmd.auto_save_on, 3);
-  EXPECT_EQ(s.ed.cmd.mod_limit, 3);
+  EXPECT_EQ(s.ed.store.auto_save_on, 3);
+  EXPECT_EQ(s.ed.store.mod_limit, 3);
   s.keys("Ctl-X,Ctl-Q Ctl-X,Ctl-Q").run();
-  EXPECT_EQ(s.ed.cmd.mod_count, 2);
+  EXPECT_EQ(s.ed.store.mod_count, 2);
   EXPECT_EQ(s.echo(), "");
   s.machine.clear_output();
   s.keys("Ctl-X,Ctl-Q").run();
-  EXPECT_EQ(s.ed.cmd.mod_count, 0);
+  EXPECT_EQ(s.ed.store.mod_count, 0);
   EXPECT_EQ(s.echo(), "ok");
   EXPECT_NE(s.machine.output().find('\a'), std::string::npos);
   EXPECT_NE(s.machine.output().find("Doing auto buffer flush"), std::string::npos);
@@ -143,8 +143,8 @@ TEST(AutoSave, RepliesThatTurnItOff) {
   for (const Case& c : cases) {
     ScriptedEditor s;
     s.keys("Esc,A").type(c.reply).run();
-    EXPECT_EQ(s.ed.cmd.auto_save_on, c.on) << c.reply;
-    EXPECT_EQ(s.ed.cmd.mod_limit, c.limit) << c.reply;
+    EXPECT_EQ(s.ed.store.auto_save_on, c.on) << c.reply;
+    EXPECT_EQ(s.ed.store.mod_limit, c.limit) << c.reply;
   }
 }
 

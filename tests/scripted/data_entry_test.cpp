@@ -94,7 +94,7 @@ TEST(Typing, EveryModeSizeOrderAndShift) {
     ScriptedEditor s;
     fill(s, c.start);
     use_format(s, c.type, c.size, c.swap, c.shift);
-    s.ed.edit.insert_mode = c.insert;
+    s.ed.store.insert_mode = c.insert;
     place(s, c.at, c.unitpos);
     s.keys(c.keys).run();
     EXPECT_EQ(contents(s), c.want);
@@ -228,7 +228,7 @@ TEST(Yank, CtlGStopsItAndTheInsertedBytesStay) {
 TEST(InsertToggle, FlipsTheModeExceptInASizeLockedBuffer) {
   ScriptedEditor s;
   s.keys("Ctl-X,Ctl-A").run();
-  EXPECT_FALSE(s.ed.edit.insert_mode);
+  EXPECT_FALSE(s.ed.store.insert_mode);
   EXPECT_EQ(s.row(23).substr(0, 7), "ZIMB  O");
   s.ed.store.current_buffer->b_flags |= BF_SIZELOCK;
   s.keys("Ctl-X,Ctl-A").run();
@@ -241,7 +241,7 @@ TEST(InsertToggle, FlipsTheModeExceptInASizeLockedBuffer) {
 TEST(InsertLiterally, InsertsTheNextKeyWhateverTheMode) {
   ScriptedEditor s;
   fill(s, {0x10});
-  s.ed.edit.insert_mode = false;
+  s.ed.store.insert_mode = false;
   s.keys("Ctl-Q Ctl-A Ctl-U 2 Esc,Q Esc").run();
   EXPECT_EQ(contents(s), (Bytes{0x01, 0x1B, 0x1B, 0x10}));
   EXPECT_EQ(cursor(s), 3u);

@@ -100,7 +100,7 @@ TEST_F(LargeAddress, ARangePastFourGiBIsReadShownSearchedAndWrittenBack) {
 
   // Typing over a byte there, then writing the range back into the file:
   // exactly that byte changes, the file keeps its size.
-  if (s.ed.edit.insert_mode) s.keys("Ctl-X,Ctl-A").run();
+  if (s.ed.store.insert_mode) s.keys("Ctl-X,Ctl-A").run();
   s.keys("1 2").run();
   part[0x21] = 0x12;
   EXPECT_EQ(contents(cur()), part);

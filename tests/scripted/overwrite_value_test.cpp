@@ -143,7 +143,7 @@ TEST(OverwriteValue, OneUndoTakesBackTheWholeValue) {
 TEST(OverwriteValue, OverwritesInInsertModeAndAppendsAtTheEnd) {
   ScriptedEditor s;
   fill(s, BEFORE);
-  s.ed.edit.insert_mode = true;
+  s.ed.store.insert_mode = true;
   overwrite(s, "u16be", "0xABCD");
   EXPECT_EQ(contents(s), (Bytes{0xAB, 0xCD, 2, 3, 4, 5, 6, 7}));
   place(s, 8);  // the end position

@@ -238,7 +238,7 @@ TEST(PatternEntry, RowAndPageKeysSwitchBetweenThePairsOfAReplace) {
   // Insert-toggle in a pattern is not run a second time on the mask.
   ScriptedEditor u;
   u.keys("Esc,S 4 1 Ctl-X,Ctl-A Return").run();
-  EXPECT_FALSE(u.ed.edit.insert_mode);
+  EXPECT_FALSE(u.ed.store.insert_mode);
   EXPECT_EQ(search_mask(u), Bytes{0x00});
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/region_dump.h"
+#include "files/region_dump.h"
 #include "edit_fixture.h"
 #include "unit/files/temp_dir.h"
 

@@ -22,23 +22,14 @@ const std::map<std::string, int> LAYER = {{"platform", 0}, {"term", 1},  {"store
 
 // The Editor's fields and the layer that owns each.
 const std::map<std::string, std::string> OWNER = {
-    {"term", "term"},   {"echo", "term"},  {"macro", "term"},   {"store", "store"},
-    {"screen", "display"}, {"edit", "edit"}, {"files", "files"}, {"pattern", "search"},
-    {"keys", "core"},   {"cmd", "core"},
+    {"term", "term"},      {"echo", "term"},   {"macro", "term"},     {"store", "store"},
+    {"screen", "display"}, {"files", "files"}, {"pattern", "search"}, {"keys", "core"},
+    {"cmd", "core"},
 };
 
-// "file: what" pairs that still reach up, each with why it does; each is
-// work left (a hook, or the state moved down), and no new one is added.
-const std::map<std::string, std::string> EXCEPTIONS = {
-    {"display/screen.cpp: ed.edit", "the mode line shows the insert mode"},
-    {"display/screen.cpp: ed.cmd", "the mode line shows auto-save"},
-    {"display/region_dump.cpp: #include \"files/", "the region dump writes its file itself"},
-    {"files/file_visit.cpp: ed.cmd", "a read at start-up reports differently"},
-    {"search/pattern_entry.cpp: ed.keys", "pattern entry looks keys up in the key map"},
-    {"search/pattern_entry.cpp: ed.cmd", "pattern entry keeps the command flags of the command it runs in"},
-    {"search/replace.cpp: ed.cmd", "replace counts its changes towards auto-save"},
-    {"store/region_cmds.cpp: ed.cmd", "consecutive kills join through the command flags"},
-};
+// "file: what" pairs that reach up on purpose, each with why it does; none
+// is needed today, and a new one needs its reason.
+const std::map<std::string, std::string> EXCEPTIONS = {};
 
 std::string read_all(const fs::path& p) {
   std::ifstream in(p);

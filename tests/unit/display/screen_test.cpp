@@ -75,8 +75,8 @@ std::vector<ModeCase> mode_cases() {
        [](ScreenRig& rig) {
          Window* w = hex_window(rig);
          w->w_buffer->b_flags = BF_CHANGED | BF_TRUNCATED | BF_READONLY | BF_SIZELOCK;
-         rig.ed.edit.insert_mode = true;
-         rig.ed.cmd.auto_save_on = 1;
+         rig.ed.store.insert_mode = true;
+         rig.ed.store.auto_save_on = 1;
          return w;
        },
        "ZIMB?*I main         File:              [RO]    CURSOR=00000000, 1   HEX 8   0"},
@@ -84,13 +84,13 @@ std::vector<ModeCase> mode_cases() {
        [](ScreenRig& rig) {
          Window* w = hex_window(rig);
          w->w_buffer->b_flags = BF_SIZELOCK;
-         rig.ed.cmd.auto_save_on = 1;
+         rig.ed.store.auto_save_on = 1;
          return w;
        },
        "ZIMB  O main         File:              [WL][AU]CURSOR=00000000, 1   HEX 8   0"},
       {"auto-save needs a buffer name",
        [](ScreenRig& rig) {
-         rig.ed.cmd.auto_save_on = 1;
+         rig.ed.store.auto_save_on = 1;
          return hex_window(rig, "");
        },
        "ZIMB  O              File:             " + kPlainTail},
@@ -167,7 +167,7 @@ TEST(ModeLine, FieldsForEachKindOfWindow) {
   for (const ModeCase& c : mode_cases()) {
     SCOPED_TRACE(c.what);
     ScreenRig rig;
-    rig.ed.edit.insert_mode = false;
+    rig.ed.store.insert_mode = false;
     Window* w = c.make(rig);
     mode_line(rig.ed, w);
     EXPECT_EQ(rig.virtual_text(10), padded(c.expected));

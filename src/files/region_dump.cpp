@@ -2,7 +2,7 @@
 // region's lower end to the row of its upper end, written to a file as the
 // window shows them, one text line per row ended by CR LF. The rows are walked
 // in a copy of the window, so the window itself never moves.
-#include "display/region_dump.h"
+#include "files/region_dump.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
