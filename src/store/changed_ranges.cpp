@@ -173,23 +173,35 @@ void ChangedRanges::reserve_change() {
   free_.reserve(nodes_.capacity());
 }
 
-void ChangedRanges::insert(Addr at, Addr n) {
-  if (n == 0) return;
-  reserve_change();
-  uint32_t a = NIL, b = NIL;
-  split(root_, at, a, b);
+// Splits the tree into the runs before at (a) and those from at + n on (b);
+// the bytes between are let go.
+void ChangedRanges::cut(Addr at, Addr n, uint32_t& a, uint32_t& b) {
+  uint32_t rest = NIL, gone = NIL;
+  split(root_, at, a, rest);
+  split(rest, n, gone, b);
+  release_tree(gone);
+}
+
+// The tree becomes a, then n changed bytes at address at, then b.
+void ChangedRanges::join_changed(uint32_t a, Addr at, Addr n, uint32_t b) {
   a = pad_to(a, at);
   root_ = join(join(a, make(true, n)), b);
   trim();
 }
 
+void ChangedRanges::insert(Addr at, Addr n) {
+  if (n == 0) return;
+  reserve_change();
+  uint32_t a = NIL, b = NIL;
+  split(root_, at, a, b);
+  join_changed(a, at, n, b);
+}
+
 void ChangedRanges::erase(Addr at, Addr n) {
   if (n == 0 || at >= span(root_)) return;
   reserve_change();
-  uint32_t a = NIL, rest = NIL, gone = NIL, b = NIL;
-  split(root_, at, a, rest);
-  split(rest, n, gone, b);
-  release_tree(gone);
+  uint32_t a = NIL, b = NIL;
+  cut(at, n, a, b);
   root_ = join(a, b);
   trim();
 }
@@ -197,13 +209,9 @@ void ChangedRanges::erase(Addr at, Addr n) {
 void ChangedRanges::mark(Addr at, Addr n) {
   if (n == 0) return;
   reserve_change();
-  uint32_t a = NIL, rest = NIL, gone = NIL, b = NIL;
-  split(root_, at, a, rest);
-  split(rest, n, gone, b);
-  release_tree(gone);
-  a = pad_to(a, at);
-  root_ = join(join(a, make(true, n)), b);
-  trim();
+  uint32_t a = NIL, b = NIL;
+  cut(at, n, a, b);
+  join_changed(a, at, n, b);
 }
 
 void ChangedRanges::clear() {

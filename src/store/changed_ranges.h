@@ -62,6 +62,8 @@ class ChangedRanges {
   const Node* first(uint32_t t) const;
   const Node* last(uint32_t t) const;
   uint32_t pad_to(uint32_t t, Addr at);
+  void cut(Addr at, Addr n, uint32_t& a, uint32_t& b);
+  void join_changed(uint32_t a, Addr at, Addr n, uint32_t b);
   void trim();
   void collect(uint32_t t, Addr base, Addr from, Addr to, std::vector<Range>& out) const;
 

@@ -5,6 +5,7 @@
 #include "store/buffer_cmds.h"
 
 #include "store/buffer_list.h"
+#include "common/sent_messages.h"
 #include "store_commands_fixture.h"
 #include "unit/files/temp_dir.h"
 
@@ -12,22 +13,6 @@ namespace zimb::test {
 namespace {
 
 using BufferCommands = StoreCommands;
-
-// The yank progress messages, counted as the echo line is sent out. The hook
-// is a plain function, so what it sees is left here.
-struct ProgressLog {
-  std::vector<std::string> seen;
-  void (*chain)(Editor& ed) = nullptr;
-};
-ProgressLog progress;
-
-void log_progress(Editor& ed) {
-  const std::string& text = ed.echo.message;  // what the echo line is about to show
-  std::string row(text.begin(), text.end());
-  row.erase(row.find_last_not_of(' ') + 1);
-  if (row.rfind("Insert ", 0) == 0) progress.seen.push_back(row);
-  if (progress.chain != nullptr) progress.chain(ed);
-}
 
 // Buffer names in list order.
 std::vector<std::string> names(const Editor& ed) {
@@ -240,12 +225,9 @@ TEST_F(BufferCommands, YankBufferShowsProgressAtMultiplesOf2048) {
     fill(cur(), c.chunks);
     const std::vector<uint8_t> want = contents(cur());
     command("Ctl-X,B", "dst" + tag).run();
-    progress = {};
-    progress.chain = s.ed.hooks.echo_row_out;
-    s.ed.hooks.echo_row_out = log_progress;
+    const SentMessages sent(s.ed);
     command("Esc,Y", "src" + tag).run();
-    s.ed.hooks.echo_row_out = progress.chain;
-    EXPECT_EQ(progress.seen, c.messages);
+    EXPECT_EQ(sent.starting("Insert "), c.messages);
     EXPECT_EQ(s.echo(), "ok");
     EXPECT_EQ(contents(cur()), want);
     EXPECT_EQ(cursor_addr(win()), want.size());

@@ -6,41 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "common/sent_messages.h"
 #include "edit_fixture.h"
 #include "unit/files/temp_dir.h"
 
 namespace zimb::test {
 namespace {
 
-// The echo rows sent to the terminal, as the hook that sends them sees them.
-struct SentLog {
-  std::vector<std::string> rows;
-  void (*send)(Editor& ed) = nullptr;
-};
-SentLog sent_log;  // where the hook below leaves what it saw
-
-void log_and_send(Editor& ed) {
-  const std::string& text = ed.echo.message;  // what the echo line is about to show
-  sent_log.rows.emplace_back(text.begin(), text.end());
-  sent_log.send(ed);
-}
-
-void start_log(ScriptedEditor& s) {
-  sent_log = {};
-  sent_log.send = s.ed.hooks.echo_row_out;
-  s.ed.hooks.echo_row_out = log_and_send;
-}
-
-// The numbers of the messages sent that start with `prefix`, in order.
-std::vector<std::string> sent(const std::string& prefix) {
-  std::vector<std::string> numbers;
-  for (const std::string& row : sent_log.rows) {
-    if (row.rfind(prefix, 0) != 0) continue;
+// The numbers of the messages sent that start with prefix, in order.
+std::vector<std::string> numbers(const SentMessages& sent, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& row : sent.starting(prefix)) {
     size_t end = prefix.size();
     while (end < row.size() && std::isxdigit(static_cast<unsigned char>(row[end]))) ++end;
-    numbers.push_back(row.substr(prefix.size(), end - prefix.size()));
+    out.push_back(row.substr(prefix.size(), end - prefix.size()));
   }
-  return numbers;
+  return out;
 }
 
 // With a clock that stands still every progress message after the first is
@@ -75,14 +56,13 @@ TEST(Progress, AStoppedClockSendsOnlyTheFirstAndLastMessage) {
       } else if (what == "write") {
         fill(s, counting(100000));
       }
-      start_log(s);
+      const SentMessages sent(s.ed);
       if (stopped) s.machine.set_clock_step(0);
       if (what == "yank") s.keys("Ctl-Y");
       if (what == "read") s.keys("Ctl-X,Ctl-R").type(name).keys("Return");
       if (what == "write") s.keys("Ctl-X,Ctl-W").type(dir.file("out.bin")).keys("Return");
       s.run();
-      s.ed.hooks.echo_row_out = sent_log.send;
-      EXPECT_EQ(sent(c.prefix), stopped ? c.numbers : c.unthrottled) << what << stopped;
+      EXPECT_EQ(numbers(sent, c.prefix), stopped ? c.numbers : c.unthrottled) << what << stopped;
       const std::string held = std::string(c.prefix) + c.unthrottled[1] + (what == "yank" ? "," : " ");
       EXPECT_EQ(s.machine.output().find(held) == std::string::npos, stopped) << what;
       EXPECT_EQ(contents(s), counting(what == "yank" ? 5000 : 100000)) << what;

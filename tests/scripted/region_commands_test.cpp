@@ -3,6 +3,7 @@
 // buffer, the refusals of the command flags and the allocation failures.
 #include <string>
 
+#include "common/sent_messages.h"
 #include "edit_fixture.h"
 #include "store/buffer.h"
 #include "store/line.h"
@@ -26,30 +27,6 @@ Bytes range(size_t from, size_t to) {
   Bytes b;
   for (size_t i = from; i < to; ++i) b.push_back(static_cast<uint8_t>(i));
   return b;
-}
-
-// The progress messages shown, counted as the echo line is sent out.
-struct ProgressLog {
-  int count = 0;
-  std::string last;
-  void (*chain)(Editor& ed) = nullptr;
-};
-ProgressLog progress;  // where the hook below leaves what it saw
-
-void count_progress(Editor& ed) {
-  const std::string& text = ed.echo.message;  // what the echo line is about to show
-  const std::string row(text.begin(), text.end());
-  if (row.rfind("Processing at ", 0) == 0) {
-    ++progress.count;
-    progress.last = row.substr(0, row.find_last_not_of(' ') + 1);
-  }
-  if (progress.chain != nullptr) progress.chain(ed);
-}
-
-void log_progress(ScriptedEditor& s) {
-  progress = {};
-  progress.chain = s.ed.hooks.echo_row_out;
-  s.ed.hooks.echo_row_out = count_progress;
 }
 
 TEST(KillChain, ConsecutiveDeletesCollectFirstFirstAndAMovementRestarts) {
@@ -155,12 +132,13 @@ TEST(CopyRegion, ShowsProgressAtTheCountsOfTheMask) {
     s.ed.store.read_chunk_size = 300;
     fill(s, counting(c.size + 2));
     set_region(s, 2, c.size + 2);
-    log_progress(s);
+    const SentMessages sent(s.ed);
     s.keys("Esc,W").run();
-    EXPECT_EQ(progress.count, c.messages) << c.size;
+    const std::vector<std::string> shown = sent.starting("Processing at ");
+    ASSERT_EQ(shown.size(), static_cast<size_t>(c.messages)) << c.size;
     char expected[64];
     std::snprintf(expected, sizeof expected, "Processing at %X, Hit Ctl-G to quit.", c.size + 2);
-    EXPECT_EQ(progress.last, expected) << c.size;
+    EXPECT_EQ(shown.back(), expected) << c.size;
     EXPECT_EQ(saved(s), range(2, c.size + 2)) << c.size;
     EXPECT_EQ(s.echo(), "ok") << c.size;
   }

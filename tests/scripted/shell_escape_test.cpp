@@ -9,41 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/env_guard.h"
 #include "scripted_editor.h"
 #include "unit/files/temp_dir.h"
 
 namespace zimb::test {
 namespace {
-
-// Sets (or, with nullopt, removes) environment variables for one test and puts
-// back what they were when it ends.
-class EnvGuard {
- public:
-  EnvGuard() {
-    for (const char* name : {"COMSPEC", "SHELL", "PROMPT", "PATH"}) {
-      const char* value = std::getenv(name);
-      saved_.push_back({name, value != nullptr ? std::optional<std::string>(value) : std::nullopt});
-    }
-  }
-  ~EnvGuard() {
-    for (const auto& [name, value] : saved_) set(name.c_str(), value);
-  }
-  static void set(const char* name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-std::optional<std::string> env_now(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-}
 
 void make_program(const std::string& path, mode_t mode) {
   write_file(path, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
@@ -80,10 +51,10 @@ TEST(SpawnShell, ChoosesTheInterpreter) {
 
   for (const ShellChoice& c : cases) {
     SCOPED_TRACE(c.name);
-    EnvGuard guard;
-    EnvGuard::set("COMSPEC", c.comspec);
-    EnvGuard::set("SHELL", c.shell);
-    EnvGuard::set("PATH", "::" + not_runnable + ":" + runnable);
+    EnvGuard guard{"COMSPEC", "SHELL", "PROMPT", "PATH"};
+    EnvGuard::put("COMSPEC", c.comspec);
+    EnvGuard::put("SHELL", c.shell);
+    EnvGuard::put("PATH", "::" + not_runnable + ":" + runnable);
     ScriptedEditor s;
     s.keys("Ctl-X,C").run();
     std::string expected = c.expected;
@@ -100,14 +71,14 @@ TEST(SpawnShell, PromptIsSetForTheChildOnly) {
   const std::vector<std::optional<std::string>> prompts = {"$P$G", long_prompt, std::nullopt};
   for (const auto& prompt : prompts) {
     SCOPED_TRACE(prompt.value_or("(unset)").substr(0, 10));
-    EnvGuard guard;
-    EnvGuard::set("COMSPEC", std::nullopt);
-    EnvGuard::set("PROMPT", prompt);
+    EnvGuard guard{"COMSPEC", "SHELL", "PROMPT", "PATH"};
+    EnvGuard::put("COMSPEC", std::nullopt);
+    EnvGuard::put("PROMPT", prompt);
     ScriptedEditor s;
     s.keys("Ctl-X,C Ctl-X,C").run();
     const std::vector<std::string> child = {"PROMPT=[ZIMB]" + prompt.value_or("")};
     EXPECT_EQ(s.machine.program_environments(), (std::vector<std::vector<std::string>>{child, child}));
-    EXPECT_EQ(env_now("PROMPT"), prompt);
+    EXPECT_EQ(EnvGuard::get("PROMPT"), prompt);
   }
 }
 
@@ -125,9 +96,9 @@ void expect_screen_redrawn(ScriptedEditor& s) {
 }
 
 TEST(SpawnShell, RedrawsTheWholeScreenAfterTheShell) {
-  EnvGuard guard;
-  EnvGuard::set("COMSPEC", std::nullopt);
-  EnvGuard::set("SHELL", "/bin/sh");
+  EnvGuard guard{"COMSPEC", "SHELL", "PROMPT", "PATH"};
+  EnvGuard::put("COMSPEC", std::nullopt);
+  EnvGuard::put("SHELL", "/bin/sh");
   ScriptedEditor s;
   s.run();
   scribble(s.machine);
@@ -142,8 +113,8 @@ TEST(SpawnShell, RedrawsTheWholeScreenAfterTheShell) {
 // named in an error; the screen is redrawn all the same.
 TEST(SpawnShell, AnInterpreterThatCannotRunIsReported) {
   {
-    EnvGuard guard;
-    EnvGuard::set("COMSPEC", "/no/such/command");
+    EnvGuard guard{"COMSPEC", "SHELL", "PROMPT", "PATH"};
+    EnvGuard::put("COMSPEC", "/no/such/command");
     ScriptedEditor s;
     s.machine.set_program_result(-1);
     s.run();
@@ -154,10 +125,10 @@ TEST(SpawnShell, AnInterpreterThatCannotRunIsReported) {
   }
   {
     TempDir dir;
-    EnvGuard guard;
-    EnvGuard::set("COMSPEC", std::nullopt);
-    EnvGuard::set("SHELL", "nosuchshell");
-    EnvGuard::set("PATH", dir.path());
+    EnvGuard guard{"COMSPEC", "SHELL", "PROMPT", "PATH"};
+    EnvGuard::put("COMSPEC", std::nullopt);
+    EnvGuard::put("SHELL", "nosuchshell");
+    EnvGuard::put("PATH", dir.path());
     ScriptedEditor s;
     s.run();
     scribble(s.machine);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sent_messages.h"
 #include "edit_fixture.h"
 #include "store/buffer.h"
 #include "store/line.h"
@@ -278,20 +279,6 @@ TEST(SplitCombine, CtlGStopsAndOtherKeysAreDropped) {
 
 // The progress messages as they are sent: the counter of transferred bytes
 // picks when, the source's cursor address in its window's radix is shown.
-struct ProgressLog {
-  std::vector<std::string> seen;
-  void (*chain)(Editor& ed) = nullptr;
-};
-ProgressLog progress_log;
-
-void log_progress(Editor& ed) {
-  const std::string& text = ed.echo.message;  // what the echo line is about to show
-  std::string row(text.begin(), text.end());
-  row.erase(row.find_last_not_of(' ') + 1);
-  if (row.rfind("Processing at ", 0) == 0) progress_log.seen.push_back(row);
-  if (progress_log.chain != nullptr) progress_log.chain(ed);
-}
-
 std::vector<std::string> messages(std::initializer_list<const char*> numbers) {
   std::vector<std::string> out;
   for (const char* n : numbers) out.push_back(std::string("Processing at ") + n + ", Hit Ctl-G to quit.");
@@ -302,12 +289,9 @@ TEST(SplitCombine, ProgressAtTheCounts0And256And1024And1280) {
   {
     ScriptedEditor s;
     make_windows(s, {{"src", counting(1400), 0x10}, {"a", {}}, {"b", {}}}, 0);
-    progress_log = {};
-    progress_log.chain = s.ed.hooks.echo_row_out;
-    s.ed.hooks.echo_row_out = log_progress;
+    const SentMessages sent(s.ed);
     s.keys("Esc,Ctl-S").run();
-    s.ed.hooks.echo_row_out = progress_log.chain;
-    EXPECT_EQ(progress_log.seen, messages({"10", "110", "410", "510"}));
+    EXPECT_EQ(sent.starting("Processing at "), messages({"10", "110", "410", "510"}));
     EXPECT_EQ(s.echo(), "ok");
   }
   {
@@ -315,13 +299,10 @@ TEST(SplitCombine, ProgressAtTheCounts0And256And1024And1280) {
     make_windows(s, {{"d", {}}, {"a", counting(800)}, {"b", counting(800)}}, 0);
     window_at(s, 1)->w_format = format_for(RT_DECIMAL, RS_BYTE);  // the source a's radix
     window_at(s, 2)->w_format = format_for(RT_OCTAL, RS_BYTE);
-    progress_log = {};
-    progress_log.chain = s.ed.hooks.echo_row_out;
-    s.ed.hooks.echo_row_out = log_progress;
+    const SentMessages sent(s.ed);
     s.keys("Esc,Ctl-F").run();
-    s.ed.hooks.echo_row_out = progress_log.chain;
     // Counts 0, 256, 1024 and 1280 all fall on a's turns, at addresses count / 2.
-    EXPECT_EQ(progress_log.seen, messages({"0", "128", "512", "640"}));
+    EXPECT_EQ(sent.starting("Processing at "), messages({"0", "128", "512", "640"}));
     EXPECT_EQ(s.echo(), "ok");
     EXPECT_EQ(contents(window_at(s, 0)->w_buffer).size(), 1600u);
   }

@@ -45,7 +45,7 @@ std::vector<ExampleLine> active_lines(const std::string& path) {
 }
 
 TEST(ZimbrcExample, LoadsWithEveryLineBindingItsKey) {
-  EnvGuard env;
+  EnvGuard env{"HOME", "PATH"};
   TempDir home;
   // No personal bindings file takes part: HOME and the working directory are
   // empty scratch directories.
