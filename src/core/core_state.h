@@ -1,5 +1,6 @@
 // The command core's share of the editor state: the command table and key map,
-// and how deep executes nest.
+// how deep executes nest, and whether every command is followed by the
+// invariant check.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // with its progress, renaming, the size lock, and the list's G/K/S selection.
 #include "store/buffer_cmds.h"
 
-#include "store/buffer_list.h"
 #include "common/sent_messages.h"
+#include "store/buffer_list.h"
 #include "store_commands_fixture.h"
 #include "unit/files/temp_dir.h"
 
