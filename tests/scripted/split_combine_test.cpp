@@ -339,28 +339,25 @@ TEST(SplitCombine, LongTransfersOverManyChunks) {
 // A destination that cannot grow ends the transfer at once: one pause (one
 // Ctl-G answers it), FALSE, and nothing inserted.
 TEST(SplitCombine, NoMemoryEndsTheTransfer) {
-  {
+  const struct {
+    const char* what;
+    std::vector<Pane> panes;
+    CommandFn command;
+    size_t destination;  // the first window that would have grown
+  } cases[] = {
+      {"split", {{"src", counting(20)}, {"a", {}}, {"b", {}}}, n_way_split, 1},
+      {"combine", {{"d", {}}, {"a", counting(20)}}, n_way_combine, 0},
+  };
+  for (const auto& c : cases) {
     ScriptedEditor s;
-    make_windows(s, {{"src", counting(20)}, {"a", {}}, {"b", {}}}, 0);
+    make_windows(s, c.panes, 0);
     s.ed.store.alloc_budget = 0;
     s.machine.push_bytes("\x07");
-    EXPECT_EQ(n_way_split(s.ed, 0, 1, KEY_NONE), FALSE);
+    EXPECT_EQ(c.command(s.ed, 0, 1, KEY_NONE), FALSE) << c.what;
     s.ed.store.alloc_budget = -1;
-    EXPECT_EQ(s.machine.keys_left(), 0u);
-    EXPECT_EQ(contents(window_at(s, 1)->w_buffer), Bytes{});
-    EXPECT_EQ(s.ed.store.current_window, window_at(s, 1));
-    s.run();
-  }
-  {
-    ScriptedEditor s;
-    make_windows(s, {{"d", {}}, {"a", counting(20)}}, 0);
-    s.ed.store.alloc_budget = 0;
-    s.machine.push_bytes("\x07");
-    EXPECT_EQ(n_way_combine(s.ed, 0, 1, KEY_NONE), FALSE);
-    s.ed.store.alloc_budget = -1;
-    EXPECT_EQ(s.machine.keys_left(), 0u);
-    EXPECT_EQ(contents(window_at(s, 0)->w_buffer), Bytes{});
-    EXPECT_EQ(s.ed.store.current_window, window_at(s, 0));
+    EXPECT_EQ(s.machine.keys_left(), 0u) << c.what;
+    EXPECT_EQ(contents(window_at(s, c.destination)->w_buffer), Bytes{}) << c.what;
+    EXPECT_EQ(s.ed.store.current_window, window_at(s, c.destination)) << c.what;
     s.run();
   }
 }
