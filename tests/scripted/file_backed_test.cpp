@@ -111,7 +111,7 @@ TEST_F(FileBacked, AFileCutShortWhileShownIsNotSavedSilently) {
   s.keys("7 7").run();  // at the end: a byte more
   s.machine.clear_output();
   s.keys("Ctl-X,Ctl-S n Return").run();
-  EXPECT_NE(s.machine.output().find("ERROR: File changed on disk since it was read, save anyway [y/n]? "),
+  EXPECT_NE(s.machine.output().find("File " + name + " changed on disk since it was read"),
             std::string::npos);
   struct stat st {};
   ASSERT_EQ(::stat(name.c_str(), &st), 0);
