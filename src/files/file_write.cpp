@@ -51,10 +51,10 @@ void remember_owner(FileHandle& f, const struct stat& st) {
   f.gid = static_cast<uint32_t>(st.st_gid);
 }
 
-int16_t refuse_because(Editor& ed, FileHandle& f, int error, const std::string& why) {
+int16_t refuse_because(Editor& ed, FileHandle& f, int error, const std::string& message) {
   discardfile(f);
   f.error = error;
-  echo_pause(ed, (std::string(MSG_OPEN_WRITE) + ": " + why).c_str());
+  echo_pause(ed, message.c_str());
   return IO_FAIL;
 }
 
@@ -74,7 +74,7 @@ int open_resolved(const SaveTarget& t, int flags) {
 
 // A failed open_resolved: a swapped name is said as such.
 int16_t refuse_open(Editor& ed, FileHandle& f, int error) {
-  if (error == ESTALE) return refuse_because(ed, f, error, f.name + " changed while it was opened");
+  if (error == ESTALE) return refuse_because(ed, f, error, "ERROR: " + f.name + " changed while it was opened");
   return refuse(ed, f, error);
 }
 
@@ -298,7 +298,7 @@ int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, bool keep_
   f.name = name;
   const SaveTarget t = resolve_target(name);
   if (!t.foreign_link.empty()) {
-    return refuse_because(ed, f, t.refusal, t.foreign_link + " is a link of another user in a shared directory");
+    return refuse_because(ed, f, t.refusal, "ERROR: Not followed, another user's link in a shared directory: " + t.foreign_link);
   }
   if (t.refusal != 0) return refuse(ed, f, t.refusal);
   if (f.confirm_target && !f.confirm_target(t.kind == TargetKind::NEW ? nullptr : &t.st, f.want_backup)) {

@@ -63,7 +63,8 @@ TEST_F(FileBacked, AFileWrittenInPlaceIsReadBeforeItIsOverwritten) {
   ASSERT_EQ(::link(name.c_str(), dir.file("other").c_str()), 0);
   command("Ctl-X,Ctl-V", dir.file("other")).run();
   s.keys("Esc,. Esc,> Ctl-W").run();  // its chunks killed into the save buffer
-  command("Ctl-X,Ctl-V", name).run();
+  command("Ctl-X,B", "second").run();  // (a visit would find the buffer of its other name)
+  command("Ctl-X,Ctl-R", name).run();
   command("Ctl-X,G", "10").run();
   s.keys("5 5").run();
   std::vector<uint8_t> want = data;
