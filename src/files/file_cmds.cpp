@@ -3,9 +3,13 @@
 // File names are taken as typed: POSIX names are case-sensitive.
 #include "files/file_cmds.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "editor.h"
+#include "files/file_io.h"
 #include "files/file_range.h"
 #include "files/on_disk.h"
 #include "files/save_target.h"
@@ -13,6 +17,7 @@
 #include "store/file_chunks.h"
 #include "store/history.h"
 #include "store/line.h"
+#include "store/position.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -201,6 +206,35 @@ Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
   flag_windows(ed, b, WF_MODE | WF_HARD);
   b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
   return TRUE;
+}
+
+// Reads the buffer's file again into it, after a question: what the file
+// holds now (another program's change) replaces the buffer's bytes, its
+// changes and its history, and the file is trusted again. The cursor keeps
+// its address where the file still reaches it. A file that is gone, or can
+// no longer be read, leaves the buffer as it was.
+Result file_revert(Editor& ed, int16_t, int16_t, KeyCode) {
+  Buffer* b = ed.store.current_buffer;
+  if (b->b_fname.empty() || b == ed.store.list_buffer) {
+    echo_message(ed, "ERROR: No file name");
+    return FALSE;
+  }
+  const Result answer = echo_yesno(ed, "Revert the buffer to its file on disk, losing its changes");
+  if (answer != TRUE) return answer;
+  FileHandle f;
+  const int16_t opened = openread(ed, f, b->b_fname);
+  if (opened == IO_FAIL) return FALSE;  // it said why
+  if (opened == IO_END) {
+    echo_message(ed, ("ERROR: Cannot read " + b->b_fname + ": " + std::strerror(ENOENT)).c_str());
+    return FALSE;
+  }
+  Window* w = ed.store.current_window;
+  const Addr at = cursor_addr(w);
+  b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);  // asked already: the read does not ask again
+  const Result read = readopened(ed, f, WHOLE_START, WHOLE_END);
+  movepos(w, static_cast<int64_t>(std::min(at, buffer_end(b))), POS_CURSOR, Move::TO, Fit::GRID);
+  reframe(w);
+  return read;
 }
 
 }  // namespace zimb
