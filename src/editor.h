@@ -42,6 +42,9 @@ struct Hooks {
   // Rebuilds the help listing in the list buffer (help without an argument)
   // before the list buffer is written to a file.
   CommandFn help = nullptr;
+  // The key wait heard from the machine's file watches (their ids): the
+  // files layer tells which buffers' files another program changed.
+  void (*files_changed)(Editor& ed, const std::vector<int>& watches) = nullptr;
   // The buffer list's S(ave) saves the chosen buffer with file-save.
   CommandFn file_save = nullptr;
   // Beeps and names a key that cannot be used (data entry refuses keys).

@@ -10,6 +10,7 @@
 #include "display/display_cmds.h"
 #include "display/screen.h"
 #include "files/file_cmds.h"
+#include "files/on_disk.h"
 #include "store/buffer.h"
 
 namespace zimb {
@@ -27,6 +28,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.display_hex = display_hex;
   hooks.bad_key = bad_key;
   hooks.file_save = file_save;
+  hooks.files_changed = files_changed;
   hooks.same_command = same_command;
   hooks.execute = execute;
   hooks.help = help;

@@ -450,7 +450,9 @@ void mode_line(Editor& ed, const Window* w) {
   std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
   vt_move(ed, row, 0);
   vt_puts(ed, "ZIMB");
-  vt_putc(ed, (b->b_flags & BF_TRUNCATED) ? '?' : ' ');
+  // Another program changed the file since it was read or saved: "!" beside
+  // the "*", in the place of the "?" of a buffer cut short.
+  vt_putc(ed, b->b_disk.changed ? '!' : (b->b_flags & BF_TRUNCATED) ? '?' : ' ');
   vt_putc(ed, (b->b_flags & BF_CHANGED) ? '*' : ' ');
   vt_putc(ed, ed.store.insert_mode ? 'I' : 'O');
   if (b == ed.store.list_buffer) {

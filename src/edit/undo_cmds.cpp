@@ -10,6 +10,7 @@
 #include "editor.h"
 #include "row_format.h"
 #include "store/history.h"
+#include "store/history_files.h"
 #include "store/position.h"
 #include "term/echo.h"
 
@@ -57,10 +58,32 @@ struct Direction {
   CheckFn can;
   CheckFn resizes;
   StepFn step;
+  StepWay way;
 };
 
-const Direction BACK{"Undo", "Nothing to undo", history_can_undo, history_undo_resizes, history_undo};
-const Direction ON{"Redo", "Nothing to redo", history_can_redo, history_redo_resizes, history_redo};
+const Direction BACK{"Undo", "Nothing to undo", history_can_undo, history_undo_resizes, history_undo, StepWay::UNDO};
+const Direction ON{"Redo", "Nothing to redo", history_can_redo, history_redo_resizes, history_redo, StepWay::REDO};
+
+// The name of the file a mapping reads: the buffer's own file when it was
+// read through it, else that of the buffer it was read into.
+std::string file_of(const Editor& ed, const FileMapping* map) {
+  for (const Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    if (b->b_source == map && !b->b_fname.empty()) return b->b_fname;
+  }
+  const std::string& own = ed.store.current_buffer->b_fname;
+  return own.empty() ? "its file" : own;
+}
+
+// True (after the message) when the group would put back bytes of a file
+// that another program changed in place: they are no longer the bytes that
+// were there, so the result would be neither the old state nor the file.
+bool refuse_changed_file(Editor& ed, const Buffer* b, const Direction& d) {
+  const FileMapping* changed = history_changed_file(b, d.way);
+  if (changed == nullptr) return false;
+  echo_message(ed, (std::string(d.verb) + ": bytes from " + file_of(ed, changed) +
+                    " changed on disk; reverting to them would be wrong").c_str());
+  return true;
+}
 
 Result walk(Editor& ed, int16_t n, const Direction& d) {
   Buffer* b = ed.store.current_buffer;
@@ -71,6 +94,10 @@ Result walk(Editor& ed, int16_t n, const Direction& d) {
     if (!d.can(b)) break;
     if ((b->b_flags & BF_SIZELOCK) != 0 && d.resizes(b)) {
       echo_message(ed, "ERROR: Buffer size can not be changed");
+      if (any) show_change(ed, last);
+      return FALSE;
+    }
+    if (refuse_changed_file(ed, b, d)) {
       if (any) show_change(ed, last);
       return FALSE;
     }

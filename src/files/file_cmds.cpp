@@ -3,14 +3,21 @@
 // File names are taken as typed: POSIX names are case-sensitive.
 #include "files/file_cmds.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "editor.h"
+#include "files/file_io.h"
 #include "files/file_range.h"
+#include "files/on_disk.h"
+#include "files/save_target.h"
 #include "files/file_visit.h"
 #include "store/file_chunks.h"
 #include "store/history.h"
 #include "store/line.h"
+#include "store/position.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -75,14 +82,45 @@ Result file_view(Editor& ed, int16_t, int16_t, KeyCode) {
   return visited;
 }
 
-// TRUE when the files the buffer's chunks read are as they were when read,
-// or when the user says to write anyway; another program changed them in
-// place, so the unchanged bytes may no longer be the ones shown.
 namespace {
 
-Result confirm_unchanged_files(Editor& ed, const Buffer* b) {
-  if (mappings_intact(b)) return TRUE;
-  return echo_yesno(ed, "ERROR: File changed on disk since it was read, save anyway");
+// The question before a write over a file another program may have changed.
+// TRUE (yes), FALSE or ABORT.
+Result ask_changed(Editor& ed, const Buffer* b) {
+  return echo_yesno(ed, ("File " + b->b_fname + " changed on disk since it was read; save anyway").c_str());
+}
+
+// Whether st (the resolved target of a write) is the buffer's own file: the
+// file it was read from or last saved to, or whatever its own name holds now.
+bool own_file(const Buffer* b, const std::string& name, const struct stat* st) {
+  if (b->b_fname.empty()) return false;
+  int error = 0;
+  if (follow_links(name, error) == follow_links(b->b_fname, error)) return true;
+  return st != nullptr && b->b_disk.exists && static_cast<uint64_t>(st->st_dev) == b->b_disk.device &&
+         static_cast<uint64_t>(st->st_ino) == b->b_disk.inode;
+}
+
+// Asked once the write's name is resolved (st: what it holds, null for
+// nothing). The buffer's own file is written without a question unless
+// another program changed it since it was read or saved; then what is there
+// is theirs, and it becomes the backup. Another existing file is replaced
+// only after a question. Bytes the buffer reads from a file changed in place
+// are not written without one either. `asked` keeps the last answer.
+bool confirm_target(Editor& ed, const Buffer* b, const std::string& name, const struct stat* st,
+                    bool& backup, Result& asked) {
+  if (own_file(b, name, st)) {
+    if (!disk_untrusted(b, st)) return true;
+    asked = ask_changed(ed, b);
+    if (asked == TRUE && st != nullptr && S_ISREG(st->st_mode)) backup = true;
+    return asked == TRUE;
+  }
+  if (st != nullptr && S_ISREG(st->st_mode)) {
+    asked = echo_yesno(ed, ("File " + name + " exists; overwrite").c_str());
+    if (asked != TRUE) return false;
+  }
+  if (!b->b_disk.changed && mappings_intact(b)) return true;
+  asked = ask_changed(ed, b);
+  return asked == TRUE;
 }
 
 }  // namespace
@@ -98,24 +136,31 @@ Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
   const Result asked = ask_range(ed, "Write file: ", name, start, end, refused);
   if (asked != TRUE) return asked;
   Buffer* b = ed.store.current_buffer;
-  const Result intact = confirm_unchanged_files(ed, b);
-  if (intact != TRUE) return intact;
-  const Result written = writerange(ed, name, start, end);
-  if (start != WHOLE_START || end != WHOLE_END) return written;
+  Result answer = TRUE;
+  WriteHow how;
+  how.confirm_target = [&](const struct stat* st, bool& backup) {
+    return confirm_target(ed, b, name, st, backup, answer);
+  };
+  const Result written = writerange(ed, name, start, end, how);
+  if (start != WHOLE_START || end != WHOLE_END) return answer == ABORT ? ABORT : written;
   if (written == TRUE) {
     set_source(b, nullptr);  // the buffer is this file's contents now
     b->b_fname = name;
     b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
     history_mark_saved(b);
+    disk_note_name(ed, b);
     flag_windows(ed, b, WF_MODE);
   }
   b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
-  return written;
+  return answer == ABORT ? ABORT : written;
 }
 
 // Writes a changed buffer back to its file; the first save after a read
 // keeps the file as it was under its backup name. A save that fails leaves
-// the file as it was, and the next save makes the backup again.
+// the file as it was, and the next save makes the backup again. The name is
+// resolved again and compared with what was read or last saved: a file that
+// another program changed, replaced or removed is written only after a
+// question.
 Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
   if ((b->b_flags & BF_CHANGED) == 0) return TRUE;
@@ -123,17 +168,22 @@ Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
     if (b->b_type != BT_SAVE) echo_message(ed, "ERROR: No file name");
     return FALSE;
   }
-  const Result intact = confirm_unchanged_files(ed, b);
-  if (intact != TRUE) return intact;
-  const Result written =
-      writerange(ed, b->b_fname, WHOLE_START, WHOLE_END, {"Save", (b->b_flags & BF_BACKUP) != 0});
+  Result answer = TRUE;
+  WriteHow how;
+  how.verb = "Save";
+  how.backup = (b->b_flags & BF_BACKUP) != 0;
+  how.confirm_target = [&](const struct stat* st, bool& backup) {
+    return confirm_target(ed, b, b->b_fname, st, backup, answer);
+  };
+  const Result written = writerange(ed, b->b_fname, WHOLE_START, WHOLE_END, how);
   if (written == TRUE) {
     set_source(b, nullptr);  // the buffer is the file's contents now
     b->b_flags &= static_cast<uint8_t>(~(BF_CHANGED | BF_TRUNCATED | BF_BACKUP));
     history_mark_saved(b);
+    disk_note_name(ed, b);
     flag_windows(ed, b, WF_MODE);
   }
-  return written;
+  return answer == ABORT ? ABORT : written;
 }
 
 // Gives the buffer a file name and, with a start address, a base address:
@@ -151,10 +201,40 @@ Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
   b->b_header->l_addr = start;
   renumber(b->b_header);
   b->b_fname = name;
+  disk_note_name(ed, b);  // what the name holds now is what a save replaces
   // Every row's address changes, not only the mode line.
   flag_windows(ed, b, WF_MODE | WF_HARD);
   b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
   return TRUE;
+}
+
+// Reads the buffer's file again into it, after a question: what the file
+// holds now (another program's change) replaces the buffer's bytes, its
+// changes and its history, and the file is trusted again. The cursor keeps
+// its address where the file still reaches it. A file that is gone, or can
+// no longer be read, leaves the buffer as it was.
+Result file_revert(Editor& ed, int16_t, int16_t, KeyCode) {
+  Buffer* b = ed.store.current_buffer;
+  if (b->b_fname.empty() || b == ed.store.list_buffer) {
+    echo_message(ed, "ERROR: No file name");
+    return FALSE;
+  }
+  const Result answer = echo_yesno(ed, "Revert the buffer to its file on disk, losing its changes");
+  if (answer != TRUE) return answer;
+  FileHandle f;
+  const int16_t opened = openread(ed, f, b->b_fname);
+  if (opened == IO_FAIL) return FALSE;  // it said why
+  if (opened == IO_END) {
+    echo_message(ed, ("ERROR: Cannot read " + b->b_fname + ": " + std::strerror(ENOENT)).c_str());
+    return FALSE;
+  }
+  Window* w = ed.store.current_window;
+  const Addr at = cursor_addr(w);
+  b->b_flags &= static_cast<uint8_t>(~BF_CHANGED);  // asked already: the read does not ask again
+  const Result read = readopened(ed, f, WHOLE_START, WHOLE_END);
+  movepos(w, static_cast<int64_t>(std::min(at, buffer_end(b))), POS_CURSOR, Move::TO, Fit::GRID);
+  reframe(w);
+  return read;
 }
 
 }  // namespace zimb

@@ -15,5 +15,7 @@ Result file_view(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result file_write(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result file_save(Editor& ed, int16_t f, int16_t n, KeyCode key);
 Result buffer_set_file_name(Editor& ed, int16_t f, int16_t n, KeyCode key);
+// Reads the buffer's file again, after a question, in place of its bytes.
+Result file_revert(Editor& ed, int16_t f, int16_t n, KeyCode key);
 
 }  // namespace zimb

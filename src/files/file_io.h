@@ -2,6 +2,7 @@
 // for reading or writing, read a chunk, write a block, seek, ask the length,
 // close. A file is held by a FileHandle, so every return path closes it.
 #pragma once
+#include <sys/stat.h>
 #include <sys/uio.h>
 
 #include <cstdint>
@@ -70,6 +71,10 @@ struct FileHandle {
   // backup_failed is asked and true goes on without one.
   bool want_backup = false;
   std::function<bool()> backup_failed;
+  // Asked once the name is resolved, before anything is touched, with what
+  // the name holds now (null: nothing); it may ask for a backup of that
+  // file (want_backup). False stops the write.
+  std::function<bool(const struct stat* st, bool& want_backup)> confirm_target;
   // Asked before a block device (its path) is written in place; false stops.
   std::function<bool(const std::string& path)> confirm_device;
   // Asked before an existing file (device, inode) is opened to be written in

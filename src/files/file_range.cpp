@@ -12,6 +12,7 @@
 
 #include "editor.h"
 #include "files/file_io.h"
+#include "files/on_disk.h"
 #include "platform/file_mapping.h"
 #include "row_format.h"
 #include "store/buffer.h"
@@ -216,6 +217,8 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
   const bool whole = start == WHOLE_START && end == WHOLE_END;
   b->b_fname = whole ? name : std::string();
   b->b_filesize = 0;
+  struct stat read_st {};  // the file read: what a save compares the name with
+  const bool read_known = f.fd >= 0 && ::fstat(f.fd, &read_st) == 0;
 
   Result result = FALSE;
   if (f.fd >= 0) {
@@ -261,6 +264,7 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
       result = io == IO_FAIL ? FALSE : TRUE;
     }
   }
+  disk_note(ed, b, read_known ? &read_st : nullptr);
   reset_windows(ed, b);
   list_refresh(ed);
   return result;
@@ -289,6 +293,7 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, con
   FileHandle f;
   Result answer = TRUE;  // of a question asked on the way
   f.want_backup = how.backup;
+  f.confirm_target = how.confirm_target;
   f.backup_failed = [&]() {
     answer = echo_yesno(ed, "ERROR: Backup error, save anyway");
     return answer == TRUE;

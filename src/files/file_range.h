@@ -2,7 +2,10 @@
 // file-name reply ("name [start [end | +length]]" in the display's radix) and
 // the buffer name made from a file name.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "defs.h"
@@ -35,6 +38,8 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end);
 struct WriteHow {
   const char* verb = "Write";
   bool backup = false;
+  // Asked with what the name holds once it is resolved (FileHandle).
+  std::function<bool(const struct stat* st, bool& want_backup)> confirm_target;
 };
 // Writes the current buffer's first end - start bytes (all of it for the
 // whole-file range) to the file at offset start; a range keeps the rest of an

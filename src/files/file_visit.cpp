@@ -3,6 +3,8 @@
 // an old one found by file name or a new one named after the file.
 #include "files/file_visit.h"
 
+#include <sys/stat.h>
+
 #include "editor.h"
 #include "files/file_io.h"
 #include "files/file_range.h"
@@ -53,9 +55,32 @@ Buffer* file_buffer(Editor& ed, const std::string& name) {
   return nullptr;
 }
 
+namespace {
+
+// The buffer that holds the file name names by another name (a link, a
+// path of its own): the same device and inode as it was read or saved, or null.
+Buffer* file_buffer_by_identity(Editor& ed, const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return nullptr;
+  for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    const OnDisk& d = b->b_disk;
+    if (d.known && d.exists && d.device == static_cast<uint64_t>(st.st_dev) &&
+        d.inode == static_cast<uint64_t>(st.st_ino))
+      return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A file that already has a buffer is shown in it (never read twice: two
+// buffers on one file would each save over the other's edits).
 Result visitrange(Editor& ed, const std::string& name, Addr start, Addr end, bool view) {
   Window* w = ed.store.current_window;
-  if (Buffer* found = file_buffer(ed, name)) {
+  Buffer* found = file_buffer(ed, name);
+  const bool same_name = found != nullptr;
+  if (found == nullptr) found = file_buffer_by_identity(ed, name);
+  if (found != nullptr) {
     if (view) {
       echo_message(ed, "ERROR: Buffer exists");
       return FALSE;
@@ -63,7 +88,9 @@ Result visitrange(Editor& ed, const std::string& name, Addr start, Addr end, boo
     leave_buffer(ed, w);
     enter_buffer(ed, w, found);
     top_above_cursor(w);
-    if (ed.macro.macro_play == MACRO_NONE) echo_message(ed, "ERROR: Old buffer");
+    if (ed.macro.macro_play != MACRO_NONE) return TRUE;
+    const std::string said = same_name ? "ERROR: Old buffer" : "File already visited in buffer " + found->b_bname;
+    echo_message(ed, said.c_str());
     return TRUE;
   }
   FileHandle f;

@@ -51,6 +51,33 @@ void remember_owner(FileHandle& f, const struct stat& st) {
   f.gid = static_cast<uint32_t>(st.st_gid);
 }
 
+int16_t refuse_because(Editor& ed, FileHandle& f, int error, const std::string& message) {
+  discardfile(f);
+  f.error = error;
+  echo_pause(ed, message.c_str());
+  return IO_FAIL;
+}
+
+// Opens the resolved path without following a link at its end, and only
+// when it is still the file that was resolved (same device and inode): a
+// name swapped for another file or a link in the meantime is not written.
+// The descriptor, or -1 with errno set (ESTALE for a swapped name).
+int open_resolved(const SaveTarget& t, int flags) {
+  const int fd = ::open(t.path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_dev == t.st.st_dev && st.st_ino == t.st.st_ino) return fd;
+  ::close(fd);
+  errno = ESTALE;
+  return -1;
+}
+
+// A failed open_resolved: a swapped name is said as such.
+int16_t refuse_open(Editor& ed, FileHandle& f, int error) {
+  if (error == ESTALE) return refuse_because(ed, f, error, "ERROR: " + f.name + " changed while it was opened");
+  return refuse(ed, f, error);
+}
+
 // Asks whether to go on when the backup could not be made; false stops.
 bool backup_or_ask(Editor& ed, FileHandle& f, const std::string& path, bool copy) {
   const std::string backup = backup_name(path);
@@ -69,9 +96,9 @@ int16_t open_stream(Editor& ed, FileHandle& f, const SaveTarget& t) {
   Progress progress(ed);
   bool told = false;
   for (;;) {
-    f.fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    f.fd = open_resolved(t, O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (f.fd >= 0) break;
-    if (errno != ENXIO) return refuse(ed, f, errno);
+    if (errno != ENXIO) return refuse_open(ed, f, errno);
     if (!told) {
       progress.show(("Waiting for a reader of " + f.name + ", Hit Ctl-G to quit.").c_str());
       told = true;
@@ -106,8 +133,8 @@ int16_t open_in_place(Editor& ed, FileHandle& f, const SaveTarget& t, bool keep_
     discardfile(f);
     return IO_FAIL;
   }
-  f.fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (f.fd < 0) return refuse(ed, f, errno);
+  f.fd = open_resolved(t, O_WRONLY);
+  if (f.fd < 0) return refuse_open(ed, f, errno);
   f.existed = true;
   f.cut_at_close = !device && !keep_rest;
   return IO_DONE;
@@ -126,11 +153,11 @@ int16_t open_replacement(Editor& ed, FileHandle& f, const SaveTarget& t, bool ke
   if (!existed) return IO_DONE;
   remember_owner(f, t.st);
   if (!keep_rest) return IO_DONE;
-  const int from = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int from = open_resolved(t, O_RDONLY);
   int error = from < 0 ? errno : copy_range(from, 0, f.fd, 0, static_cast<uint64_t>(t.st.st_size), true);
   if (from >= 0) ::close(from);
   if (error == 0 && ::ftruncate(f.fd, t.st.st_size) != 0) error = errno;
-  if (error != 0) return refuse(ed, f, error);
+  if (error != 0) return refuse_open(ed, f, error);
   f.fresh = false;
   f.end = static_cast<Addr>(t.st.st_size);
   return IO_DONE;
@@ -270,7 +297,15 @@ int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, bool keep_
   f.kind = FileKind::Regular;
   f.name = name;
   const SaveTarget t = resolve_target(name);
+  if (!t.foreign_link.empty()) {
+    return refuse_because(ed, f, t.refusal, "ERROR: Not followed, another user's link in a shared directory: " + t.foreign_link);
+  }
   if (t.refusal != 0) return refuse(ed, f, t.refusal);
+  if (f.confirm_target && !f.confirm_target(t.kind == TargetKind::NEW ? nullptr : &t.st, f.want_backup)) {
+    f.stopped = true;
+    discardfile(f);
+    return IO_FAIL;
+  }
   switch (t.kind) {
     case TargetKind::STREAM:
       return open_stream(ed, f, t);

@@ -37,6 +37,15 @@ bool owner_can_be_kept(const struct stat& st) {
   return st.st_uid == ::geteuid() && in_my_groups(st.st_gid);
 }
 
+// A link another user planted in a directory shared by all (sticky and
+// writable by others) that neither its owner nor this user made.
+bool planted_link(const std::string& link, const struct stat& lst) {
+  struct stat dir {};
+  if (::stat(directory_of(link).c_str(), &dir) != 0) return false;
+  const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return shared && lst.st_uid != dir.st_uid && lst.st_uid != ::geteuid();
+}
+
 }  // namespace
 
 std::string directory_of(const std::string& path) {
@@ -45,12 +54,17 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string follow_links(const std::string& name, int& error) {
+std::string follow_links(const std::string& name, int& error, std::string* foreign) {
   error = 0;
   std::string path = name;
   for (int hops = 0; hops <= MAX_LINKS; ++hops) {
     struct stat lst {};
     if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return path;
+    if (planted_link(path, lst)) {
+      error = EACCES;
+      if (foreign != nullptr) *foreign = path;
+      return path;
+    }
     std::vector<char> to(static_cast<size_t>(lst.st_size > 0 ? lst.st_size : PATH_MAX) + 1);
     const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
     if (n < 0 || static_cast<size_t>(n) >= to.size()) {
@@ -70,7 +84,7 @@ SaveTarget resolve_target(const std::string& name) {
     t.refusal = ENOENT;
     return t;
   }
-  t.path = follow_links(name, t.refusal);
+  t.path = follow_links(name, t.refusal, &t.foreign_link);
   if (t.refusal != 0) return t;
   if (::stat(t.path.c_str(), &t.st) != 0) {
     if (errno != ENOENT) t.refusal = errno;

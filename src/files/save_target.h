@@ -22,14 +22,22 @@ struct SaveTarget {
   struct stat st {};  // of the file, when it exists
   // Why the write is refused before anything is touched (an errno), or 0.
   int refusal = 0;
+  // The link refused by the rule for shared directories (refusal EACCES),
+  // or empty.
+  std::string foreign_link;
   // A regular file that cannot be replaced by a new file with the same
   // owner, group and links: written in place.
   bool in_place = false;
 };
 
 // Follows symbolic links from name (at most 40, as the system does) to the
-// path they end at, which need not exist. ELOOP in `error` when they do not end.
-std::string follow_links(const std::string& name, int& error);
+// path they end at, which need not exist. ELOOP in `error` when they do not
+// end. A link in a sticky directory that everyone may write is followed only
+// when it belongs to the directory's owner or to this user, as the kernel
+// itself rules: another user could have planted it there to turn a write
+// onto a file of theirs into one onto a file of ours. Such a link gives
+// EACCES, and its path in `foreign` when that is not null.
+std::string follow_links(const std::string& name, int& error, std::string* foreign = nullptr);
 SaveTarget resolve_target(const std::string& name);
 // The directory part of a path ("." when there is none).
 std::string directory_of(const std::string& path);

@@ -19,6 +19,7 @@
 
 #include "platform/emulated_hardware.h"
 #include "platform/emulated_screen.h"
+#include "platform/file_watch.h"
 #include "platform/host_terminal.h"
 #include "platform/key_translation.h"
 #include "platform/screen_mirror.h"
@@ -38,7 +39,7 @@ struct HostMachine::Impl {
   explicit Impl(ConsoleKind k) : kind(k), style(key_style(k)), hardware(k) {}
 
   bool emulated() const { return kind != ConsoleKind::Ansi; }
-  void take_input(int timeout_ms);
+  void take_input(int timeout_ms, int wake_fd = -1);
   void translate_input();
   [[noreturn]] void end_of_input();
   void follow_size();
@@ -58,6 +59,7 @@ struct HostMachine::Impl {
   bool resize_pending = false;  // the terminal changed size; not yet redrawn
   bool too_small = false;       // below 80x25: only the notice is shown
   bool size_due = false;        // the screen is to take the terminal's new size
+  FileWatch watch;              // the visited files, for another program's changes
 };
 
 // The console's screen for a terminal of the given size: the terminal's
@@ -87,8 +89,8 @@ void HostMachine::Impl::end_of_input() {
 }
 
 // A termination signal that arrived meanwhile ends the program the same way.
-void HostMachine::Impl::take_input(int timeout_ms) {
-  if (HostTerminal::read_input(raw, timeout_ms) == HostTerminal::Read::End) end_of_input();
+void HostMachine::Impl::take_input(int timeout_ms, int wake_fd) {
+  if (HostTerminal::read_input(raw, timeout_ms, wake_fd) == HostTerminal::Read::End) end_of_input();
   if (HostTerminal::termination_signal() != 0) end_of_input();
 }
 
@@ -205,6 +207,7 @@ void HostMachine::screen_size(int& rows, int& cols) {
 bool HostMachine::await_input() {
   flush();
   for (;;) {
+    if (impl_->watch.gather()) return false;  // a watched file changed
     if (impl_->size_due && !impl_->too_small && impl_->screen.ansi_idle()) {
       impl_->size_due = false;
       int term_rows = 0, term_cols = 0;
@@ -218,11 +221,15 @@ bool HostMachine::await_input() {
       }
     }
     if (!impl_->keys.empty() && !impl_->too_small) return true;
-    impl_->take_input(-1);
+    impl_->take_input(-1, impl_->watch.fd());
     impl_->translate_input();
     flush();  // a change of size is drawn at once
   }
 }
+
+int HostMachine::watch_file(const std::string& path) { return impl_->watch.add(path); }
+void HostMachine::unwatch_file(int id) { impl_->watch.remove(id); }
+std::vector<int> HostMachine::take_file_changes() { return impl_->watch.take(); }
 
 // Output is sent before the wait; with a key ready (await_input has just
 // sent it) there is nothing to wait for and nothing to send.

@@ -50,6 +50,9 @@ class HostMachine : public Machine {
   // terminal_has_colors); the Wang consoles' screen memory has none.
   bool has_colors() override;
   bool await_input() override;
+  int watch_file(const std::string& path) override;
+  void unwatch_file(int id) override;
+  std::vector<int> take_file_changes() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

@@ -219,8 +219,9 @@ void HostTerminal::write_all(const std::string& bytes) {
   }
 }
 
-HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms) {
-  struct pollfd in {STDIN_FILENO, POLLIN, 0};
+HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms, int wake_fd) {
+  struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+  struct pollfd& in = fds[0];
   // The wait goes in slices, so that a termination signal or a change of size
   // that lands just before poll is entered is still seen within a tenth of a
   // second.
@@ -228,8 +229,9 @@ HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms) {
   for (int waited = 0;;) {
     if (termination != 0 || resized != 0) return Read::Nothing;
     const int slice = timeout_ms >= 0 && timeout_ms - waited < SLICE_MS ? timeout_ms - waited : SLICE_MS;
-    const int ready = poll(&in, 1, slice);
+    const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, slice);
     if (ready < 0) return errno == EINTR ? Read::Nothing : Read::End;
+    if (ready > 0 && in.revents == 0) return Read::Nothing;  // woken by wake_fd
     if (ready > 0) break;
     waited += slice;
     if (timeout_ms >= 0 && waited >= timeout_ms) return Read::Nothing;

@@ -47,7 +47,8 @@ class HostTerminal {
   enum class Read { Data, Nothing, End };
   // Appends what the terminal sent to `into`, waiting up to timeout_ms
   // (-1: until something comes). End: end of input or the terminal hung up.
-  static Read read_input(std::string& into, int timeout_ms);
+  // Nothing, at once, when wake_fd (unless -1) has something to read.
+  static Read read_input(std::string& into, int timeout_ms, int wake_fd = -1);
 
  private:
   bool active_ = false;

@@ -61,8 +61,22 @@ class Machine {
 
   // Host service beside function 07h: waits until a key is ready (true) or
   // the screen changed its size (false, once per change; screen_size then
-  // tells the new size and the screen is blank until the editor redraws).
+  // tells the new size and the screen is blank until the editor redraws),
+  // or a watched file changed (false, with take_file_changes not empty).
   virtual bool await_input() { return true; }
+
+  // Host service: watches the file at path (its bytes and attributes, and
+  // its name in its directory: replaced, moved or removed, or made when it
+  // was not there) for another program's changes. An id, or -1 when the
+  // file cannot be watched.
+  virtual int watch_file(const std::string& path) {
+    (void)path;
+    return -1;
+  }
+  virtual void unwatch_file(int id) { (void)id; }
+  // The watches that saw something since the key wait last said so, each
+  // once; empty when the key wait returned for any other reason.
+  virtual std::vector<int> take_file_changes() { return {}; }
 
   // Host service: a monotonic clock in milliseconds, for throttling progress
   // messages to what the eye can read.

@@ -36,6 +36,15 @@ struct ScriptedMachine::Impl {
     return byte;
   }
   void set_size(int r, int c);
+  struct FileChange {
+    uint64_t after;             // due once this many key bytes were taken
+    std::string path;
+  };
+  std::deque<FileChange> file_changes;
+  std::vector<std::pair<int, std::string>> watches;  // id and path
+  int next_watch = 0;
+  std::vector<int> changed;     // watches told of a change, not yet taken
+  bool file_change_due() const { return !file_changes.empty() && file_changes.front().after <= keys_taken; }
   std::string output;
   std::vector<BiosCall> bios_calls;
   std::vector<PortWrite> port_writes;
@@ -96,9 +105,40 @@ bool ScriptedMachine::await_input() {
     impl_->resize_taken = true;
     return false;
   }
+  if (impl_->file_change_due()) {
+    const std::string path = impl_->file_changes.front().path;
+    impl_->file_changes.pop_front();
+    for (const auto& [id, watched] : impl_->watches) {
+      if (watched == path) impl_->changed.push_back(id);
+    }
+    if (!impl_->changed.empty()) return false;
+  }
   if (impl_->keys.empty()) throw ScriptExhausted();
   return true;
 }
+
+void ScriptedMachine::push_file_change(const std::string& path) {
+  impl_->file_changes.push_back(Impl::FileChange{impl_->keys_pushed, path});
+}
+
+size_t ScriptedMachine::file_changes_left() const { return impl_->file_changes.size(); }
+
+std::vector<std::string> ScriptedMachine::watched_paths() const {
+  std::vector<std::string> paths;
+  for (const auto& [id, path] : impl_->watches) paths.push_back(path);
+  return paths;
+}
+
+int ScriptedMachine::watch_file(const std::string& path) {
+  impl_->watches.emplace_back(impl_->next_watch, path);
+  return impl_->next_watch++;
+}
+
+void ScriptedMachine::unwatch_file(int id) {
+  std::erase_if(impl_->watches, [id](const auto& w) { return w.first == id; });
+}
+
+std::vector<int> ScriptedMachine::take_file_changes() { return std::exchange(impl_->changed, {}); }
 
 void ScriptedMachine::push_terminal_bytes(std::string_view bytes) {
   const KeyStyle style = key_style(impl_->kind);

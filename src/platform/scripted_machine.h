@@ -42,6 +42,14 @@ class ScriptedMachine : public Machine {
   // change of size: its rows, and the cursor as "row,col" last.
   const std::vector<std::vector<std::string>>& screens_after_resize() const;
 
+  // A notice that the file at path changed, which the editor meets after
+  // the keys pushed so far, as the host's watch reports another program's
+  // change between keys. It reaches the watches on that path then.
+  void push_file_change(const std::string& path);
+  size_t file_changes_left() const;
+  // The paths watched now.
+  std::vector<std::string> watched_paths() const;
+
   // Every byte written through DOS function 06h since the last clear.
   const std::string& output() const;
   void clear_output();
@@ -108,6 +116,9 @@ class ScriptedMachine : public Machine {
   void screen_size(int& rows, int& cols) override;
   bool has_colors() override;
   bool await_input() override;
+  int watch_file(const std::string& path) override;
+  void unwatch_file(int id) override;
+  std::vector<int> take_file_changes() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

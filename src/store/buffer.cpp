@@ -8,6 +8,7 @@
 #include <new>
 
 #include "editor.h"
+#include "platform/machine.h"
 #include "row_format.h"
 #include "store/buffer_edit.h"
 #include "store/file_chunks.h"
@@ -274,6 +275,7 @@ void buffer_free(Editor& ed, Buffer* b) {
   if (ed.store.save_buffer == b) ed.store.save_buffer = nullptr;
   if (ed.store.list_buffer == b) ed.store.list_buffer = nullptr;
   if (ed.store.current_buffer == b) ed.store.current_buffer = nullptr;
+  if (b->b_disk.watch >= 0) ed.machine->unwatch_file(b->b_disk.watch);
   buffer_release(b);
 }
 

@@ -41,6 +41,20 @@ struct Line {
   FileMapping* l_map = nullptr;  // the mapping an LK_MAPPED chunk reads
 };
 
+// What the buffer's file was when it was last read or saved, so that a save
+// and the file watch can tell when another program has changed it since.
+struct OnDisk {
+  bool known = false;       // read or saved under this name (else nothing is checked)
+  bool exists = false;      // the name held a file then
+  bool regular = false;     // a regular file: its size and time count too
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtime_ns = 0;
+  int watch = -1;           // the machine's watch on the file, -1 for none
+  bool changed = false;     // seen changed by another program: "!" on the mode line
+};
+
 struct Buffer {
   uint8_t b_type = 0;            // BT_FILE, BT_SAVE, BT_LIST, BT_HELP
   Buffer* b_next = nullptr;      // next in buffer_list
@@ -55,6 +69,7 @@ struct Buffer {
   Addr b_filesize = 0;           // size of the file as last read or written
   std::string b_fname;           // file name, empty for none (kept whole)
   FileMapping* b_source = nullptr;  // the mapping its last whole read made, to see the file change
+  OnDisk b_disk;                 // its file as last read or saved
   std::string b_bname;           // buffer name, at most 13 characters
   History* b_history = nullptr;  // undo history; null until its first change
   ChangedRanges b_changes;       // bytes changed since last read or saved, from the first byte

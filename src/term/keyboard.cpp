@@ -161,7 +161,14 @@ uint8_t tt_getc(Editor& ed) {
     return c;
   }
   break_on(ed);
-  while (!ed.machine->await_input()) screen_size_changed(ed);
+  while (!ed.machine->await_input()) {
+    const std::vector<int> changed = ed.machine->take_file_changes();
+    if (changed.empty()) {
+      screen_size_changed(ed);
+    } else {
+      ed.hooks.files_changed(ed, changed);
+    }
+  }
   uint8_t c = ed.machine->dos_input_no_echo();
   break_off(ed);
   return c;

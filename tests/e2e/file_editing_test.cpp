@@ -237,10 +237,10 @@ TEST_F(ZimbTest, AFileCutShortWhileShownReadsZerosAndTheSaveAsks) {
 
   s.send("41");  // typed over the last byte's place: the buffer is changed
   s.send(kCtlXCtlS);
-  ASSERT_TRUE(s.wait_for_text(kEchoRow, "ERROR: File changed on disk since it was read, save anyway [y/n]? "))
+  ASSERT_TRUE(s.wait_for_text(kEchoRow, "File data.bin changed on disk since it was read; save anyway [y/n]? "))
       << report(s);
   s.send("n\r");
-  ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB *")) << report(s);
+  ASSERT_TRUE(s.wait_for_text(kModeRow, "ZIMB!*")) << report(s);  // changed here, and on disk
   EXPECT_EQ(read_file(dir_ / "data.bin"), "");
   EXPECT_EQ(s.stderr_text(), "");
 }

@@ -63,7 +63,8 @@ TEST_F(FileBacked, AFileWrittenInPlaceIsReadBeforeItIsOverwritten) {
   ASSERT_EQ(::link(name.c_str(), dir.file("other").c_str()), 0);
   command("Ctl-X,Ctl-V", dir.file("other")).run();
   s.keys("Esc,. Esc,> Ctl-W").run();  // its chunks killed into the save buffer
-  command("Ctl-X,Ctl-V", name).run();
+  command("Ctl-X,B", "second").run();  // (a visit would find the buffer of its other name)
+  command("Ctl-X,Ctl-R", name).run();
   command("Ctl-X,G", "10").run();
   s.keys("5 5").run();
   std::vector<uint8_t> want = data;
@@ -111,7 +112,7 @@ TEST_F(FileBacked, AFileCutShortWhileShownIsNotSavedSilently) {
   s.keys("7 7").run();  // at the end: a byte more
   s.machine.clear_output();
   s.keys("Ctl-X,Ctl-S n Return").run();
-  EXPECT_NE(s.machine.output().find("ERROR: File changed on disk since it was read, save anyway [y/n]? "),
+  EXPECT_NE(s.machine.output().find("File " + name + " changed on disk since it was read"),
             std::string::npos);
   struct stat st {};
   ASSERT_EQ(::stat(name.c_str(), &st), 0);

@@ -104,7 +104,7 @@ TEST_F(LargeAddress, ARangePastFourGiBIsReadShownSearchedAndWrittenBack) {
   s.keys("1 2").run();
   part[0x21] = 0x12;
   EXPECT_EQ(contents(cur()), part);
-  command("Ctl-X,Ctl-W", name + " 140000000 +40").run();
+  command("Ctl-X,Ctl-W", name + " 140000000 +40").keys("y Return").run();  // into the existing file
   EXPECT_EQ(s.echo(), "Wrote 40 bytes, Hit Ctl-G to quit.");
   EXPECT_EQ(file_size(name), kFileSize);
   EXPECT_EQ(file_bytes(name, kStart, kLength), part);

@@ -3,6 +3,7 @@
 // operation are sent; and a key typed during one is dropped whole, so none of
 // its bytes is taken as typed data afterwards.
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,10 @@ TEST(Progress, AStoppedClockSendsOnlyTheFirstAndLastMessage) {
       if (stopped) s.machine.set_clock_step(0);
       if (what == "yank") s.keys("Ctl-Y");
       if (what == "read") s.keys("Ctl-X,Ctl-R").type(name).keys("Return");
-      if (what == "write") s.keys("Ctl-X,Ctl-W").type(dir.file("out.bin")).keys("Return");
+      if (what == "write") {
+        std::filesystem::remove(dir.file("out.bin"));  // a new file each time: no question on the way
+        s.keys("Ctl-X,Ctl-W").type(dir.file("out.bin")).keys("Return");
+      }
       s.run();
       EXPECT_EQ(numbers(sent, c.prefix), stopped ? c.numbers : c.unthrottled) << what << stopped;
       const std::string held = std::string(c.prefix) + c.unthrottled[1] + (what == "yank" ? "," : " ");

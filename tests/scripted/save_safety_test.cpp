@@ -143,7 +143,7 @@ TEST_F(SaveSafety, ARangeWriteKeepsTheRestOfTheFile) {
   } cases[] = {{" 100 +10", 0x100, 5000}, {" 1380 +10", 0x1380, 0x1390}};
   auto expected = whole;
   for (const auto& c : cases) {
-    command("Ctl-X,Ctl-W", image + c.range).run();
+    command("Ctl-X,Ctl-W", image + c.range).keys("y Return").run();  // File ... exists; overwrite
     expected.resize(c.size);
     std::fill(expected.begin() + static_cast<long>(c.at), expected.begin() + static_cast<long>(c.at + 16), 0xAA);
     EXPECT_EQ(read_file(image), expected) << c.range;

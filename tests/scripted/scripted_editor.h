@@ -129,13 +129,13 @@ class ScriptedEditor {
   // updates the screen.
   ScriptedEditor& run() {
     try {
-      while (!exited && (keys_waiting() || machine.resizes_left() > 0)) {
+      while (!exited && (keys_waiting() || machine.resizes_left() > 0 || machine.file_changes_left() > 0)) {
         if (keys_waiting()) {
           command_loop_step(ed);
           continue;
         }
         try {
-          command_loop_step(ed);  // takes the change of size, then finds no key
+          command_loop_step(ed);  // takes the change of size or file, then finds no key
         } catch (const ScriptExhausted&) {
         }
       }
