@@ -97,6 +97,7 @@ TEST_F(EmergencyAway, ADirectoryThatTakesNothingSendsTheSaveToTheStateDirectory)
 // does. A save already there under that name is kept, and this one gets
 // the next.
 TEST_F(EmergencyAway, WithoutAStateDirectoryTheSaveGoesToVarTmp) {
+  if (!fs::is_directory("/var/tmp")) GTEST_SKIP() << "no /var/tmp here";
   write_file(dir_ / "t.bin", "ABCDEFGH");
   ASSERT_EQ(::chown((dir_ / "t.bin").c_str(), kNobody, kNobody), 0);
   const fs::path older = fs::path("/var/tmp") / name_away(dir_ / "t.bin");
