@@ -10,12 +10,12 @@
 #include <string>
 #include <utility>
 
+#include "caret_text.h"
 #include "display/row_colors.h"
 #include "display/row_fit.h"
 #include "display/row_text.h"
 #include "display/values_pane.h"
 #include "display/window_pair.h"
-#include "caret_text.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "row_format.h"
