@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "caret_text.h"
 #include "core/command_loop.h"
 #include "core/program_args.h"
 #include "editor.h"
@@ -26,6 +27,13 @@ int print_to_stdout(const std::string& text) {
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
   std::fputs("zimb: cannot write to standard output\n", stderr);
   return 1;
+}
+
+// One line on standard error. Names in it (a file's, a buffer's) may hold
+// control bytes: they show as caret pairs, so no name sends a sequence to
+// the terminal.
+void print_error_line(const std::string& line) {
+  std::fprintf(stderr, "zimb: %s\n", zimb::caret_text(line).c_str());
 }
 
 }  // namespace
@@ -57,7 +65,7 @@ int main(int argc, char** argv) {
   zimb::HostMachine host(*kind);
   const std::string why = host.start();
   if (!why.empty()) {
-    std::fprintf(stderr, "zimb: %s\n", why.c_str());
+    print_error_line(why);
     return 1;
   }
   const std::vector<std::string>& files = args.files;
@@ -84,8 +92,8 @@ int main(int argc, char** argv) {
     reports = ed.echo.reports;
   }
   host.stop();
-  for (const std::string& report : reports) std::fprintf(stderr, "zimb: %s\n", report.c_str());
-  for (const std::string& line : saved) std::fprintf(stderr, "zimb: %s\n", line.c_str());
+  for (const std::string& report : reports) print_error_line(report);
+  for (const std::string& line : saved) print_error_line(line);
   if (end_signal != 0) {
     std::signal(end_signal, SIG_DFL);
     std::raise(end_signal);

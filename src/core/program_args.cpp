@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "caret_text.h"
+
 #ifndef ZIMB_VERSION
 #error "ZIMB_VERSION must be defined by the build"
 #endif
@@ -110,17 +112,7 @@ std::string usage_text() {
 }
 
 std::string bad_option_text(const std::string& option) {
-  std::string shown;
-  for (char c : option) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += '^';
-      shown += static_cast<char>(byte ^ 0x40);
-    } else {
-      shown += c;
-    }
-  }
-  return std::string(PROGRAM_NAME) + ": unknown option '" + shown + "' (zimb --help lists the options)\n";
+  return std::string(PROGRAM_NAME) + ": unknown option '" + caret_text(option) + "' (zimb --help lists the options)\n";
 }
 
 const std::vector<NewcomerKey>& newcomer_keys() { return NEWCOMER_KEYS; }

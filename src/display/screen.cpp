@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "caret_text.h"
 #include "display/row_colors.h"
 #include "display/row_fit.h"
 #include "display/row_text.h"
@@ -45,8 +46,6 @@ VideoRow* virtual_row(Editor& ed, int row) {
   if (row < 0 || row >= screen_rows(ed)) return nullptr;
   return &ed.screen.virtual_screen[static_cast<size_t>(row)];
 }
-
-bool is_control(uint8_t c) { return c < 0x20 || c == 0x7F; }
 
 void make_blank(VideoRow& r, int cols) {
   r.v_flags = 0;
@@ -301,7 +300,7 @@ void vt_putc(Editor& ed, uint8_t c) {
     v->v_text[static_cast<size_t>(cols - 1)] = '$';
   } else if (is_control(c)) {
     vt_putc(ed, '^');
-    vt_putc(ed, static_cast<uint8_t>(c ^ 0x40));
+    vt_putc(ed, caret_partner(c));
   } else if (ed.screen.vt_col >= 0) {
     v->v_text[static_cast<size_t>(ed.screen.vt_col)] = static_cast<char>(c);
     ++ed.screen.vt_col;

@@ -17,11 +17,7 @@ namespace {
 // A temporary link to the file beside the backup, then renamed over it.
 int link_backup(const std::string& file, const std::string& backup) {
   std::string temp;
-  const int fd = create_beside(backup, temp, 0600);
-  if (fd < 0) return errno;
-  ::close(fd);
-  ::unlink(temp.c_str());  // only the name was wanted: link() makes it again
-  if (::link(file.c_str(), temp.c_str()) != 0) return errno;
+  if (const int error = link_beside(file, backup, temp); error != 0) return error;
   if (::rename(temp.c_str(), backup.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());

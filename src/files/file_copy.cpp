@@ -5,10 +5,14 @@
 #include "files/file_copy.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -20,6 +24,7 @@ namespace {
 
 constexpr size_t BOUNCE_BYTES = size_t{1} << 20;
 constexpr int TEMP_TRIES = 100;
+constexpr size_t TAG_LENGTH = 12;  // 62^12: no name another program can guess
 
 int write_all_at(int to, const uint8_t* p, size_t n, uint64_t at) {
   while (n > 0) {
@@ -90,22 +95,64 @@ int copy_range(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t le
   return 0;
 }
 
-int create_beside(const std::string& dest, std::string& temp, unsigned mode) {
+namespace {
+
+// A name no other program can guess: 12 random letters and digits.
+std::string random_tag() {
+  static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  uint8_t bytes[TAG_LENGTH] = {};
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // No kernel source of randomness: the clock's nanoseconds, which the
+    // exclusive create still guards.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t mix = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^ static_cast<uint64_t>(::getpid());
+    for (uint8_t& b : bytes) {
+      mix = mix * 6364136223846793005u + 1442695040888963407u;
+      b = static_cast<uint8_t>(mix >> 56);
+    }
+  }
+  std::string tag;
+  for (uint8_t b : bytes) tag += LETTERS[b % (sizeof LETTERS - 1)];
+  return tag;
+}
+
+// The start of the names made beside dest: ".NAME.zimb-" in its directory.
+std::string beside(const std::string& dest) {
   const std::string dir = directory_of(dest);
   const size_t slash = dest.rfind('/');
-  const std::string base = slash == std::string::npos ? dest : dest.substr(slash + 1);
-  const std::string stem = (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".zimb" +
-                           std::to_string(static_cast<long>(::getpid())) + "-";
+  std::string base = slash == std::string::npos ? dest : dest.substr(slash + 1);
+  base.resize(std::min<size_t>(base.size(), NAME_MAX - 1 - 6 - TAG_LENGTH));  // a long name leaves room for the rest
+  return (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".zimb-";
+}
+
+}  // namespace
+
+int create_beside(const std::string& dest, std::string& temp, unsigned mode) {
+  const std::string stem = beside(dest);
   for (int k = 0; k < TEMP_TRIES; ++k) {
-    const std::string candidate = stem + std::to_string(k);
+    const std::string candidate = stem + random_tag();
     const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd >= 0) {
       temp = candidate;
       return fd;
     }
-    if (errno != EEXIST) return -1;  // a leftover of a crash is skipped, never reused
+    if (errno != EEXIST) return -1;  // a file of that name is never reused
   }
   return -1;
+}
+
+int link_beside(const std::string& file, const std::string& dest, std::string& temp) {
+  const std::string stem = beside(dest);
+  for (int k = 0; k < TEMP_TRIES; ++k) {
+    const std::string candidate = stem + random_tag();
+    if (::link(file.c_str(), candidate.c_str()) == 0) {
+      temp = candidate;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 void sync_directory(const std::string& path) {

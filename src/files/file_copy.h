@@ -13,9 +13,14 @@ namespace zimb {
 // is written as zeros, as its mapping shows it).
 int copy_range(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t len, bool keep_holes);
 
-// Creates a new file beside dest named ".NAME.zimbPID-K" with the given
-// permission bits (less the umask); its descriptor, or -1 with errno set.
+// Creates a new file beside dest named ".NAME.zimb-" and a random tag, with
+// the given permission bits (less the umask), exclusively: a name that
+// exists (a planted link among them) is never opened, another is tried. Its
+// descriptor, or -1 with errno set (EEXIST when every try found its name taken).
 int create_beside(const std::string& dest, std::string& temp, unsigned mode);
+// Makes a second link to file beside dest under such a name; 0 and its name
+// in temp, or the errno.
+int link_beside(const std::string& file, const std::string& dest, std::string& temp);
 // Flushes the directory holding path, so a rename in it outlives a crash.
 void sync_directory(const std::string& path);
 

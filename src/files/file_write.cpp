@@ -34,6 +34,7 @@ namespace {
 
 constexpr const char* MSG_OPEN_WRITE = "ERROR: Cannot open file for writing";
 constexpr const char* MSG_WRITE = "ERROR: Write I/O error";
+constexpr const char* MSG_NO_TEMP = "ERROR: Cannot create a temporary file beside ";  // NAME: REASON
 constexpr int WAIT_SLICE_MS = 100;
 constexpr size_t STREAM_BOUNCE = size_t{1} << 20;
 
@@ -78,12 +79,14 @@ int16_t refuse_open(Editor& ed, FileHandle& f, int error) {
   return refuse(ed, f, error);
 }
 
-// Asks whether to go on when the backup could not be made; false stops.
+// Says why the backup could not be made and asks whether to go on without
+// it; false stops.
 bool backup_or_ask(Editor& ed, FileHandle& f, const std::string& path, bool copy) {
   const std::string backup = backup_name(path);
   echo_message(ed, ("Back-up of " + path + " to " + backup).c_str());
-  if (make_backup(path, backup, copy) == 0) return true;
-  echo_pause(ed, ("ERROR: Back-up of " + path + " to " + backup + " FAILED !!").c_str());
+  const int error = make_backup(path, backup, copy);
+  if (error == 0) return true;
+  echo_pause(ed, ("ERROR: Back-up of " + path + " to " + backup + " FAILED: " + std::strerror(error)).c_str());
   if (f.backup_failed && f.backup_failed()) return true;
   f.stopped = true;
   return false;
@@ -146,7 +149,12 @@ int16_t open_replacement(Editor& ed, FileHandle& f, const SaveTarget& t, bool ke
   const bool existed = t.kind == TargetKind::REGULAR;
   // A new file is readable only by this user until it has the old one's mode.
   f.fd = create_beside(t.path, f.temp, existed ? 0600 : 0666);
-  if (f.fd < 0) return refuse(ed, f, errno);
+  if (f.fd < 0) {
+    const int error = errno;
+    // No such directory: the name itself is at fault, not the temporary.
+    if (error == ENOENT || error == ENOTDIR) return refuse(ed, f, error);
+    return refuse_because(ed, f, error, std::string(MSG_NO_TEMP) + t.path + ": " + std::strerror(error));
+  }
   f.target = t.path;
   f.existed = existed;
   f.fresh = true;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "caret_text.h"
 #include "editor.h"
 #include "term/keyboard.h"
 #include "term/screen_output.h"
@@ -20,8 +21,6 @@ constexpr const char* PAUSE_TAIL = "  Hit Ctl-G to continue";
 constexpr uint8_t BEL = 0x07;
 // Words of the macro a reply may use at most (its characters and the 0 word).
 constexpr int MACRO_REPLY_LIMIT = 253;
-
-bool is_control(uint8_t c) { return c < 0x20 || c == 0x7F; }
 
 // Screen columns an echoed character takes: a caret pair for a control byte.
 int echo_width(char c) { return is_control(static_cast<uint8_t>(c)) ? 2 : 1; }
@@ -162,17 +161,7 @@ void echo_message(Editor& ed, const char* text) {
   const char* end = text + std::strlen(text);
   if (end != text && end[-1] == '\n') --end;
   if (end != text && end[-1] == '\r') --end;
-  std::string& shown = ed.echo.message;
-  shown.clear();
-  for (const char* p = text; p != end; ++p) {
-    const auto c = static_cast<uint8_t>(*p);
-    if (is_control(c)) {
-      shown += '^';
-      shown += static_cast<char>(c ^ 0x40);
-    } else {
-      shown += *p;
-    }
-  }
+  ed.echo.message = caret_text(std::string_view(text, static_cast<size_t>(end - text)));
   ed.hooks.echo_row_out(ed);
 }
 
@@ -200,7 +189,7 @@ void echo_putc(Editor& ed, uint8_t c) {
     // The second column of the pair only while it is on the screen: a byte
     // written past the last column of the bottom row would scroll it.
     if (ed.term.tt_col >= ed.term.screen_cols) return;
-    c ^= 0x40;
+    c = caret_partner(c);
   }
   const int16_t col = ed.term.tt_col;
   if (col >= 0) {

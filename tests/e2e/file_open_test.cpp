@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "e2e/as_user_session.h"
 #include "e2e/file_screen.h"
 #include "e2e/zimb_session.h"
 
@@ -79,32 +80,6 @@ TEST_F(ZimbTest, TheSpecialKeysMessageNeverShowsItsLineEnd) {
   ASSERT_TRUE(s.wait_for_row(kEchoRow, "Read 0 bytes, Hit Ctl-G to quit.")) << report(s);
   EXPECT_EQ(s.raw_output().find("^J"), std::string::npos) << report(s);
 }
-
-// The editor run as an ordinary user (uid and gid 65534) through setpriv.
-class AsUserTest : public ZimbTest {
- protected:
-  void SetUp() override {
-    ZimbTest::SetUp();
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the editor as an ordinary user";
-    for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv"})
-      if (::access(path, X_OK) == 0) setpriv_ = path;
-    if (setpriv_.empty()) GTEST_SKIP() << "no setpriv to run the editor as an ordinary user";
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  }
-  // On the ANSI console unless the PC console (ZIMB_MACHINE unset) is asked for.
-  PtySession& start_as_user(const std::vector<std::string>& files, bool pc_console = false) {
-    PtyOptions o;
-    o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", ZIMB_BINARY};
-    o.args.insert(o.args.end(), files.begin(), files.end());
-    o.cwd = dir_;
-    if (!pc_console) o.env.emplace_back("ZIMB_MACHINE", "ansi");
-    session_ = std::make_unique<PtySession>(setpriv_, o);
-    return *session_;
-  }
-
-  std::string setpriv_;
-};
 
 // A file the user may not read: the error on the echo line, and a buffer
 // named after it but without its file name, which no save can write over
