@@ -32,7 +32,7 @@ void bad_key(Editor& ed, KeyCode key) {
   echo_message(ed, text.c_str());
 }
 
-Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n) {
+Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   CommandEntry* e = key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
   if (e == nullptr) {
     bad_key(ed, key);
@@ -91,7 +91,7 @@ bool is_digit_key(KeyCode c) { return c >= '0' && c <= '9'; }
 // notes where its words begin, so that macro-end can end the macro before the
 // key that ran it. False when the macro is full: the definition is abandoned
 // and the key is not run.
-bool record_key(Editor& ed, KeyCode key, int16_t f, int16_t n) {
+bool record_key(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   MacroState& m = ed.macro;
   if (m.macro_record == MACRO_NONE) return true;
   const int words = f == 1 ? 3 : 1;
@@ -119,7 +119,7 @@ void command_loop_step(Editor& ed) {
     update_screen(ed);
   }
   int16_t f = 0;
-  int16_t n = 1;
+  int64_t n = 1;
   if (c == KEY_CTL_U) {
     f = 1;
     n = 4;

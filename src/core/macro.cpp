@@ -70,7 +70,7 @@ Result play_pass(Editor& ed) {
 // Starts recording over the old macro. FALSE with "Not now" while a macro is
 // being recorded or replayed. Until macro-end the macro counts as empty, so a
 // definition abandoned by abort-cmd replays nothing.
-Result macro_start(Editor& ed, int16_t, int16_t, KeyCode) {
+Result macro_start(Editor& ed, int16_t, int64_t, KeyCode) {
   MacroState& m = ed.macro;
   if (macro_busy(m)) {
     echo_message(ed, "Not now");
@@ -85,7 +85,7 @@ Result macro_start(Editor& ed, int16_t, int16_t, KeyCode) {
 // Stops recording. The macro ends before the words of the key that ran this
 // command (the command loop recorded them already), or, when it ran by name,
 // after everything recorded. FALSE with "Not now" when nothing is recorded.
-Result macro_end(Editor& ed, int16_t, int16_t, KeyCode key) {
+Result macro_end(Editor& ed, int16_t, int64_t, KeyCode key) {
   MacroState& m = ed.macro;
   if (m.macro_record == MACRO_NONE) {
     echo_message(ed, "Not now");
@@ -101,7 +101,7 @@ Result macro_end(Editor& ed, int16_t, int16_t, KeyCode key) {
 // last pass: a pass that ends with anything but TRUE stops the replay, and a
 // Ctl-G typed between passes stops it with ABORT. FALSE with "Not now" while
 // a macro is being recorded or replayed: macros neither nest nor recurse.
-Result macro_execute(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result macro_execute(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (macro_busy(ed.macro)) {
     echo_message(ed, "Not now");
     return FALSE;

@@ -93,7 +93,7 @@ Result delete_back(Editor& ed, int16_t f, int32_t n) {
 // Types one key: characters in ASCII and EBCDIC (n copies), one digit in the
 // numeric modes (the count is not used there). Afterwards the cursor row is
 // redrawn, or the whole window when the cursor went on to a later row.
-Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
+Result ins_self(Editor& ed, int16_t, int64_t n, KeyCode key) {
   if (n < 0) {
     tt_beep(ed);
     return FALSE;
@@ -131,7 +131,7 @@ Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
 
 // Flips between inserting and overwriting; a size-locked buffer stays in
 // overwrite mode.
-Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
+Result insert_toggle(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.store.current_buffer->b_flags & BF_SIZELOCK) return TRUE;
   // Typed in a pattern, the key is not run a second time on the mask.
   if (ed.store.current_buffer->b_type == BT_PATTERN) ed.pattern.pattern_switched = 1;
@@ -145,7 +145,7 @@ Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
 // recorded into a macro being defined. A replay whose recording ends before
 // the byte gives ABORT. The command table lets it run on any buffer, so a
 // read-only one is refused here, after the key has been taken.
-Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result insert_literally(Editor& ed, int16_t, int64_t n, KeyCode) {
   MacroState& m = ed.macro;
   uint16_t key = 0;
   if (m.macro_play != MACRO_NONE) {
@@ -172,7 +172,7 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
 // Inserts n units of zero bytes at the cursor and leaves the cursor on the
 // first of them, at its first digit, so that the digits typed next fill the
 // new unit rather than overwrite the one that was under the cursor.
-Result insert_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result insert_unit(Editor& ed, int16_t, int64_t n, KeyCode) {
   mark_changed(ed, WF_ROW);
   if (n <= 0) return TRUE;
   Window* w = cur(ed);
@@ -191,14 +191,14 @@ Result insert_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
   return inserted;
 }
 
-Result delete_forw_char(Editor& ed, int16_t f, int16_t n, KeyCode) { return delete_forw(ed, f, n); }
+Result delete_forw_char(Editor& ed, int16_t f, int64_t n, KeyCode) { return delete_forw(ed, f, n); }
 
-Result delete_back_char(Editor& ed, int16_t f, int16_t n, KeyCode) { return delete_back(ed, f, n); }
+Result delete_back_char(Editor& ed, int16_t f, int64_t n, KeyCode) { return delete_back(ed, f, n); }
 
 // Exchanges the unit before the cursor with the unit under it, each keeping
 // its own byte order. Refused (beep) on the first unit and on an incomplete
 // last unit.
-Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
+Result unit_twiddle(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   const int u = w->w_format->r_unit;
   Line* const line = w->w_curline;
@@ -221,6 +221,6 @@ Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
 // Inserts the save buffer n times at the cursor, which ends after the last
 // copy. A Ctl-G typed meanwhile stops the yank (the bytes inserted so far
 // stay).
-Result yank(Editor& ed, int16_t, int16_t n, KeyCode) { return insert_save_buffer(ed, n); }
+Result yank(Editor& ed, int16_t, int64_t n, KeyCode) { return insert_save_buffer(ed, n); }
 
 }  // namespace zimb

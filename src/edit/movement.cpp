@@ -88,25 +88,25 @@ Result forw_chars(Editor& ed, int32_t n) {
   return TRUE;
 }
 
-Result move_back_char(Editor& ed, int16_t, int16_t n, KeyCode) { return back_chars(ed, n); }
+Result move_back_char(Editor& ed, int16_t, int64_t n, KeyCode) { return back_chars(ed, n); }
 
-Result move_forw_char(Editor& ed, int16_t, int16_t n, KeyCode) { return forw_chars(ed, n); }
+Result move_forw_char(Editor& ed, int16_t, int64_t n, KeyCode) { return forw_chars(ed, n); }
 
 // The row commands. While a replace reads its two patterns these keys switch
 // between them.
-Result move_forw_line(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result move_forw_line(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   return move_rows(ed, n);
 }
 
-Result move_back_line(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result move_back_line(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   return move_rows(ed, -int32_t{n});
 }
 
 // Pages forward: the top moves only while the buffer end is below the window,
 // so near the end the cursor moves and the last rows stay in view.
-Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_forw_page(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
@@ -117,7 +117,7 @@ Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
   return TRUE;
 }
 
-Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_back_page(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
@@ -129,7 +129,7 @@ Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Cursor and top to address 0, which the grid and the clamp turn into the
 // byte shift or the buffer's first byte.
-Result move_to_begining(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_to_begining(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   movepos(w, 0, POS_CURSOR, Move::TO, Fit::GRID);
   movepos(w, 0, POS_TOP, Move::TO, Fit::GRID);
@@ -139,7 +139,7 @@ Result move_to_begining(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Cursor to the buffer end: the last grid point at or below it.
-Result move_to_end(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_to_end(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   const Addr end = buffer_end(w->w_buffer);
   movepos(w, static_cast<int64_t>(end > INT64_MAX ? INT64_MAX : end), POS_CURSOR, Move::TO, Fit::GRID);
@@ -163,7 +163,7 @@ bool parse_address(const char* text, uint8_t r_type, Addr& value) {
 // be above 0), else a number typed in the display radix. A cancelled or empty
 // prompt, and a reply that holds no number, leave the cursor where it is.
 // Addresses beyond the end land on the end.
-Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
+Result move_to_byte(Editor& ed, int16_t f, int64_t n, KeyCode) {
   Window* w = cur(ed);
   Addr address = 0;
   if (f == 0) {
@@ -188,7 +188,7 @@ Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
 
 // Sets the mark at the cursor. In the list buffer the key picks the row
 // under the cursor instead.
-Result mark_set(Editor& ed, int16_t f, int16_t n, KeyCode key) {
+Result mark_set(Editor& ed, int16_t f, int64_t n, KeyCode key) {
   if (ed.store.current_buffer == ed.store.list_buffer) {
     (void)buffer_list_select(ed, f, n, key);  // it has said what it did or why not
     return TRUE;
@@ -200,7 +200,7 @@ Result mark_set(Editor& ed, int16_t f, int16_t n, KeyCode key) {
   return TRUE;
 }
 
-Result swap_cursor_and_mark(Editor& ed, int16_t, int16_t, KeyCode) {
+Result swap_cursor_and_mark(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   if (w->w_markline == nullptr) {
     echo_message(ed, "No mark in this window");

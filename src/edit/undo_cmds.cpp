@@ -90,8 +90,8 @@ Result walk(Editor& ed, int16_t n, const Direction& d) {
 
 }  // namespace
 
-Result undo(Editor& ed, int16_t, int16_t n, KeyCode) { return walk(ed, n, BACK); }
+Result undo(Editor& ed, int16_t, int64_t n, KeyCode) { return walk(ed, n, BACK); }
 
-Result redo(Editor& ed, int16_t, int16_t n, KeyCode) { return walk(ed, n, ON); }
+Result redo(Editor& ed, int16_t, int64_t n, KeyCode) { return walk(ed, n, ON); }
 
 }  // namespace zimb

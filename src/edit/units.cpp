@@ -68,15 +68,15 @@ Addr bytes_back(const Window* w, Addr n) {
 
 }  // namespace
 
-Result move_back_unit(Editor& ed, int16_t, int16_t n, KeyCode) { return back_units(ed, n); }
+Result move_back_unit(Editor& ed, int16_t, int64_t n, KeyCode) { return back_units(ed, n); }
 
-Result move_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) { return forw_units(ed, n); }
+Result move_forw_unit(Editor& ed, int16_t, int64_t n, KeyCode) { return forw_units(ed, n); }
 
 // Deletes n units from the cursor on (cut at the buffer end) into the save
 // buffer with one delete. FALSE for a negative count, and when the delete
 // fails (size lock, no memory), which leaves the bytes where they were. Sets
 // WF_HARD and TF_KILL; the cursor goes to its unit's first digit.
-Result delete_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result delete_forw_unit(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (n < 0) return FALSE;
   kill_start(ed);
   Window* w = cur(ed);
@@ -93,7 +93,7 @@ Result delete_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
 // one. FALSE for a negative count, and when the delete fails: the cursor is
 // then put back and nothing has gone. Sets WF_HARD and TF_KILL; the digit
 // the cursor stands on is kept.
-Result delete_back_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result delete_back_unit(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (n < 0) return FALSE;
   kill_start(ed);
   Window* w = cur(ed);

@@ -44,7 +44,7 @@ void flag_windows(Editor& ed, const Buffer* b, uint8_t flags) {
 }  // namespace
 
 // A refused range ends the command with TRUE; nothing was touched.
-Result file_read(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_read(Editor& ed, int16_t, int64_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
   bool refused = false;
@@ -54,7 +54,7 @@ Result file_read(Editor& ed, int16_t, int16_t, KeyCode) {
   return readrange(ed, name, start, end);
 }
 
-Result file_visit(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_visit(Editor& ed, int16_t, int64_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
   bool refused = false;
@@ -64,7 +64,7 @@ Result file_visit(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Visits a file that has no buffer yet and makes its buffer read-only.
-Result file_view(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_view(Editor& ed, int16_t, int64_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
   bool refused = false;
@@ -91,7 +91,7 @@ Result confirm_unchanged_files(Editor& ed, const Buffer* b) {
 // when the write succeeds; the next save makes no backup. A range written
 // leaves the buffer as it was: it holds only a part of that file, and a save
 // under the file's name would cut the file down to that part.
-Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_write(Editor& ed, int16_t, int64_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
   bool refused = false;
@@ -116,7 +116,7 @@ Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
 // Writes a changed buffer back to its file; the first save after a read
 // keeps the file as it was under its backup name. A save that fails leaves
 // the file as it was, and the next save makes the backup again.
-Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_save(Editor& ed, int16_t, int64_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
   if ((b->b_flags & BF_CHANGED) == 0) return TRUE;
   if (b->b_fname.empty()) {
@@ -138,7 +138,7 @@ Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Gives the buffer a file name and, with a start address, a base address:
 // the first byte's address becomes start. The end is not used.
-Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
+Result buffer_set_file_name(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[REPLY_FIELD];
   if (echo_reply(ed, "File name: ", reply, REPLY_FIELD) == ABORT) return ABORT;
   std::string name = reply;

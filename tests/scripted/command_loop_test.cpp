@@ -14,12 +14,12 @@ using test::ScriptedEditor;
 struct ProbeCalls {
   int count = 0;
   int16_t f = -1;
-  int16_t n = -1;
+  int64_t n = -1;
   KeyCode key = 0;
 };
 ProbeCalls probe;  // the one place a test command can leave its observations
 
-Result probe_cmd(Editor&, int16_t f, int16_t n, KeyCode key) {
+Result probe_cmd(Editor&, int16_t f, int64_t n, KeyCode key) {
   ++probe.count;
   probe.f = f;
   probe.n = n;
