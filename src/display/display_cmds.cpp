@@ -138,7 +138,7 @@ Result display_byte_shift(Editor& ed, int16_t, int64_t, KeyCode) {
 // window through mode changes. FALSE, with a message, for a count out of range.
 Result display_row_bytes(Editor& ed, int16_t f, int64_t n, KeyCode) {
   if (ed.store.current_buffer->b_type == BT_PATTERN) return TRUE;
-  const int bytes = f != 0 ? n : 0;
+  const int64_t bytes = f != 0 ? n : 0;
   if (bytes < 0 || bytes > ROW_BYTES_MAX) {
     echo_message(ed, MSG_ROW_BYTES_RANGE);
     return FALSE;

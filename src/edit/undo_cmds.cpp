@@ -62,12 +62,12 @@ struct Direction {
 const Direction BACK{"Undo", "Nothing to undo", history_can_undo, history_undo_resizes, history_undo};
 const Direction ON{"Redo", "Nothing to redo", history_can_redo, history_redo_resizes, history_redo};
 
-Result walk(Editor& ed, int16_t n, const Direction& d) {
+Result walk(Editor& ed, int64_t n, const Direction& d) {
   Buffer* b = ed.store.current_buffer;
-  const int count = std::max<int>(1, n);
+  const int64_t count = std::max<int64_t>(1, n);
   UndoReport last;
   bool any = false;
-  for (int i = 0; i < count; ++i) {
+  for (int64_t i = 0; i < count; ++i) {
     if (!d.can(b)) break;
     if ((b->b_flags & BF_SIZELOCK) != 0 && d.resizes(b)) {
       echo_message(ed, "ERROR: Buffer size can not be changed");

@@ -92,12 +92,12 @@ void trade_rows(Window* w, Window* adj, int rows, bool enlarge) {
 // Grows the current window by n rows (shrinks it for a negative n), trading
 // them with its neighbour. FALSE after a message when there is no neighbour
 // or when either window would be left without rows.
-Result resize_window(Editor& ed, int32_t n) {
+Result resize_window(Editor& ed, int64_t n) {
   if (only_one_window(ed)) return FALSE;
   Window* w = ed.store.current_window;
   Window* adj = resize_partner(ed, w);
   const bool enlarge = n >= 0;
-  const int32_t rows = enlarge ? n : -n;
+  const int64_t rows = enlarge ? n : -n;
   if ((enlarge ? adj->w_rows : w->w_rows) <= rows) {
     echo_message(ed, "ERROR: Impossible change");
     return FALSE;
@@ -107,24 +107,17 @@ Result resize_window(Editor& ed, int32_t n) {
 }
 
 // Moves the current window's top n rows on (back for a negative n), then
-// steps the cursor a row at a time until it is inside the window again.
-Result scroll_window(Editor& ed, int32_t n) {
+// moves the cursor by whole rows until it is inside the window again (as
+// far as the buffer's end lets it), in one move however far the top went.
+Result scroll_window(Editor& ed, int64_t n) {
   Window* w = ed.store.current_window;
-  const int32_t row = w->w_format->r_bytes;
-  movepos(w, n * row, POS_TOP, Move::BY, Fit::GRID);
-  // Each step is checked for progress: a cursor held by the buffer's end
-  // cannot go on for ever.
-  while (cursor_addr(w) < top_addr(w)) {
-    const Addr before = cursor_addr(w);
-    movepos(w, row, POS_CURSOR, Move::BY, Fit::GRID);
-    if (cursor_addr(w) == before) break;
-  }
-  const Addr span = static_cast<Addr>(w->w_rows) * static_cast<Addr>(row);
-  while (cursor_addr(w) >= top_addr(w) + span) {
-    const Addr before = cursor_addr(w);
-    movepos(w, -row, POS_CURSOR, Move::BY, Fit::GRID);
-    if (cursor_addr(w) == before) break;
-  }
+  const int64_t row = w->w_format->r_bytes;
+  movepos(w, count_distance(w, n, row), POS_TOP, Move::BY, Fit::GRID);
+  const auto top = static_cast<int64_t>(top_addr(w));
+  const auto at = static_cast<int64_t>(cursor_addr(w));
+  const int64_t span = int64_t{w->w_rows} * row;
+  if (at < top) movepos(w, (top - at + row - 1) / row * row, POS_CURSOR, Move::BY, Fit::GRID);
+  else if (at >= top + span) movepos(w, -((at - (top + span) + row) / row * row), POS_CURSOR, Move::BY, Fit::GRID);
   w->w_flags |= WF_HARD;
   return TRUE;
 }
@@ -256,7 +249,7 @@ Result window_enlarge(Editor& ed, int16_t, int64_t n, KeyCode) { return resize_w
 
 // n rows fewer for the current window, given to the window below (or above,
 // for the last window); a negative n enlarges it.
-Result window_shrink(Editor& ed, int16_t, int64_t n, KeyCode) { return resize_window(ed, -int32_t{n}); }
+Result window_shrink(Editor& ed, int16_t, int64_t n, KeyCode) { return resize_window(ed, -n); }
 
 // Scrolls the current window so that the cursor stands in its middle (or as
 // near as the start of the buffer allows); the cursor does not move.
@@ -273,7 +266,7 @@ Result window_reposition(Editor& ed, int16_t, int64_t, KeyCode) {
 // a negative n), dragging the cursor along when it would leave the window.
 Result move_window_up(Editor& ed, int16_t, int64_t n, KeyCode) { return scroll_window(ed, n); }
 
-Result move_window_down(Editor& ed, int16_t, int64_t n, KeyCode) { return scroll_window(ed, -int32_t{n}); }
+Result move_window_down(Editor& ed, int16_t, int64_t n, KeyCode) { return scroll_window(ed, -n); }
 
 bool windows_fit_screen(Editor& ed) {
   StoreState& st = ed.store;
