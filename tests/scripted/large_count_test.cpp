@@ -209,6 +209,18 @@ TEST(LargeCount, ACountACommandCannotCarryOutChangesNothing) {
   }
 }
 
+// A long insert goes in by pieces and asks the keyboard between them: Ctl-G
+// stops it soon, and the bytes in so far stay, as in a yank.
+TEST(LargeCount, ALongInsertStopsAtCtlG) {
+  ScriptedEditor s;
+  fill(s, {0x41});
+  s.keys(count_keys("1000000000") + " Ctl-X,I Ctl-G").run();
+  const Bytes got = contents(s);
+  EXPECT_GT(got.size(), 1u);
+  EXPECT_LT(got.size(), size_t{1} << 20);
+  EXPECT_EQ(got.back(), 0x41);
+}
+
 // A macro keeps a count past 16 bits whole and gives it back on replay.
 TEST(LargeCount, AMacroReplaysAWideCount) {
   ScriptedEditor s;
