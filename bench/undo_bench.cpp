@@ -45,7 +45,7 @@ void us_line(const char* what, double seconds) { std::printf("%-40s %12.3f us\n"
 void mib_line(const char* what, double mib) { std::printf("%-40s %12.1f MiB\n", what, mib); }
 
 // Runs one command as the command loop would: a new group, then the command.
-Result run(Editor& ed, Result (*cmd)(Editor&, int16_t, int16_t, KeyCode)) {
+Result run(Editor& ed, Result (*cmd)(Editor&, int16_t, int64_t, KeyCode)) {
   history_begin_command(ed, false);
   return cmd(ed, 0, 1, KEY_NONE);
 }

@@ -53,7 +53,7 @@ struct Hooks {
   // keys run the same command.
   bool (*same_command)(const Editor& ed, KeyCode a, KeyCode b) = nullptr;
   // Pattern entry runs every typed key through the command loop's gate.
-  Result (*execute)(Editor& ed, KeyCode key, int16_t f, int16_t n) = nullptr;
+  Result (*execute)(Editor& ed, KeyCode key, int16_t f, int64_t n) = nullptr;
 };
 
 // Thrown by the quit commands (and by a fatal set-up error) to end the program;

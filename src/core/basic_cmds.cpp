@@ -15,7 +15,7 @@
 
 namespace zimb {
 
-Result save_all_buffers(Editor& ed, int16_t, int16_t, KeyCode) {
+Result save_all_buffers(Editor& ed, int16_t, int64_t, KeyCode) {
   Buffer* const remembered = ed.store.current_buffer;
   for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
     ed.store.current_buffer = b;
@@ -31,7 +31,7 @@ Result save_all_buffers(Editor& ed, int16_t, int16_t, KeyCode) {
   return TRUE;
 }
 
-Result quit_no_save(Editor& ed, int16_t f, int16_t, KeyCode) {
+Result quit_no_save(Editor& ed, int16_t f, int64_t, KeyCode) {
   if (f == 0 && any_changed(ed) == TRUE) {
     const Result answer = echo_yesno(ed, "quit-no-save");
     if (answer != TRUE) return answer;
@@ -40,7 +40,7 @@ Result quit_no_save(Editor& ed, int16_t f, int16_t, KeyCode) {
   throw ProgramExit{0, {}};
 }
 
-Result quit_save_all(Editor& ed, int16_t f, int16_t n, KeyCode key) {
+Result quit_save_all(Editor& ed, int16_t f, int64_t n, KeyCode key) {
   // A save that failed has said why; quitting then asks about the buffers
   // that are still changed.
   (void)save_all_buffers(ed, f, n, key);
@@ -48,7 +48,7 @@ Result quit_save_all(Editor& ed, int16_t f, int16_t n, KeyCode key) {
   return TRUE;  // the user declined to quit
 }
 
-Result abort_cmd(Editor& ed, int16_t, int16_t, KeyCode) {
+Result abort_cmd(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.macro.macro_record != MACRO_NONE) {
     ed.macro.macro_buffer[0] = KEY_MACRO_END;
     ed.macro.macro_kind[0] = MacroWord::Key;
@@ -57,7 +57,7 @@ Result abort_cmd(Editor& ed, int16_t, int16_t, KeyCode) {
   return ABORT;
 }
 
-Result show_version(Editor& ed, int16_t, int16_t, KeyCode) {
+Result show_version(Editor& ed, int16_t, int64_t, KeyCode) {
   echo_message(ed, "ZIMB, Ver 1.32,  11/07/91");
   return TRUE;
 }
@@ -77,7 +77,7 @@ long leading_integer(const char* text) {
 
 }  // namespace
 
-Result auto_save(Editor& ed, int16_t, int16_t, KeyCode) {
+Result auto_save(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[80];
   if (echo_reply(ed, "Number of modifcations per update: ", reply, sizeof reply) == TRUE) {
     const long v = leading_integer(reply);

@@ -30,7 +30,7 @@ void echo_text(Editor& ed, const std::string& text) {
 // made, except that nothing that changes bytes runs in the save buffer (a
 // yank there would read the bytes it is appending and never end) or in the
 // list buffer (its rows are the editor's own listing, never the user's data).
-Result extended_command(Editor& ed, int16_t f, int16_t n, KeyCode) {
+Result extended_command(Editor& ed, int16_t f, int64_t n, KeyCode) {
   char name[NAME_REPLY];
   const Result s = echo_read(ed, "Command to execute: ", name, NAME_REPLY, EF_NEW | EF_COMPLETE);
   if (s != TRUE) return s;
@@ -51,7 +51,7 @@ Result extended_command(Editor& ed, int16_t f, int16_t n, KeyCode) {
 // Asks for a command and a key and binds the key to it: TRUE when bound,
 // FALSE for an unknown name or while a macro is recorded or replayed (a key
 // read here would not be replayed), the reply's result otherwise.
-Result bind_to_key(Editor& ed, int16_t, int16_t, KeyCode) {
+Result bind_to_key(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.macro.macro_record != MACRO_NONE || ed.macro.macro_play != MACRO_NONE) {
     echo_message(ed, "Not now");
     return FALSE;
@@ -74,7 +74,7 @@ Result bind_to_key(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Reads one key from the keyboard and names the command it runs; TRUE.
-Result binding_for_key(Editor& ed, int16_t, int16_t, KeyCode) {
+Result binding_for_key(Editor& ed, int16_t, int64_t, KeyCode) {
   echo_message(ed, "Display key binding for which key? (hit key now!)");
   const KeyCode key = get_key(ed);
   const CommandEntry* entry = key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
@@ -88,7 +88,7 @@ Result binding_for_key(Editor& ed, int16_t, int16_t, KeyCode) {
 // found and read, FALSE with "Not found" when it was not (or could not be
 // read), ABORT when Ctl-G stopped the reading, the reply's result when there
 // is no name.
-Result bindings_load(Editor& ed, int16_t, int16_t, KeyCode) {
+Result bindings_load(Editor& ed, int16_t, int64_t, KeyCode) {
   char name[FILE_REPLY];
   const Result s = echo_reply(ed, "Binding file: ", name, FILE_REPLY);
   if (s != TRUE) return s;

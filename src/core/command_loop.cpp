@@ -32,7 +32,7 @@ void bad_key(Editor& ed, KeyCode key) {
   echo_message(ed, text.c_str());
 }
 
-Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n) {
+Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   CommandEntry* e = key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
   if (e == nullptr) {
     bad_key(ed, key);
@@ -91,10 +91,10 @@ bool is_digit_key(KeyCode c) { return c >= '0' && c <= '9'; }
 // notes where its words begin, so that macro-end can end the macro before the
 // key that ran it. False when the macro is full: the definition is abandoned
 // and the key is not run.
-bool record_key(Editor& ed, KeyCode key, int16_t f, int16_t n) {
+bool record_key(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   MacroState& m = ed.macro;
   if (m.macro_record == MACRO_NONE) return true;
-  const int words = f == 1 ? 3 : 1;
+  const int words = f == 1 ? 2 + MacroState::argument_words(n) : 1;
   if ((key != KEY_MACRO_END && m.macro_record > 250) || m.macro_record + words > MACRO_WORDS) {
     (void)abort_cmd(ed, 0, 0, KEY_NONE);  // beeps and ends the recording
     return false;
@@ -102,10 +102,40 @@ bool record_key(Editor& ed, KeyCode key, int16_t f, int16_t n) {
   m.macro_key_start = m.macro_record;
   if (f == 1) {
     m.record_word(KEY_CTL_U, MacroWord::Key);
-    m.record_word(static_cast<uint16_t>(n), MacroWord::Argument);
+    m.record_argument(n);
   }
   m.record_word(key, MacroWord::Key);
   return true;
+}
+
+// Reads the rest of a Ctl-U argument into n: each further Ctl-U multiplies
+// the count by 4, digits (after an optional "-") replace it; key ends as the
+// command key. A count past 2^63 - 1 is refused as soon as it is typed: the
+// rest of its digits and its command key are read and dropped, so that no
+// digit is typed into the buffer and no command runs with a count the user
+// did not ask for. False then.
+bool read_argument(Editor& ed, KeyCode& key, int64_t& n) {
+  bool too_large = false;
+  const auto refuse = [&] {
+    if (!too_large) echo_message(ed, "ERROR: Argument too large");
+    too_large = true;
+  };
+  n = 4;
+  while ((key = get_key(ed)) == KEY_CTL_U) {
+    if (n > INT64_MAX / 4) refuse();
+    else n *= 4;
+  }
+  if (is_digit_key(key) || key == '-') {
+    const bool negative = key == '-';
+    n = negative ? 0 : key - '0';
+    while (is_digit_key(key = get_key(ed))) {
+      const int digit = key - '0';
+      if (n > (INT64_MAX - digit) / 10) refuse();
+      else n = n * 10 + digit;
+    }
+    if (negative) n = -n;
+  }
+  return !too_large;
 }
 
 }  // namespace
@@ -119,17 +149,10 @@ void command_loop_step(Editor& ed) {
     update_screen(ed);
   }
   int16_t f = 0;
-  int16_t n = 1;
+  int64_t n = 1;
   if (c == KEY_CTL_U) {
     f = 1;
-    n = 4;
-    while ((c = get_key(ed)) == KEY_CTL_U) n = static_cast<int16_t>(n * 4);
-    if (is_digit_key(c) || c == '-') {
-      const bool negative = c == '-';
-      n = negative ? 0 : static_cast<int16_t>(c - '0');
-      while (is_digit_key(c = get_key(ed))) n = static_cast<int16_t>(n * 10 + (c - '0'));
-      if (negative) n = static_cast<int16_t>(-n);
-    }
+    if (!read_argument(ed, c, n)) return;
   }
   if (!record_key(ed, c, f, n)) return;
   (void)execute(ed, c, f, n);  // a failed command has said why; the loop goes on

@@ -21,7 +21,7 @@ void command_loop_step(Editor& ed);
 // Start-up and the loop; returns only by ProgramExit.
 [[noreturn]] void run_editor(Editor& ed, const std::vector<std::string>& files);
 
-Result execute(Editor& ed, KeyCode key, int16_t f, int16_t n);
+Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n);
 void bad_key(Editor& ed, KeyCode key);
 
 }  // namespace zimb

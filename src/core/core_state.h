@@ -12,7 +12,7 @@
 namespace zimb {
 
 struct Editor;
-using CommandFn = Result (*)(Editor& ed, int16_t f, int16_t n, KeyCode key);
+using CommandFn = Result (*)(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 // One named command.
 struct CommandEntry {

@@ -72,7 +72,7 @@ void help_sort(Buffer* list) {
 // argument) and shows it in a window that becomes current. The clear's result
 // when the listing's old contents are kept; FALSE when no line or no window
 // can be had; else TRUE. Lines that find no memory are left out.
-Result help(Editor& ed, int16_t f, int16_t, KeyCode) {
+Result help(Editor& ed, int16_t f, int64_t, KeyCode) {
   Buffer* list = ed.store.list_buffer;
   if (list == nullptr) return FALSE;
   const Result cleared = buffer_clear(ed, list);

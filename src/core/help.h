@@ -8,6 +8,6 @@ namespace zimb {
 
 struct Editor;
 
-Result help(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result help(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

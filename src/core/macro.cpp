@@ -33,12 +33,14 @@ bool ctl_g_typed(Editor& ed) {
 // and ABORT when the replay went another way than the recording: a reply or
 // literal byte wanted where none was recorded, or a recorded reply or
 // literal byte left over where a command key is due (its question was not
-// asked this time, and its characters must not run as keys).
-Result play_pass(Editor& ed) {
+// asked this time, and its characters must not run as keys). ran tells
+// whether a command ran at all.
+Result play_pass(Editor& ed, bool& ran) {
   MacroState& m = ed.macro;
   m.macro_play = 0;
   m.play_overrun = false;
   Result result = TRUE;
+  ran = false;
   while (m.macro_play < m.macro_end) {
     uint16_t c = 0;
     if (!m.play_word(c, MacroWord::Key)) {
@@ -46,17 +48,16 @@ Result play_pass(Editor& ed) {
       break;
     }
     int16_t f = 0;
-    int16_t arg = 1;
+    int64_t arg = 1;
     if (c == KEY_CTL_U) {
-      uint16_t word = 0;
-      if (!m.play_word(word, MacroWord::Argument) || !m.play_word(c, MacroWord::Key)) {
+      if (!m.play_argument(arg) || !m.play_word(c, MacroWord::Key)) {
         result = ABORT;
         break;
       }
       f = 1;
-      arg = static_cast<int16_t>(word);
     }
     if (c == KEY_MACRO_END) break;
+    ran = true;
     result = execute(ed, c, f, arg);
     if (m.play_overrun) result = ABORT;
     if (result != TRUE) break;
@@ -70,7 +71,7 @@ Result play_pass(Editor& ed) {
 // Starts recording over the old macro. FALSE with "Not now" while a macro is
 // being recorded or replayed. Until macro-end the macro counts as empty, so a
 // definition abandoned by abort-cmd replays nothing.
-Result macro_start(Editor& ed, int16_t, int16_t, KeyCode) {
+Result macro_start(Editor& ed, int16_t, int64_t, KeyCode) {
   MacroState& m = ed.macro;
   if (macro_busy(m)) {
     echo_message(ed, "Not now");
@@ -85,7 +86,7 @@ Result macro_start(Editor& ed, int16_t, int16_t, KeyCode) {
 // Stops recording. The macro ends before the words of the key that ran this
 // command (the command loop recorded them already), or, when it ran by name,
 // after everything recorded. FALSE with "Not now" when nothing is recorded.
-Result macro_end(Editor& ed, int16_t, int16_t, KeyCode key) {
+Result macro_end(Editor& ed, int16_t, int64_t, KeyCode key) {
   MacroState& m = ed.macro;
   if (m.macro_record == MACRO_NONE) {
     echo_message(ed, "Not now");
@@ -99,18 +100,21 @@ Result macro_end(Editor& ed, int16_t, int16_t, KeyCode key) {
 
 // Replays the macro n times; n <= 0 does nothing. Returns the result of the
 // last pass: a pass that ends with anything but TRUE stops the replay, and a
-// Ctl-G typed between passes stops it with ABORT. FALSE with "Not now" while
+// Ctl-G typed between passes stops it with ABORT. A pass that ran no command
+// ends the replay too: every further pass would be the same nothing, and a
+// count of 10^18 must not spin. FALSE with "Not now" while
 // a macro is being recorded or replayed: macros neither nest nor recurse.
-Result macro_execute(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result macro_execute(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (macro_busy(ed.macro)) {
     echo_message(ed, "Not now");
     return FALSE;
   }
   Result result = TRUE;
-  for (int16_t pass = 0; pass < n; ++pass) {
+  for (int64_t pass = 0; pass < n; ++pass) {
     if (pass > 0 && ctl_g_typed(ed)) return ABORT;
-    result = play_pass(ed);
-    if (result != TRUE) break;
+    bool ran = false;
+    result = play_pass(ed, ran);
+    if (result != TRUE || !ran) break;
   }
   return result;
 }

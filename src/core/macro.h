@@ -8,8 +8,8 @@ namespace zimb {
 
 struct Editor;
 
-Result macro_start(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result macro_end(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result macro_execute(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result macro_start(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result macro_end(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result macro_execute(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -78,35 +78,35 @@ Result set_size(Editor& ed, uint8_t size) {
 
 }  // namespace
 
-Result display_ascii(Editor& ed, int16_t, int16_t, KeyCode) { return set_mode(ed, RT_ASCII, nullptr); }
+Result display_ascii(Editor& ed, int16_t, int64_t, KeyCode) { return set_mode(ed, RT_ASCII, nullptr); }
 
-Result display_ebcdic(Editor& ed, int16_t, int16_t, KeyCode) { return set_mode(ed, RT_EBCDIC, nullptr); }
+Result display_ebcdic(Editor& ed, int16_t, int64_t, KeyCode) { return set_mode(ed, RT_EBCDIC, nullptr); }
 
-Result display_decimal(Editor& ed, int16_t, int16_t, KeyCode) {
+Result display_decimal(Editor& ed, int16_t, int64_t, KeyCode) {
   return set_mode(ed, RT_DECIMAL, "ERROR: unknown r_size in random #4");
 }
 
-Result display_hex(Editor& ed, int16_t, int16_t, KeyCode) {
+Result display_hex(Editor& ed, int16_t, int64_t, KeyCode) {
   return set_mode(ed, RT_HEX, "ERROR: unknown r_size in random #5");
 }
 
-Result display_octal(Editor& ed, int16_t, int16_t, KeyCode) {
+Result display_octal(Editor& ed, int16_t, int64_t, KeyCode) {
   return set_mode(ed, RT_OCTAL, "ERROR: unknown r_size in random #6");
 }
 
-Result display_binary(Editor& ed, int16_t, int16_t, KeyCode) {
+Result display_binary(Editor& ed, int16_t, int64_t, KeyCode) {
   return set_mode(ed, RT_BINARY, "ERROR: unknown r_size in random #7");
 }
 
-Result display_bytes(Editor& ed, int16_t, int16_t, KeyCode) { return set_size(ed, RS_BYTE); }
+Result display_bytes(Editor& ed, int16_t, int64_t, KeyCode) { return set_size(ed, RS_BYTE); }
 
-Result display_words(Editor& ed, int16_t, int16_t, KeyCode) { return set_size(ed, RS_WORD); }
+Result display_words(Editor& ed, int16_t, int64_t, KeyCode) { return set_size(ed, RS_WORD); }
 
-Result display_double_words(Editor& ed, int16_t, int16_t, KeyCode) { return set_size(ed, RS_DWORD); }
+Result display_double_words(Editor& ed, int16_t, int64_t, KeyCode) { return set_size(ed, RS_DWORD); }
 
 // Flips the byte order in which words and double words are read; bytes have
 // no order.
-Result display_swap_order(Editor& ed, int16_t, int16_t, KeyCode) {
+Result display_swap_order(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   if (w->w_format->r_size == RS_BYTE) return TRUE;
   w->w_swap = w->w_swap ? 0 : 1;
@@ -115,7 +115,7 @@ Result display_swap_order(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Steps the byte shift 0, 1 (words) or 0, 1, 2, 3 (double words) and round
 // again; any other window goes back to shift 0. Redrawn at the next update.
-Result display_byte_shift(Editor& ed, int16_t, int16_t, KeyCode) {
+Result display_byte_shift(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.store.current_buffer->b_type == BT_PATTERN) return TRUE;
   Window* w = cur(ed);
   const RowFormat* r = w->w_format;
@@ -136,9 +136,9 @@ Result display_byte_shift(Editor& ed, int16_t, int16_t, KeyCode) {
 // one to a row), taken up to a whole unit in every mode; no argument or 0
 // fits the rows to the terminal's width again. The count stays with the
 // window through mode changes. FALSE, with a message, for a count out of range.
-Result display_row_bytes(Editor& ed, int16_t f, int16_t n, KeyCode) {
+Result display_row_bytes(Editor& ed, int16_t f, int64_t n, KeyCode) {
   if (ed.store.current_buffer->b_type == BT_PATTERN) return TRUE;
-  const int bytes = f != 0 ? n : 0;
+  const int64_t bytes = f != 0 ? n : 0;
   if (bytes < 0 || bytes > ROW_BYTES_MAX) {
     echo_message(ed, MSG_ROW_BYTES_RANGE);
     return FALSE;
@@ -154,7 +154,7 @@ Result display_row_bytes(Editor& ed, int16_t f, int16_t n, KeyCode) {
 // Otherwise, with exactly two windows (on different buffers), the two are
 // linked at the distance their cursors have now: moving in either moves the
 // other, so two files scroll together.
-Result window_link(Editor& ed, int16_t, int16_t, KeyCode) {
+Result window_link(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* cw = cur(ed);
   Buffer* b = cw->w_buffer;
   Window* upper = ed.store.window_list;
@@ -182,7 +182,7 @@ Result window_link(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Reports cursor, mark, buffer size and file size in the window's radix, and
 // the file name.
-Result show_position(Editor& ed, int16_t, int16_t, KeyCode) {
+Result show_position(Editor& ed, int16_t, int64_t, KeyCode) {
   const Window* w = cur(ed);
   const Buffer* b = ed.store.current_buffer;
   const char* number_format = w->w_format->r_longfmt;
@@ -205,7 +205,7 @@ Result show_position(Editor& ed, int16_t, int16_t, KeyCode) {
 // Colours every byte by its class, or stops. The windows draw their rows
 // again at the next update (they see the setting change). A console without
 // colours says so and keeps the setting.
-Result display_colors(Editor& ed, int16_t, int16_t, KeyCode) {
+Result display_colors(Editor& ed, int16_t, int64_t, KeyCode) {
   if (!ed.term.colors) {
     echo_message(ed, "ERROR: This terminal shows no colors");
     return FALSE;

@@ -64,7 +64,7 @@ void draw_values_pane(Editor& ed) {
     vt_plain_row(ed, first + r, static_cast<size_t>(r) < text.size() ? text[static_cast<size_t>(r)] : std::string());
 }
 
-Result show_values(Editor& ed, int16_t, int16_t, KeyCode) {
+Result show_values(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.store.rows_below_windows > 0) {
     ed.screen.values_pane = ValuesPane::HIDDEN;
     echo_message(ed, "Values pane hidden");

@@ -16,6 +16,6 @@ int values_pane_rows(const Editor& ed);
 // Draws the pane into the virtual screen, in the rows below the windows.
 void draw_values_pane(Editor& ed);
 // show-values: shows or hides the pane.
-Result show_values(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result show_values(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -44,24 +44,24 @@ uint8_t key_char(KeyCode key) {
 
 // ASCII and EBCDIC: insert n copies, or overwrite up to n bytes (never past
 // the last byte; at the end position overwriting becomes inserting).
-Result enter_characters(Editor& ed, int16_t n, uint8_t c) {
+Result enter_characters(Editor& ed, int64_t n, uint8_t c) {
   Window* w = cur(ed);
   const Addr at = cursor_addr(w);
   const Addr end = buffer_end(w->w_buffer);
   if (ed.store.insert_mode || at >= end) {
     // The insert leaves the cursor after the new bytes, in a pattern too: a
     // further step there would put the next character one byte too far.
-    return line_insert(ed, static_cast<uint16_t>(n), c);
+    return line_insert(ed, static_cast<Addr>(n), c);
   }
   const Addr count = std::min<Addr>(static_cast<Addr>(n), end - at);
-  line_overwrite(ed, static_cast<uint16_t>(count), c);
+  line_overwrite(ed, count, c);
   return TRUE;
 }
 
-Result delete_back(Editor& ed, int16_t f, int32_t n);
+Result delete_back(Editor& ed, int16_t f, int64_t n);
 
-// Counts are 32-bit so that negating an argument of -32768 cannot wrap.
-Result delete_forw(Editor& ed, int16_t f, int32_t n) {
+// A negative count deletes the other way.
+Result delete_forw(Editor& ed, int16_t f, int64_t n) {
   if (n < 0) return delete_back(ed, f, -n);
   Window* w = cur(ed);
   if (w->w_format->r_size != RS_BYTE) return FALSE;
@@ -72,14 +72,17 @@ Result delete_forw(Editor& ed, int16_t f, int32_t n) {
 }
 
 // Steps back over n bytes (n units' worth of digits) and deletes them; at
-// the buffer's first byte nothing is deleted.
-Result delete_back(Editor& ed, int16_t f, int32_t n) {
+// the buffer's first byte nothing is deleted. A count beyond the cursor's
+// address fails the same whatever its size, so it is held there first and
+// the digits it steps over cannot overflow.
+Result delete_back(Editor& ed, int16_t f, int64_t n) {
   if (n < 0) return delete_forw(ed, f, -n);
   Window* w = cur(ed);
   if (w->w_format->r_size != RS_BYTE) return FALSE;
   const int8_t unitpos = w->w_unitpos;
   w->w_unitpos = 0;
-  Result result = back_chars(ed, n * int32_t{w->w_format->r_chars});
+  n = std::min<int64_t>(n, static_cast<int64_t>(cursor_addr(w) - line_addr(w->w_buffer->b_header)) + 1);
+  Result result = back_chars(ed, n * int64_t{w->w_format->r_chars});
   if (result == TRUE) {
     if (f) kill_start(ed);
     result = line_delete(ed, static_cast<Addr>(n), f != 0);
@@ -93,7 +96,7 @@ Result delete_back(Editor& ed, int16_t f, int32_t n) {
 // Types one key: characters in ASCII and EBCDIC (n copies), one digit in the
 // numeric modes (the count is not used there). Afterwards the cursor row is
 // redrawn, or the whole window when the cursor went on to a later row.
-Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
+Result ins_self(Editor& ed, int16_t, int64_t n, KeyCode key) {
   if (n < 0) {
     tt_beep(ed);
     return FALSE;
@@ -131,7 +134,7 @@ Result ins_self(Editor& ed, int16_t, int16_t n, KeyCode key) {
 
 // Flips between inserting and overwriting; a size-locked buffer stays in
 // overwrite mode.
-Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
+Result insert_toggle(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.store.current_buffer->b_flags & BF_SIZELOCK) return TRUE;
   // Typed in a pattern, the key is not run a second time on the mask.
   if (ed.store.current_buffer->b_type == BT_PATTERN) ed.pattern.pattern_switched = 1;
@@ -145,7 +148,7 @@ Result insert_toggle(Editor& ed, int16_t, int16_t, KeyCode) {
 // recorded into a macro being defined. A replay whose recording ends before
 // the byte gives ABORT. The command table lets it run on any buffer, so a
 // read-only one is refused here, after the key has been taken.
-Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result insert_literally(Editor& ed, int16_t, int64_t n, KeyCode) {
   MacroState& m = ed.macro;
   uint16_t key = 0;
   if (m.macro_play != MACRO_NONE) {
@@ -166,39 +169,35 @@ Result insert_literally(Editor& ed, int16_t, int16_t n, KeyCode) {
   }
   if (n < 0) return FALSE;
   if (n == 0) return TRUE;
-  return line_insert(ed, static_cast<uint16_t>(n), static_cast<uint8_t>(key & 0xFF));
+  return line_insert(ed, static_cast<Addr>(n), static_cast<uint8_t>(key & 0xFF));
 }
 
 // Inserts n units of zero bytes at the cursor and leaves the cursor on the
 // first of them, at its first digit, so that the digits typed next fill the
 // new unit rather than overwrite the one that was under the cursor.
-Result insert_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result insert_unit(Editor& ed, int16_t, int64_t n, KeyCode) {
   mark_changed(ed, WF_ROW);
   if (n <= 0) return TRUE;
   Window* w = cur(ed);
   const Addr first_new = cursor_addr(w);
-  const uint32_t count = static_cast<uint32_t>(n) * w->w_format->r_unit;
-  Result inserted = FALSE;
-  if (count <= UINT16_MAX) {
-    inserted = line_insert(ed, static_cast<uint16_t>(count), 0);
-  } else {
-    const std::vector<uint8_t> zeros(count, 0);
-    inserted = line_insert_bytes(ed, zeros.data(), count);
-  }
+  const Addr unit = w->w_format->r_unit;
+  // A count whose bytes pass 2^64 is refused as more than memory allows.
+  const Addr count = static_cast<Addr>(n) > UINT64_MAX / unit ? UINT64_MAX : static_cast<Addr>(n) * unit;
+  const Result inserted = line_insert(ed, count, 0);
   // A size lock or a lack of memory has said why nothing (or not all) went in.
   movepos(w, static_cast<int64_t>(first_new), POS_CURSOR, Move::TO, Fit::GRID);
   w->w_unitpos = 0;
   return inserted;
 }
 
-Result delete_forw_char(Editor& ed, int16_t f, int16_t n, KeyCode) { return delete_forw(ed, f, n); }
+Result delete_forw_char(Editor& ed, int16_t f, int64_t n, KeyCode) { return delete_forw(ed, f, n); }
 
-Result delete_back_char(Editor& ed, int16_t f, int16_t n, KeyCode) { return delete_back(ed, f, n); }
+Result delete_back_char(Editor& ed, int16_t f, int64_t n, KeyCode) { return delete_back(ed, f, n); }
 
 // Exchanges the unit before the cursor with the unit under it, each keeping
 // its own byte order. Refused (beep) on the first unit and on an incomplete
 // last unit.
-Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
+Result unit_twiddle(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   const int u = w->w_format->r_unit;
   Line* const line = w->w_curline;
@@ -221,6 +220,6 @@ Result unit_twiddle(Editor& ed, int16_t, int16_t, KeyCode) {
 // Inserts the save buffer n times at the cursor, which ends after the last
 // copy. A Ctl-G typed meanwhile stops the yank (the bytes inserted so far
 // stay).
-Result yank(Editor& ed, int16_t, int16_t n, KeyCode) { return insert_save_buffer(ed, n); }
+Result yank(Editor& ed, int16_t, int64_t n, KeyCode) { return insert_save_buffer(ed, n); }
 
 }  // namespace zimb

@@ -23,9 +23,9 @@ Window* cur(Editor& ed) { return ed.store.current_window; }
 
 // Moves the cursor by a number of whole rows; a clamped move forgets the
 // digit, a successful one keeps it so the cursor stays on the same digit.
-Result move_rows(Editor& ed, int32_t rows) {
+Result move_rows(Editor& ed, int64_t rows) {
   Window* w = cur(ed);
-  const int32_t distance = rows * int32_t{w->w_format->r_bytes};
+  const int64_t distance = count_distance(w, rows, w->w_format->r_bytes);
   if (!movepos(w, distance, POS_CURSOR, Move::BY, Fit::GRID)) w->w_unitpos = 0;
   reframe(w);
   w->w_flags |= WF_MODE;
@@ -48,65 +48,73 @@ Result switch_pattern(Editor& ed) {
 }  // namespace
 
 // Steps back n digits; a step off the unit's first digit goes to the last
-// digit of the unit before. FALSE at once when the cursor is on the first
-// unit. WF_MODE is set on every path, so the mode line follows the digits
-// stepped over even when the walk stops early.
-Result back_chars(Editor& ed, int32_t n) {
+// digit of the unit before. FALSE when the steps reach past the first unit:
+// the cursor is then on its first digit. The whole units are one move, so
+// any count costs the same. WF_MODE is set on every path, so the mode line
+// follows the digits stepped over even when the walk stops early.
+Result back_chars(Editor& ed, int64_t n) {
   if (n < 0) return forw_chars(ed, -n);
   Window* w = cur(ed);
-  const RowFormat* r = w->w_format;
+  const int64_t chars = w->w_format->r_chars;
   w->w_flags |= WF_MODE;
-  for (int32_t i = 0; i < n; ++i) {
-    if (w->w_unitpos > 0) {
-      --w->w_unitpos;
-      continue;
-    }
-    if (!movepos(w, -int32_t{r->r_unit}, POS_CURSOR, Move::BY, Fit::GRID)) return FALSE;
-    w->w_unitpos = static_cast<int8_t>(r->r_chars - 1);
-    reframe(w);
+  if (n <= w->w_unitpos) {
+    w->w_unitpos = static_cast<int8_t>(w->w_unitpos - n);
+    return TRUE;
   }
-  return TRUE;
+  // Past the first digit: one unit back, then one more for every chars digits.
+  const int64_t rest = n - w->w_unitpos - 1;
+  const int64_t units = 1 + rest / chars;
+  w->w_unitpos = 0;
+  const bool moved = movepos(w, -count_distance(w, units, w->w_format->r_unit), POS_CURSOR, Move::BY, Fit::GRID);
+  if (moved) w->w_unitpos = static_cast<int8_t>(chars - 1 - rest % chars);
+  reframe(w);
+  return moved ? TRUE : FALSE;
 }
 
 // Steps forward n digits; a step off the unit's last digit goes to the first
 // digit of the next unit. At the end position the steps within a unit do
-// nothing, and a step to the next unit returns FALSE.
-Result forw_chars(Editor& ed, int32_t n) {
+// nothing, and a step to the next unit returns FALSE. The whole units are
+// one move, so any count costs the same.
+Result forw_chars(Editor& ed, int64_t n) {
   if (n < 0) return back_chars(ed, -n);
   Window* w = cur(ed);
-  const RowFormat* r = w->w_format;
+  const int64_t chars = w->w_format->r_chars;
   w->w_flags |= WF_MODE;
-  for (int32_t i = 0; i < n; ++i) {
-    if (w->w_unitpos < r->r_chars - 1) {
-      if (cursor_addr(w) < buffer_end(w->w_buffer)) ++w->w_unitpos;
-      continue;
-    }
-    w->w_unitpos = 0;
-    if (!movepos(w, r->r_unit, POS_CURSOR, Move::BY, Fit::GRID)) return FALSE;
-    reframe(w);
+  const int64_t within = chars - 1 - w->w_unitpos;  // steps left inside this unit
+  if (n <= within) {
+    if (cursor_addr(w) < buffer_end(w->w_buffer)) w->w_unitpos = static_cast<int8_t>(w->w_unitpos + n);
+    return TRUE;
   }
-  return TRUE;
+  if (w->w_unitpos < chars - 1 && cursor_addr(w) >= buffer_end(w->w_buffer)) return TRUE;
+  // Past the last digit: one unit on, then one more for every chars digits.
+  const int64_t rest = n - within - 1;
+  const int64_t units = 1 + rest / chars;
+  w->w_unitpos = 0;
+  const bool moved = movepos(w, count_distance(w, units, w->w_format->r_unit), POS_CURSOR, Move::BY, Fit::GRID);
+  if (moved) w->w_unitpos = static_cast<int8_t>(rest % chars);
+  reframe(w);
+  return moved ? TRUE : FALSE;
 }
 
-Result move_back_char(Editor& ed, int16_t, int16_t n, KeyCode) { return back_chars(ed, n); }
+Result move_back_char(Editor& ed, int16_t, int64_t n, KeyCode) { return back_chars(ed, n); }
 
-Result move_forw_char(Editor& ed, int16_t, int16_t n, KeyCode) { return forw_chars(ed, n); }
+Result move_forw_char(Editor& ed, int16_t, int64_t n, KeyCode) { return forw_chars(ed, n); }
 
 // The row commands. While a replace reads its two patterns these keys switch
 // between them.
-Result move_forw_line(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result move_forw_line(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   return move_rows(ed, n);
 }
 
-Result move_back_line(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result move_back_line(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
-  return move_rows(ed, -int32_t{n});
+  return move_rows(ed, -n);
 }
 
 // Pages forward: the top moves only while the buffer end is below the window,
 // so near the end the cursor moves and the last rows stay in view.
-Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_forw_page(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
@@ -117,7 +125,7 @@ Result move_forw_page(Editor& ed, int16_t, int16_t, KeyCode) {
   return TRUE;
 }
 
-Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_back_page(Editor& ed, int16_t, int64_t, KeyCode) {
   if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
@@ -129,7 +137,7 @@ Result move_back_page(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Cursor and top to address 0, which the grid and the clamp turn into the
 // byte shift or the buffer's first byte.
-Result move_to_begining(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_to_begining(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   movepos(w, 0, POS_CURSOR, Move::TO, Fit::GRID);
   movepos(w, 0, POS_TOP, Move::TO, Fit::GRID);
@@ -139,7 +147,7 @@ Result move_to_begining(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Cursor to the buffer end: the last grid point at or below it.
-Result move_to_end(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_to_end(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   const Addr end = buffer_end(w->w_buffer);
   movepos(w, static_cast<int64_t>(end > INT64_MAX ? INT64_MAX : end), POS_CURSOR, Move::TO, Fit::GRID);
@@ -163,7 +171,7 @@ bool parse_address(const char* text, uint8_t r_type, Addr& value) {
 // be above 0), else a number typed in the display radix. A cancelled or empty
 // prompt, and a reply that holds no number, leave the cursor where it is.
 // Addresses beyond the end land on the end.
-Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
+Result move_to_byte(Editor& ed, int16_t f, int64_t n, KeyCode) {
   Window* w = cur(ed);
   Addr address = 0;
   if (f == 0) {
@@ -188,7 +196,7 @@ Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode) {
 
 // Sets the mark at the cursor. In the list buffer the key picks the row
 // under the cursor instead.
-Result mark_set(Editor& ed, int16_t f, int16_t n, KeyCode key) {
+Result mark_set(Editor& ed, int16_t f, int64_t n, KeyCode key) {
   if (ed.store.current_buffer == ed.store.list_buffer) {
     (void)buffer_list_select(ed, f, n, key);  // it has said what it did or why not
     return TRUE;
@@ -200,7 +208,7 @@ Result mark_set(Editor& ed, int16_t f, int16_t n, KeyCode key) {
   return TRUE;
 }
 
-Result swap_cursor_and_mark(Editor& ed, int16_t, int16_t, KeyCode) {
+Result swap_cursor_and_mark(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = cur(ed);
   if (w->w_markline == nullptr) {
     echo_message(ed, "No mark in this window");

@@ -9,23 +9,23 @@ namespace zimb {
 
 struct Editor;
 
-Result move_back_char(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_forw_char(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_back_line(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_forw_line(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_back_page(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_forw_page(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_to_begining(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_to_end(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_to_byte(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result mark_set(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result swap_cursor_and_mark(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result move_back_char(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_forw_char(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_back_line(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_forw_line(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_back_page(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_forw_page(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_to_begining(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_to_end(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_to_byte(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result mark_set(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result swap_cursor_and_mark(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 // The character steps behind move-back-char and move-forw-char, with a count
 // wide enough that negating it or multiplying it by the digits of a unit
 // cannot wrap (delete-back-char steps back n units' worth of digits).
-Result back_chars(Editor& ed, int32_t n);
-Result forw_chars(Editor& ed, int32_t n);
+Result back_chars(Editor& ed, int64_t n);
+Result forw_chars(Editor& ed, int64_t n);
 
 // Reads a typed address in the radix of a format type: hexadecimal for ASCII,
 // HEX, BINARY, EBCDIC and TEXT, octal for OCTAL, decimal for DECIMAL. Leading

@@ -165,7 +165,7 @@ Result finish(Editor& ed, Progress& progress, Window* current, Result result) {
 // cursor at its end and the window that took the last byte current. FALSE
 // when Ctl-G is typed at a progress point or memory runs out; the bytes
 // moved so far stay.
-Result n_way_split(Editor& ed, int16_t, int16_t, KeyCode) {
+Result n_way_split(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* const source = ed.store.current_window;
   const std::vector<Window*> dests = others(ed, source);
   bool fit = !dests.empty();
@@ -221,7 +221,7 @@ Result n_way_split(Editor& ed, int16_t, int16_t, KeyCode) {
 // out current; FALSE when Ctl-G is typed at a progress point (the source just
 // read current) or memory runs out (the destination current). The bytes moved
 // so far stay.
-Result n_way_combine(Editor& ed, int16_t, int16_t, KeyCode) {
+Result n_way_combine(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* const dest = ed.store.current_window;
   if (dest->w_next == nullptr || !fit_destination(dest->w_buffer)) {
     echo_message(ed, REFUSED_TEXT);

@@ -9,7 +9,7 @@ namespace zimb {
 
 struct Editor;
 
-Result n_way_split(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result n_way_combine(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result n_way_split(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result n_way_combine(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

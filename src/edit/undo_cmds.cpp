@@ -85,12 +85,12 @@ bool refuse_changed_file(Editor& ed, const Buffer* b, const Direction& d) {
   return true;
 }
 
-Result walk(Editor& ed, int16_t n, const Direction& d) {
+Result walk(Editor& ed, int64_t n, const Direction& d) {
   Buffer* b = ed.store.current_buffer;
-  const int count = std::max<int>(1, n);
+  const int64_t count = std::max<int64_t>(1, n);
   UndoReport last;
   bool any = false;
-  for (int i = 0; i < count; ++i) {
+  for (int64_t i = 0; i < count; ++i) {
     if (!d.can(b)) break;
     if ((b->b_flags & BF_SIZELOCK) != 0 && d.resizes(b)) {
       echo_message(ed, "ERROR: Buffer size can not be changed");
@@ -117,8 +117,8 @@ Result walk(Editor& ed, int16_t n, const Direction& d) {
 
 }  // namespace
 
-Result undo(Editor& ed, int16_t, int16_t n, KeyCode) { return walk(ed, n, BACK); }
+Result undo(Editor& ed, int16_t, int64_t n, KeyCode) { return walk(ed, n, BACK); }
 
-Result redo(Editor& ed, int16_t, int16_t n, KeyCode) { return walk(ed, n, ON); }
+Result redo(Editor& ed, int16_t, int64_t n, KeyCode) { return walk(ed, n, ON); }
 
 }  // namespace zimb

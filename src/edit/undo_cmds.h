@@ -12,8 +12,8 @@ struct Editor;
 // Reverts the last n groups of changes of the current buffer (n < 1 counts as
 // one). FALSE with "Nothing to undo" when there is none; refused with a
 // message in a size-locked buffer when the group would change its size.
-Result undo(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result undo(Editor& ed, int16_t f, int64_t n, KeyCode key);
 // Applies again the next n groups that undo reverted.
-Result redo(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result redo(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

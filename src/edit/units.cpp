@@ -1,7 +1,7 @@
 // Moving and deleting by whole units of the window's format, whatever digit
 // of the unit the cursor stands on. Deleted units always go to the save
-// buffer, consecutive deleting commands collecting into it. Counts are
-// widened to 32 bits so that negating an argument of -32768 cannot wrap.
+// buffer, consecutive deleting commands collecting into it. A count of any
+// size is one move, held to the buffer's ends.
 #include "edit/units.h"
 
 #include <algorithm>
@@ -20,18 +20,19 @@ namespace {
 
 Window* cur(Editor& ed) { return ed.store.current_window; }
 
-Result forw_units(Editor& ed, int32_t n);
+Result forw_units(Editor& ed, int64_t n);
 
-// Moves the cursor back n units, onto a unit's first digit. Every move is
-// made even after one was clamped at the first unit; the result is that of
-// the last move (FALSE when it was clamped, and when n is 0).
-Result back_units(Editor& ed, int32_t n) {
+// Moves the cursor back n units, onto a unit's first digit; a move past the
+// first unit stops there. FALSE when it was clamped, and when n is 0.
+Result back_units(Editor& ed, int64_t n) {
   if (n < 0) return forw_units(ed, -n);
   Window* w = cur(ed);
-  const int32_t unit = w->w_format->r_unit;
   w->w_unitpos = 0;
   Result result = FALSE;
-  for (int32_t i = 0; i < n; ++i) result = movepos(w, -unit, POS_CURSOR, Move::BY, Fit::GRID) ? TRUE : FALSE;
+  if (n > 0) {
+    const int64_t distance = count_distance(w, n, w->w_format->r_unit);
+    result = movepos(w, -distance, POS_CURSOR, Move::BY, Fit::GRID) ? TRUE : FALSE;
+  }
   reframe(w);
   w->w_flags |= WF_MODE;
   return result;
@@ -39,12 +40,11 @@ Result back_units(Editor& ed, int32_t n) {
 
 // Moves the cursor on n units, onto a unit's first digit; at the end it
 // stays. Always TRUE.
-Result forw_units(Editor& ed, int32_t n) {
+Result forw_units(Editor& ed, int64_t n) {
   if (n < 0) return back_units(ed, -n);
   Window* w = cur(ed);
-  const int32_t unit = w->w_format->r_unit;
   w->w_unitpos = 0;
-  for (int32_t i = 0; i < n; ++i) movepos(w, unit, POS_CURSOR, Move::BY, Fit::GRID);
+  movepos(w, count_distance(w, n, w->w_format->r_unit), POS_CURSOR, Move::BY, Fit::GRID);
   reframe(w);
   w->w_flags |= WF_MODE;
   return TRUE;
@@ -68,20 +68,20 @@ Addr bytes_back(const Window* w, Addr n) {
 
 }  // namespace
 
-Result move_back_unit(Editor& ed, int16_t, int16_t n, KeyCode) { return back_units(ed, n); }
+Result move_back_unit(Editor& ed, int16_t, int64_t n, KeyCode) { return back_units(ed, n); }
 
-Result move_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) { return forw_units(ed, n); }
+Result move_forw_unit(Editor& ed, int16_t, int64_t n, KeyCode) { return forw_units(ed, n); }
 
 // Deletes n units from the cursor on (cut at the buffer end) into the save
 // buffer with one delete. FALSE for a negative count, and when the delete
 // fails (size lock, no memory), which leaves the bytes where they were. Sets
 // WF_HARD and TF_KILL; the cursor goes to its unit's first digit.
-Result delete_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result delete_forw_unit(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (n < 0) return FALSE;
   kill_start(ed);
   Window* w = cur(ed);
   Result result = TRUE;
-  if (n > 0) result = line_delete(ed, static_cast<Addr>(n) * w->w_format->r_unit, true);
+  if (n > 0) result = line_delete(ed, static_cast<Addr>(count_distance(w, n, w->w_format->r_unit)), true);
   w->w_flags |= WF_HARD;
   w->w_unitpos = 0;
   return result;
@@ -93,7 +93,7 @@ Result delete_forw_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
 // one. FALSE for a negative count, and when the delete fails: the cursor is
 // then put back and nothing has gone. Sets WF_HARD and TF_KILL; the digit
 // the cursor stands on is kept.
-Result delete_back_unit(Editor& ed, int16_t, int16_t n, KeyCode) {
+Result delete_back_unit(Editor& ed, int16_t, int64_t n, KeyCode) {
   if (n < 0) return FALSE;
   kill_start(ed);
   Window* w = cur(ed);

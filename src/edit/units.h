@@ -9,9 +9,9 @@ namespace zimb {
 
 struct Editor;
 
-Result move_back_unit(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_forw_unit(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result delete_forw_unit(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result delete_back_unit(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result move_back_unit(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_forw_unit(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result delete_forw_unit(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result delete_back_unit(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -28,7 +28,7 @@ constexpr const char* MSG_NOT_WRITTEN = "ERROR: Value not written";
 
 }  // namespace
 
-Result overwrite_value(Editor& ed, int16_t, int16_t, KeyCode) {
+Result overwrite_value(Editor& ed, int16_t, int64_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
   Window* w = ed.store.current_window;
   if (b->b_flags & BF_READONLY) {

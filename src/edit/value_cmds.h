@@ -15,6 +15,6 @@ struct Editor;
 // TRUE when written, FALSE for an empty reply, ABORT on Ctl-G or when
 // refused (an unknown type, a bad value, a read-only buffer, a size-locked
 // one the value would extend), with a message and nothing changed.
-Result overwrite_value(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result overwrite_value(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -51,7 +51,7 @@ void flag_windows(Editor& ed, const Buffer* b, uint8_t flags) {
 }  // namespace
 
 // A refused range ends the command with TRUE; nothing was touched.
-Result file_read(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_read(Editor& ed, int16_t, int64_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
   bool refused = false;
@@ -61,7 +61,7 @@ Result file_read(Editor& ed, int16_t, int16_t, KeyCode) {
   return readrange(ed, name, start, end);
 }
 
-Result file_visit(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_visit(Editor& ed, int16_t, int64_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
   bool refused = false;
@@ -71,7 +71,7 @@ Result file_visit(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Visits a file that has no buffer yet and makes its buffer read-only.
-Result file_view(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_view(Editor& ed, int16_t, int64_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
   bool refused = false;
@@ -129,7 +129,7 @@ bool confirm_target(Editor& ed, const Buffer* b, const std::string& name, const 
 // when the write succeeds; the next save makes no backup. A range written
 // leaves the buffer as it was: it holds only a part of that file, and a save
 // under the file's name would cut the file down to that part.
-Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_write(Editor& ed, int16_t, int64_t, KeyCode) {
   std::string name;
   Addr start = 0, end = 0;
   bool refused = false;
@@ -161,7 +161,7 @@ Result file_write(Editor& ed, int16_t, int16_t, KeyCode) {
 // resolved again and compared with what was read or last saved: a file that
 // another program changed, replaced or removed is written only after a
 // question.
-Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_save(Editor& ed, int16_t, int64_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
   if ((b->b_flags & BF_CHANGED) == 0) return TRUE;
   if (b->b_fname.empty()) {
@@ -188,7 +188,7 @@ Result file_save(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Gives the buffer a file name and, with a start address, a base address:
 // the first byte's address becomes start. The end is not used.
-Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
+Result buffer_set_file_name(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[REPLY_FIELD];
   if (echo_reply(ed, "File name: ", reply, REPLY_FIELD) == ABORT) return ABORT;
   std::string name = reply;
@@ -213,7 +213,7 @@ Result buffer_set_file_name(Editor& ed, int16_t, int16_t, KeyCode) {
 // changes and its history, and the file is trusted again. The cursor keeps
 // its address where the file still reaches it. A file that is gone, or can
 // no longer be read, leaves the buffer as it was.
-Result file_revert(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_revert(Editor& ed, int16_t, int64_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
   if (b->b_fname.empty() || b == ed.store.list_buffer) {
     echo_message(ed, "ERROR: No file name");

@@ -9,13 +9,13 @@ namespace zimb {
 
 struct Editor;
 
-Result file_read(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result file_visit(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result file_view(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result file_write(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result file_save(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result buffer_set_file_name(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result file_read(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result file_visit(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result file_view(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result file_write(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result file_save(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result buffer_set_file_name(Editor& ed, int16_t f, int64_t n, KeyCode key);
 // Reads the buffer's file again, after a question, in place of its bytes.
-Result file_revert(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result file_revert(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -41,7 +41,7 @@ Result give_up(Editor& ed, const std::string& home, Result result) {
 // would be emptied by the read. Only a missing file is "Not found": a file
 // that cannot be read, or a read stopped short, keeps the message that said
 // why.
-Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
+Result insert_file(Editor& ed, int16_t, int64_t, KeyCode) {
   const std::string home = ed.store.current_buffer->b_bname;
   if (home == TEMP_BUFFER) {
     echo_message(ed, "ERROR: can't yank to self!");
@@ -79,7 +79,7 @@ Result insert_file(Editor& ed, int16_t, int16_t, KeyCode) {
 // Visits the file in the upper window of a split (a split that cannot be made
 // leaves the visit in the one window). A file that cannot be read is known
 // before the split, which is then not made.
-Result file_visit_split(Editor& ed, int16_t, int16_t, KeyCode) {
+Result file_visit_split(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[REPLY_FIELD];
   const Result asked = echo_reply(ed, "Visit file: ", reply, REPLY_FIELD);
   if (asked != TRUE) return asked;

@@ -9,7 +9,7 @@ namespace zimb {
 
 struct Editor;
 
-Result insert_file(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result file_visit_split(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result insert_file(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result file_visit_split(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -111,7 +111,7 @@ bool write_rows(Editor& ed, FileHandle& f, const std::string& name, Window& w, L
 // printing; ABORT when the prompt was cancelled; FALSE when the file could
 // not be opened, written or closed (nothing is reported as written then).
 // The window's cursor, mark, top and digit position are never moved.
-Result print_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
+Result print_mark_to_cursor(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = ed.store.current_window;
   char reply[REPLY_FIELD] = {};
   if (echo_reply(ed, PROMPT_PRINT, reply, REPLY_FIELD) == ABORT) return ABORT;

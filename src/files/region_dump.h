@@ -8,6 +8,6 @@ namespace zimb {
 
 struct Editor;
 
-Result print_mark_to_cursor(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result print_mark_to_cursor(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

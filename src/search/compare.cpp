@@ -114,7 +114,7 @@ bool compared_windows(Editor& ed, Window*& upper, Window*& lower) {
   return true;
 }
 
-Result compare(Editor& ed, int16_t, int16_t, KeyCode) {
+Result compare(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* a = nullptr;
   Window* b = nullptr;
   if (!compared_windows(ed, a, b)) return FALSE;

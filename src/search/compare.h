@@ -19,11 +19,11 @@ constexpr const char* COMPARE_STOPPED = "Compare terminated by user";
 // unless there are exactly two.
 bool compared_windows(Editor& ed, Window*& upper, Window*& lower);
 
-Result compare(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result compare(Editor& ed, int16_t f, int64_t n, KeyCode key);
 // Both cursors to the next (previous) run of bytes that differ, beyond the
 // run they are on; the echo line gives its addresses and length, or says
 // there are no more differences (the cursors then stay).
-Result compare_forw(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result compare_back(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result compare_forw(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result compare_back(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -250,8 +250,8 @@ Result compare_step(Editor& ed, void (*step)(PairWalk&)) {
 
 }  // namespace
 
-Result compare_forw(Editor& ed, int16_t, int16_t, KeyCode) { return compare_step(ed, step_forward); }
+Result compare_forw(Editor& ed, int16_t, int64_t, KeyCode) { return compare_step(ed, step_forward); }
 
-Result compare_back(Editor& ed, int16_t, int16_t, KeyCode) { return compare_step(ed, step_back); }
+Result compare_back(Editor& ed, int16_t, int64_t, KeyCode) { return compare_step(ed, step_back); }
 
 }  // namespace zimb

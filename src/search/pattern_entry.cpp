@@ -317,7 +317,7 @@ void togglepattern(Editor& ed) {
   ps.pattern_switched = 1;
 }
 
-Result recall_srch_string(Editor& ed, int16_t, int16_t, KeyCode) {
+Result recall_srch_string(Editor& ed, int16_t, int64_t, KeyCode) {
   ed.pattern.recall_requested = 1;
   return TRUE;
 }

@@ -21,6 +21,6 @@ inline constexpr const char* REPLACE_LABEL = "Replace String";
 Result readpattern(Editor& ed);
 // Switches the entry between the search pair and the replace pair.
 void togglepattern(Editor& ed);
-Result recall_srch_string(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result recall_srch_string(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -151,7 +151,7 @@ Result query_loop(Editor& ed) {
 // Reads the search string and, after Return, the replacement; then asks at
 // each match. The command's result is that of the entry, except that a
 // refused replacement gives FALSE.
-Result replace(Editor& ed, int16_t, int16_t, KeyCode) {
+Result replace(Editor& ed, int16_t, int64_t, KeyCode) {
   ed.pattern.mode = PatternMode::REPLACE;
   ed.pattern.pattern_label = SEARCH_LABEL;
   Result result = readpattern(ed);

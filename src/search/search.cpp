@@ -55,11 +55,11 @@ Result search(Editor& ed, const char* label, SearchDirection direction) {
 
 }  // namespace
 
-Result search_forw(Editor& ed, int16_t, int16_t, KeyCode) {
+Result search_forw(Editor& ed, int16_t, int64_t, KeyCode) {
   return search(ed, SEARCH_LABEL, SearchDirection::FORWARD);
 }
 
-Result search_back(Editor& ed, int16_t, int16_t, KeyCode) {
+Result search_back(Editor& ed, int16_t, int64_t, KeyCode) {
   return search(ed, BACK_SEARCH_LABEL, SearchDirection::BACKWARD);
 }
 
@@ -67,7 +67,7 @@ Result search_back(Editor& ed, int16_t, int16_t, KeyCode) {
 // still shows the last match, snapped to the start of its unit by the screen,
 // the step is taken from the match itself, so the same match is never found
 // twice; backwards from the first byte nothing is left to find.
-Result search_again(Editor& ed, int16_t, int16_t, KeyCode) {
+Result search_again(Editor& ed, int16_t, int64_t, KeyCode) {
   ed.pattern.mode = PatternMode::SEARCH;
   PatternState& ps = ed.pattern;
   if (ps.last_search == SearchDirection::NONE) {

@@ -10,9 +10,9 @@ namespace zimb {
 
 struct Editor;
 
-Result search_forw(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result search_back(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result search_again(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result replace(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result search_forw(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result search_back(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result search_again(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result replace(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

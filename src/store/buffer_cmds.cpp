@@ -37,7 +37,7 @@ bool buffer_showable(const Buffer* b) {
 }
 
 // Switches the current window to the named buffer, made when there is none.
-Result change_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
+Result change_buffer(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD];
   const Result answer = ask_goto_name(ed, reply);
   if (answer != TRUE) return answer;
@@ -46,7 +46,7 @@ Result change_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Splits the window and shows the named buffer in the upper half; the lower
 // half keeps the old buffer. A failed split leaves a plain switch.
-Result move_to_buffer_split(Editor& ed, int16_t, int16_t, KeyCode) {
+Result move_to_buffer_split(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD];
   const Result answer = ask_goto_name(ed, reply);
   if (answer != TRUE) return answer;
@@ -56,7 +56,7 @@ Result move_to_buffer_split(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Puts the save buffer on screen: in the upper half of a split when no window
 // shows it, else by redrawing the first window that does.
-Result show_save_buf(Editor& ed, int16_t, int16_t, KeyCode) {
+Result show_save_buf(Editor& ed, int16_t, int64_t, KeyCode) {
   const Buffer* save = ed.store.save_buffer;
   if (save == nullptr) return FALSE;
   if (save->b_windows == 0) {
@@ -76,7 +76,7 @@ Result show_save_buf(Editor& ed, int16_t, int16_t, KeyCode) {
 // round to the head (it may be the current buffer itself). Every buffer is
 // looked at once at most: when none can be shown, nothing changes and the
 // result is FALSE.
-Result change_to_next_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
+Result change_to_next_buffer(Editor& ed, int16_t, int64_t, KeyCode) {
   const StoreState& st = ed.store;
   const Buffer* current = st.current_buffer;
   const Buffer* p = in_buffer_list(ed, current) ? current->b_next : st.buffer_list;
@@ -92,7 +92,7 @@ Result change_to_next_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Shows the buffer before the current one in list order; from the head (or
 // from the list buffer) the last one. No kind is skipped.
-Result change_to_prev_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
+Result change_to_prev_buffer(Editor& ed, int16_t, int64_t, KeyCode) {
   const StoreState& st = ed.store;
   const Buffer* current = st.current_buffer;
   if (st.buffer_list == nullptr) return FALSE;
@@ -106,7 +106,7 @@ Result change_to_prev_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // Asks for a buffer and inserts all of its bytes at the cursor.
-Result yank_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
+Result yank_buffer(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD];
   if (echo_reply(ed, "Yank from buffer: ", reply, BUFFER_NAME_FIELD) != TRUE) return FALSE;
   const Buffer* source = buffer_find(ed, reply, false);
@@ -123,7 +123,7 @@ Result yank_buffer(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Renames the current buffer to the reply up to its first blank; an empty
 // reply gives an empty name. Names need not be unique.
-Result buffer_set_name(Editor& ed, int16_t, int16_t, KeyCode) {
+Result buffer_set_name(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD] = {};
   const Result answer = echo_reply(ed, "Buffer name: ", reply, BUFFER_NAME_FIELD);
   if (answer == ABORT) return ABORT;
@@ -140,7 +140,7 @@ Result buffer_set_name(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Locks or unlocks the current buffer's size. Locking turns insert mode off
 // first: a size-locked buffer is edited by overwriting.
-Result buffer_size_lock(Editor& ed, int16_t, int16_t, KeyCode) {
+Result buffer_size_lock(Editor& ed, int16_t, int64_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
   // Every mode line on the buffer shows the lock, so both ways redraw them.
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next)

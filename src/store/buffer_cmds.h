@@ -19,13 +19,13 @@ constexpr int BUFFER_NAME_FIELD = 13;
 // list buffer.
 bool buffer_showable(const Buffer* b);
 
-Result change_buffer(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_to_buffer_split(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result show_save_buf(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result change_to_next_buffer(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result change_to_prev_buffer(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result yank_buffer(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result buffer_set_name(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result buffer_size_lock(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result change_buffer(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_to_buffer_split(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result show_save_buf(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result change_to_next_buffer(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result change_to_prev_buffer(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result yank_buffer(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result buffer_set_name(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result buffer_size_lock(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

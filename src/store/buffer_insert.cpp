@@ -280,6 +280,7 @@ Result insert_source(Editor& ed, Buffer* b, Addr at, Addr n, const Source& src, 
     if (n > 0) insert_in_place(ed, b, L, k, static_cast<uint32_t>(n), src, end);
     return TRUE;
   }
+  if (!room_for_bytes(ed, n)) return FALSE;
   const uint32_t slack = ed.store.insert_slack;
   if (L != header && line_own(ed, L) != TRUE) return FALSE;
   if (L == header) {

@@ -106,7 +106,7 @@ Result list_show(Editor& ed) {
 }
 
 // Builds the list and shows it; the build's result when it fails.
-Result buffers_display(Editor& ed, int16_t, int16_t, KeyCode) {
+Result buffers_display(Editor& ed, int16_t, int64_t, KeyCode) {
   const Result built = list_build(ed);
   if (built != TRUE) return built;
   return list_show(ed);
@@ -123,7 +123,7 @@ void list_refresh(Editor& ed) {
 // is G, K or S (either case), and does it. FALSE after "ERROR: Bad line!" when
 // the row names no buffer, and when the question is not answered; else TRUE
 // with the echo line cleared.
-Result buffer_list_select(Editor& ed, int16_t, int16_t, KeyCode) {
+Result buffer_list_select(Editor& ed, int16_t, int64_t, KeyCode) {
   const Line* row = ed.store.current_window->w_curline;
   // The name is copied: killing or saving rebuilds the rows.
   const std::string name = row->l_used == 0 ? std::string() : row_name(row);

@@ -19,12 +19,12 @@ Result list_show(Editor& ed);
 // One row of the list for a buffer: flags, end address in hexadecimal, name
 // from column 13, file name from column 25 or later (at most 127 characters).
 std::string list_row(const Buffer* b);
-Result buffers_display(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result buffers_display(Editor& ed, int16_t f, int64_t n, KeyCode key);
 // Rebuilds the list when a window shows it and it holds the buffer list (not
 // the help listing).
 void list_refresh(Editor& ed);
 // mark-set in the list buffer: go to, kill or save the buffer named on the
 // cursor's row.
-Result buffer_list_select(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result buffer_list_select(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

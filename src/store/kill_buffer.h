@@ -13,6 +13,6 @@ struct Editor;
 // Removes the named buffer from the editor, asking first when it is on screen
 // or changed. TRUE when it is gone; FALSE or ABORT (the answer) when it stays.
 Result remove_buffer(Editor& ed, const std::string& name);
-Result kill_buffer(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result kill_buffer(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

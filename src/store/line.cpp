@@ -10,6 +10,7 @@
 
 #include "editor.h"
 #include "platform/file_mapping.h"
+#include "platform/memory_size.h"
 #include "row_format.h"
 #include "store/buffer_edit.h"
 #include "store/byte_cursor.h"
@@ -119,6 +120,16 @@ Line* line_alloc(Editor& ed, uint16_t n) {
   if (chunk != nullptr) return chunk;
   alloc_failed(ed, n);
   return nullptr;
+}
+
+bool room_for_bytes(Editor& ed, Addr n) {
+  constexpr Addr ALWAYS_ROOM = Addr{1} << 20;  // not worth asking the system about
+  if (n <= ALWAYS_ROOM || n <= memory_size()) return true;
+  const Window* w = ed.store.current_window;
+  const char* number_format = (w != nullptr && w->w_format != nullptr) ? w->w_format->r_longfmt : "%lX";
+  const std::string text = radix_message("ERROR: Cannot allocate %s bytes for a line", number_format, n);
+  echo_pause(ed, text.c_str());
+  return false;
 }
 
 void alloc_failed(Editor& ed, uint16_t n) {

@@ -39,6 +39,10 @@ Line* line_make_mapped(FileMapping* map, const uint8_t* bytes, uint16_t n);
 Result line_own(Editor& ed, Line* chunk);
 // Shows that n bytes could not be had (the message, BF_TRUNCATED, a redraw).
 void alloc_failed(Editor& ed, uint16_t n);
+// True when n more bytes can be had at all; a count beyond the machine's
+// memory is refused before anything is allocated, with the message of a
+// chunk that cannot be had (the buffer is not flagged: nothing was lost).
+bool room_for_bytes(Editor& ed, Addr n);
 // Takes one allocation from ed.store.alloc_budget: false when the budget says
 // the heap is exhausted. Every store allocation asks it first.
 bool alloc_permit(Editor& ed);

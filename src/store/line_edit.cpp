@@ -10,6 +10,7 @@
 #include "store/buffer_edit.h"
 #include "store/line.h"
 #include "store/position.h"
+#include "store/progress.h"
 
 namespace zimb {
 
@@ -28,10 +29,30 @@ Result place_after(Window* w, const EditEnd& end, Result result) {
 
 }  // namespace
 
-Result line_insert(Editor& ed, uint16_t n, uint8_t byte) {
+Result line_insert(Editor& ed, Addr n, uint8_t byte) {
   Window* w = cur(ed);
+  Buffer* b = ed.store.current_buffer;
+  // A long run goes in by pieces between progress points, so that Ctl-G
+  // stops it (the pieces in so far stay, as in a yank); a size lock or a
+  // count beyond memory refuses it before anything goes in.
+  constexpr Addr PIECE = Addr{64} << 10;
+  if (n > PIECE && (b->b_flags & BF_SIZELOCK) == 0) {
+    if (!room_for_bytes(ed, n)) return FALSE;
+    Progress progress(ed);
+    for (Addr done = 0; done < n;) {
+      const Addr piece = std::min(n - done, PIECE);
+      EditEnd end;
+      const Result result = place_after(w, end, buffer_insert_fill(ed, b, cursor_addr(w), byte, piece, &end));
+      if (result != TRUE) return result;
+      done += piece;
+      if (done == n) break;
+      progress.show("Processing at %s, Hit Ctl-G to quit.", w->w_format->r_longfmt, done);
+      if (progress.poll(piece)) return FALSE;
+    }
+    return TRUE;
+  }
   EditEnd end;
-  const Result result = buffer_insert_fill(ed, ed.store.current_buffer, cursor_addr(w), byte, n, &end);
+  const Result result = buffer_insert_fill(ed, b, cursor_addr(w), byte, n, &end);
   return place_after(w, end, result);
 }
 
@@ -47,18 +68,28 @@ Result line_delete(Editor& ed, Addr n, bool save) {
   return buffer_delete(ed, ed.store.current_buffer, cursor_addr(cur(ed)), n, save_to);
 }
 
-void line_overwrite(Editor& ed, uint16_t n, uint8_t byte) {
+void line_overwrite(Editor& ed, Addr n, uint8_t byte) {
   Window* w = cur(ed);
+  // A long run goes in pieces, so a count of any size needs no more memory
+  // than one piece.
+  constexpr Addr PIECE = Addr{1} << 20;
   std::array<uint8_t, 64> few{};
   std::vector<uint8_t> many;
   uint8_t* bytes = few.data();
-  if (n > few.size()) {
-    many.assign(n, byte);
+  const Addr size = std::min(n, PIECE);
+  if (size > few.size()) {
+    many.assign(size, byte);
     bytes = many.data();
   } else {
-    std::fill_n(bytes, n, byte);
+    std::fill_n(bytes, size, byte);
   }
-  const Addr done = buffer_overwrite(ed, ed.store.current_buffer, cursor_addr(w), bytes, nullptr, n);
+  Addr done = 0;
+  while (done < n) {
+    const Addr want = std::min(n - done, size);
+    const Addr stored = buffer_overwrite(ed, ed.store.current_buffer, cursor_addr(w) + done, bytes, nullptr, want);
+    done += stored;
+    if (stored < want) break;
+  }
   if (done > 0) movepos(w, static_cast<int64_t>(done), POS_CURSOR, Move::BY, Fit::EXACT);
 }
 

@@ -13,9 +13,11 @@ struct Editor;
 struct Line;
 
 // Inserts n copies of byte at the cursor; the cursor ends after them. FALSE
-// (nothing changed) when a chunk cannot be allocated, or after a message
-// when the buffer is size locked.
-Result line_insert(Editor& ed, uint16_t n, uint8_t byte);
+// (nothing changed) when n bytes could never fit in memory or a chunk cannot
+// be allocated, or after a message when the buffer is size locked. A long
+// run goes in by pieces, shows its progress and stops at Ctl-G (FALSE); the
+// pieces in before a stop or a failed allocation stay.
+Result line_insert(Editor& ed, Addr n, uint8_t byte);
 
 // Deletes n bytes from the cursor on (cut at the end of the buffer), handing
 // them to the save buffer when save is set. TRUE also when the cursor is at
@@ -25,7 +27,7 @@ Result line_delete(Editor& ed, Addr n, bool save);
 
 // Stores byte at the cursor n times, stepping after each; at the end of the
 // buffer it stops rather than write past the data.
-void line_overwrite(Editor& ed, uint16_t n, uint8_t byte);
+void line_overwrite(Editor& ed, Addr n, uint8_t byte);
 
 // Replaces the len bytes at the cursor by the replacement's bytes: each byte
 // takes the replacement's bits where the mask has 0 bits and keeps the bits of

@@ -30,6 +30,13 @@ int64_t grid_floor(int64_t x, int64_t step) {
 }  // namespace
 
 Addr cursor_addr(const Window* w) { return line_addr(w->w_curline) + w->w_curoff; }
+
+int64_t count_distance(const Window* w, int64_t count, int64_t size) {
+  const auto reach = static_cast<int64_t>(buffer_end(w->w_buffer)) + size;
+  if (count > reach / size) return reach;
+  if (count < -(reach / size)) return -reach;
+  return count * size;
+}
 Addr top_addr(const Window* w) { return line_addr(w->w_topline) + w->w_topoff; }
 
 // Address arithmetic is signed and 64-bit wide so that nothing wraps.

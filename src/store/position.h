@@ -22,6 +22,10 @@ enum class Fit : uint8_t { GRID, EXACT };
 // for; false when the target was clamped or the walk stopped at the first
 // byte or at the end position (so reaching the end is always false).
 bool movepos(Window* w, int64_t n, WhichPos which, Move how, Fit fit);
+// The distance of count steps of size bytes for movepos, held to the
+// buffer's end and a step beyond (no move can reach further), so that a
+// count of any size is one move and nothing overflows.
+int64_t count_distance(const Window* w, int64_t count, int64_t size);
 bool reframe(Window* w);
 void reframe_all(Editor& ed);
 // Address of a position (chunk l_addr + offset).

@@ -96,7 +96,7 @@ void kill_start(Editor& ed) {
 
 // Moves the region into the save buffer. The result is line_delete's; "ok"
 // only when the delete went through (a failed one has said why).
-Result delete_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
+Result delete_mark_to_cursor(Editor& ed, int16_t, int64_t, KeyCode) {
   Region region;
   const Result got = region_get(ed, region);
   if (got != TRUE) return got;
@@ -113,7 +113,7 @@ Result delete_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Copies the region to the end of the save buffer. A copy stopped by Ctl-G
 // or by lack of memory keeps what it appended and leaves the windows alone.
-Result copy_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
+Result copy_mark_to_cursor(Editor& ed, int16_t, int64_t, KeyCode) {
   Region region;
   const Result got = region_get(ed, region);
   if (got != TRUE) return got;
@@ -135,7 +135,7 @@ Result copy_mark_to_cursor(Editor& ed, int16_t, int16_t, KeyCode) {
 // Copies the region into the named buffer (made when needed), which becomes
 // a save kind of buffer, and comes back to the buffer it started from. The
 // target is filled by yanking, so it must accept changes as yank would.
-Result save_mark_to_cursor(Editor& ed, int16_t f, int16_t n, KeyCode key) {
+Result save_mark_to_cursor(Editor& ed, int16_t f, int64_t n, KeyCode key) {
   char reply[BUFFER_NAME_FIELD];
   const Result asked = echo_reply(ed, "Save in buffer: ", reply, BUFFER_NAME_FIELD);
   if (asked != TRUE) return asked;

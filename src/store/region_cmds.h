@@ -14,8 +14,8 @@ struct Editor;
 // a search pattern never touch the save buffer, so this does nothing then.
 void kill_start(Editor& ed);
 
-Result delete_mark_to_cursor(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result copy_mark_to_cursor(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result save_mark_to_cursor(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result delete_mark_to_cursor(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result copy_mark_to_cursor(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result save_mark_to_cursor(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 }  // namespace zimb

@@ -92,12 +92,12 @@ void trade_rows(Window* w, Window* adj, int rows, bool enlarge) {
 // Grows the current window by n rows (shrinks it for a negative n), trading
 // them with its neighbour. FALSE after a message when there is no neighbour
 // or when either window would be left without rows.
-Result resize_window(Editor& ed, int32_t n) {
+Result resize_window(Editor& ed, int64_t n) {
   if (only_one_window(ed)) return FALSE;
   Window* w = ed.store.current_window;
   Window* adj = resize_partner(ed, w);
   const bool enlarge = n >= 0;
-  const int32_t rows = enlarge ? n : -n;
+  const int64_t rows = enlarge ? n : -n;
   if ((enlarge ? adj->w_rows : w->w_rows) <= rows) {
     echo_message(ed, "ERROR: Impossible change");
     return FALSE;
@@ -107,24 +107,17 @@ Result resize_window(Editor& ed, int32_t n) {
 }
 
 // Moves the current window's top n rows on (back for a negative n), then
-// steps the cursor a row at a time until it is inside the window again.
-Result scroll_window(Editor& ed, int32_t n) {
+// moves the cursor by whole rows until it is inside the window again (as
+// far as the buffer's end lets it), in one move however far the top went.
+Result scroll_window(Editor& ed, int64_t n) {
   Window* w = ed.store.current_window;
-  const int32_t row = w->w_format->r_bytes;
-  movepos(w, n * row, POS_TOP, Move::BY, Fit::GRID);
-  // Each step is checked for progress: a cursor held by the buffer's end
-  // cannot go on for ever.
-  while (cursor_addr(w) < top_addr(w)) {
-    const Addr before = cursor_addr(w);
-    movepos(w, row, POS_CURSOR, Move::BY, Fit::GRID);
-    if (cursor_addr(w) == before) break;
-  }
-  const Addr span = static_cast<Addr>(w->w_rows) * static_cast<Addr>(row);
-  while (cursor_addr(w) >= top_addr(w) + span) {
-    const Addr before = cursor_addr(w);
-    movepos(w, -row, POS_CURSOR, Move::BY, Fit::GRID);
-    if (cursor_addr(w) == before) break;
-  }
+  const int64_t row = w->w_format->r_bytes;
+  movepos(w, count_distance(w, n, row), POS_TOP, Move::BY, Fit::GRID);
+  const auto top = static_cast<int64_t>(top_addr(w));
+  const auto at = static_cast<int64_t>(cursor_addr(w));
+  const int64_t span = int64_t{w->w_rows} * row;
+  if (at < top) movepos(w, (top - at + row - 1) / row * row, POS_CURSOR, Move::BY, Fit::GRID);
+  else if (at >= top + span) movepos(w, -((at - (top + span) + row) / row * row), POS_CURSOR, Move::BY, Fit::GRID);
   w->w_flags |= WF_HARD;
   return TRUE;
 }
@@ -132,7 +125,7 @@ Result scroll_window(Editor& ed, int32_t n) {
 }  // namespace
 
 // The next window down becomes current; after the last, the first.
-Result change_window_forw(Editor& ed, int16_t, int16_t, KeyCode) {
+Result change_window_forw(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = ed.store.current_window;
   if (w == nullptr) return FALSE;
   make_current(ed, w->w_next != nullptr ? w->w_next : ed.store.window_list);
@@ -140,7 +133,7 @@ Result change_window_forw(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // The window above becomes current; from the first, the last.
-Result change_window_back(Editor& ed, int16_t, int16_t, KeyCode) {
+Result change_window_back(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* current = ed.store.current_window;
   if (current == nullptr) return FALSE;
   Window* w = window_before(ed, current);
@@ -153,7 +146,7 @@ Result change_window_back(Editor& ed, int16_t, int16_t, KeyCode) {
 }
 
 // The next screen update repaints every row.
-Result refresh_screen(Editor& ed, int16_t, int16_t, KeyCode) {
+Result refresh_screen(Editor& ed, int16_t, int64_t, KeyCode) {
   ed.hooks.redraw_all(ed);
   return TRUE;
 }
@@ -161,7 +154,7 @@ Result refresh_screen(Editor& ed, int16_t, int16_t, KeyCode) {
 // Splits the current window in two on the same buffer, the upper half (which
 // stays current) one row smaller when the rows do not divide evenly. FALSE
 // when the window has fewer than 3 rows or no record can be had.
-Result window_split(Editor& ed, int16_t, int16_t, KeyCode) {
+Result window_split(Editor& ed, int16_t, int64_t, KeyCode) {
   StoreState& st = ed.store;
   Window* w = st.current_window;
   if (w->w_rows < 3) {
@@ -205,7 +198,7 @@ Result window_split(Editor& ed, int16_t, int16_t, KeyCode) {
 // Deletes the current window. The top window's rows go to the window below
 // it, any other window's to the window above; that window becomes current.
 // FALSE, silently, for the only window or when no neighbour is found.
-Result window_delete(Editor& ed, int16_t, int16_t, KeyCode) {
+Result window_delete(Editor& ed, int16_t, int64_t, KeyCode) {
   StoreState& st = ed.store;
   Window* w = st.current_window;
   if (st.window_list->w_next == nullptr) return FALSE;
@@ -233,7 +226,7 @@ Result window_delete(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Keeps only the current window, which then takes every row above the echo
 // line; its top goes back one chunk for each row that was above it.
-Result window_single(Editor& ed, int16_t, int16_t, KeyCode) {
+Result window_single(Editor& ed, int16_t, int64_t, KeyCode) {
   StoreState& st = ed.store;
   Window* keep = st.current_window;
   for (Window* w = st.window_list; w != nullptr;) {
@@ -252,15 +245,15 @@ Result window_single(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // n rows more for the current window, taken from the window below (or above,
 // for the last window); a negative n shrinks it.
-Result window_enlarge(Editor& ed, int16_t, int16_t n, KeyCode) { return resize_window(ed, n); }
+Result window_enlarge(Editor& ed, int16_t, int64_t n, KeyCode) { return resize_window(ed, n); }
 
 // n rows fewer for the current window, given to the window below (or above,
 // for the last window); a negative n enlarges it.
-Result window_shrink(Editor& ed, int16_t, int16_t n, KeyCode) { return resize_window(ed, -int32_t{n}); }
+Result window_shrink(Editor& ed, int16_t, int64_t n, KeyCode) { return resize_window(ed, -n); }
 
 // Scrolls the current window so that the cursor stands in its middle (or as
 // near as the start of the buffer allows); the cursor does not move.
-Result window_reposition(Editor& ed, int16_t, int16_t, KeyCode) {
+Result window_reposition(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = ed.store.current_window;
   const int64_t half = int64_t{w->w_format->r_bytes} * w->w_rows / 2;
   const int64_t target = static_cast<int64_t>(cursor_addr(w)) - half;
@@ -271,9 +264,9 @@ Result window_reposition(Editor& ed, int16_t, int16_t, KeyCode) {
 
 // Scrolls the current window n rows towards the end of the buffer (back for
 // a negative n), dragging the cursor along when it would leave the window.
-Result move_window_up(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll_window(ed, n); }
+Result move_window_up(Editor& ed, int16_t, int64_t n, KeyCode) { return scroll_window(ed, n); }
 
-Result move_window_down(Editor& ed, int16_t, int16_t n, KeyCode) { return scroll_window(ed, -int32_t{n}); }
+Result move_window_down(Editor& ed, int16_t, int64_t n, KeyCode) { return scroll_window(ed, -n); }
 
 bool windows_fit_screen(Editor& ed) {
   StoreState& st = ed.store;

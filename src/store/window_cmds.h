@@ -10,17 +10,17 @@ namespace zimb {
 struct Editor;
 struct Window;
 
-Result change_window_forw(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result change_window_back(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result refresh_screen(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result window_split(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result window_delete(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result window_single(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result window_enlarge(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result window_shrink(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result window_reposition(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_window_up(Editor& ed, int16_t f, int16_t n, KeyCode key);
-Result move_window_down(Editor& ed, int16_t f, int16_t n, KeyCode key);
+Result change_window_forw(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result change_window_back(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result refresh_screen(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result window_split(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result window_delete(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result window_single(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result window_enlarge(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result window_shrink(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result window_reposition(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_window_up(Editor& ed, int16_t f, int64_t n, KeyCode key);
+Result move_window_down(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
 // After the screen changed its height (or the rows below the windows did):
 // the windows share their rows in the proportions they had, each at least one text row and its

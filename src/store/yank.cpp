@@ -3,6 +3,7 @@
 // asked only every so many bytes (Progress counts them).
 #include "store/yank.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editor.h"
@@ -32,13 +33,18 @@ bool flush_run(Editor& ed, std::vector<uint8_t>& run) {
 
 }  // namespace
 
-Result insert_save_buffer(Editor& ed, int16_t copies) {
+Result insert_save_buffer(Editor& ed, int64_t copies) {
   if (copies < 0) return FALSE;
+  const Buffer* save = ed.store.save_buffer;
+  const Addr size = save != nullptr ? buffer_end(save) - line_addr(save->b_header) : 0;
+  if (size == 0) copies = std::min<int64_t>(copies, 1);  // one pass inserts nothing, as would any number
+  const auto wanted = static_cast<Addr>(copies);
+  if (size != 0 && !room_for_bytes(ed, wanted > UINT64_MAX / size ? UINT64_MAX : wanted * size)) return FALSE;
   Progress progress(ed);
   std::vector<uint8_t> run;
   run.reserve(SAVE_RUN);
   uint64_t unpolled = 0;  // bytes inserted since the last poll
-  for (int16_t copy = 0; copy < copies; ++copy) {
+  for (int64_t copy = 0; copy < copies; ++copy) {
     save_rewind(ed);
     Addr count = 0;
     for (int b = save_next(ed); b >= 0; b = save_next(ed), ++count) {

@@ -14,8 +14,9 @@ struct Buffer;
 
 // Inserts the save buffer `copies` times at the cursor, which ends after the
 // last copy; the buffer list is rebuilt when it is shown. FALSE for a
-// negative count, when an insert fails, and on Ctl-G.
-Result insert_save_buffer(Editor& ed, int16_t copies);
+// negative count, when an insert fails, and on Ctl-G; copies that could
+// never fit in memory are refused before any goes in.
+Result insert_save_buffer(Editor& ed, int64_t copies);
 
 // Inserts all of source's bytes at the cursor of the current window, chunk by
 // chunk; "ok" at the end. FALSE when an insert fails (size lock or memory) or

@@ -63,7 +63,7 @@ std::string child_prompt() { return std::string("PROMPT=") + PROMPT_MARK + envir
 // Runs the interpreter and waits for it. TRUE when it ran; FALSE after
 // "ERROR: Cannot run <path>" when it could not be started. Either way the
 // next screen update clears the terminal and redraws every row.
-Result spawn_shell(Editor& ed, int16_t, int16_t, KeyCode) {
+Result spawn_shell(Editor& ed, int16_t, int64_t, KeyCode) {
   tt_attr(ed, 1);
   tt_move(ed, ed.term.screen_rows - 1, 0);
   tt_flush(ed);

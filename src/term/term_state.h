@@ -48,7 +48,8 @@ constexpr int MACRO_NONE = -1;
 // that follow it, and a recorded answer is never run as keys.
 enum class MacroWord : uint8_t {
   Key,       // a command key read by the command loop (Ctl-U before an argument too)
-  Argument,  // the numeric argument after Ctl-U
+  Argument,  // the numeric argument after Ctl-U, when it fits 16 bits
+  WideArgument,  // one of the four words, lowest first, of a wider argument
   Reply,     // a character of a reply typed into the echo line, or its ending 0
   Literal,   // the byte read by insert-literally
 };
@@ -73,6 +74,40 @@ struct MacroState {
   void record_word(uint16_t word, MacroWord kind) {
     macro_kind[static_cast<size_t>(macro_record)] = kind;
     macro_buffer[static_cast<size_t>(macro_record++)] = word;
+  }
+
+  // Words a numeric argument takes: one for a count that fits 16 bits (as
+  // a macro has always held it), four for a wider one.
+  static int argument_words(int64_t n) { return n >= INT16_MIN && n <= INT16_MAX ? 1 : 4; }
+
+  // Appends a numeric argument; the callers check for room.
+  void record_argument(int64_t n) {
+    if (argument_words(n) == 1) {
+      record_word(static_cast<uint16_t>(n), MacroWord::Argument);
+      return;
+    }
+    const auto bits = static_cast<uint64_t>(n);
+    for (int i = 0; i < 4; ++i) record_word(static_cast<uint16_t>(bits >> (16 * i)), MacroWord::WideArgument);
+  }
+
+  // The numeric argument recorded next in the macro being replayed, in
+  // either form; false as play_word says.
+  bool play_argument(int64_t& n) {
+    uint16_t word = 0;
+    const bool wide = macro_play >= 0 && macro_play < macro_end && macro_play < MACRO_WORDS &&
+                      macro_kind[static_cast<size_t>(macro_play)] == MacroWord::WideArgument;
+    if (!wide) {
+      if (!play_word(word, MacroWord::Argument)) return false;
+      n = static_cast<int16_t>(word);
+      return true;
+    }
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (!play_word(word, MacroWord::WideArgument)) return false;
+      bits |= uint64_t{word} << (16 * i);
+    }
+    n = static_cast<int64_t>(bits);
+    return true;
   }
 
   // The next word of the macro being replayed, when it is of the kind the

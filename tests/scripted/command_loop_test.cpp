@@ -14,12 +14,12 @@ using test::ScriptedEditor;
 struct ProbeCalls {
   int count = 0;
   int16_t f = -1;
-  int16_t n = -1;
+  int64_t n = -1;
   KeyCode key = 0;
 };
 ProbeCalls probe;  // the one place a test command can leave its observations
 
-Result probe_cmd(Editor&, int16_t f, int16_t n, KeyCode key) {
+Result probe_cmd(Editor&, int16_t f, int64_t n, KeyCode key) {
   ++probe.count;
   probe.f = f;
   probe.n = n;
@@ -49,25 +49,76 @@ TEST(StartUp, NoFilesGivesOneBufferMainAndAnEmptyEchoLine) {
   EXPECT_EQ(s.machine.screen_row(23), s.row(23));
 }
 
+// "Ctl-U" then the digits of a count as key names, "1 2" for 12.
+std::string argument_keys(const std::string& digits) {
+  std::string keys = "Ctl-U";
+  for (char d : digits) keys += std::string(" ") + d;
+  return keys;
+}
+
+// Ctl-U repeated count times.
+std::string ctl_u_times(int count) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += i == 0 ? "Ctl-U" : " Ctl-U";
+  return keys;
+}
+
 TEST(CommandLoop, NumericArgument) {
   struct Case {
-    const char* keys;
+    std::string keys;
     int16_t f;
-    int16_t n;
+    int64_t n;
   };
   const Case cases[] = {
-      {"Ctl-X,Ctl-Q", 0, 1},        {"Ctl-U Ctl-X,Ctl-Q", 1, 4},  {"Ctl-U Ctl-U Ctl-U Ctl-X,Ctl-Q", 1, 64},
-      {"Ctl-U 1 2 Ctl-X,Ctl-Q", 1, 12}, {"Ctl-U - 3 Ctl-X,Ctl-Q", 1, -3}, {"Ctl-U - Ctl-X,Ctl-Q", 1, 0},
-      {"Ctl-U Ctl-U 5 Ctl-X,Ctl-Q", 1, 5}, {"Ctl-U 9 9 9 9 9 Ctl-X,Ctl-Q", 1, static_cast<int16_t>(99999)},
+      {"", 0, 1},
+      {"Ctl-U", 1, 4},
+      {"Ctl-U Ctl-U Ctl-U", 1, 64},
+      {"Ctl-U 1 2", 1, 12},
+      {"Ctl-U - 3", 1, -3},
+      {"Ctl-U -", 1, 0},
+      {"Ctl-U Ctl-U 5", 1, 5},
+      // The count never wraps: these were 99999 - 2^17, 0 and 10 in 16 bits.
+      {argument_keys("99999"), 1, 99999},
+      {argument_keys("65536"), 1, 65536},
+      {argument_keys("65546"), 1, 65546},
+      {argument_keys("9223372036854775807"), 1, INT64_MAX},
+      {argument_keys("-9223372036854775807"), 1, -INT64_MAX},
+      {argument_keys("00000000000000000000000042"), 1, 42},  // leading zeros add no size
+      {ctl_u_times(31), 1, int64_t{1} << 62},
   };
   for (const Case& c : cases) {
     ScriptedEditor s;
     add_probe(s.ed, 0);
-    s.keys(c.keys).run();
-    EXPECT_EQ(probe.count, 1) << c.keys;
-    EXPECT_EQ(probe.f, c.f) << c.keys;
-    EXPECT_EQ(probe.n, c.n) << c.keys;
-    EXPECT_EQ(probe.key, PROBE_KEY) << c.keys;
+    const std::string keys = c.keys.empty() ? "Ctl-X,Ctl-Q" : c.keys + " Ctl-X,Ctl-Q";
+    s.keys(keys).run();
+    EXPECT_EQ(probe.count, 1) << keys;
+    EXPECT_EQ(probe.f, c.f) << keys;
+    EXPECT_EQ(probe.n, c.n) << keys;
+    EXPECT_EQ(probe.key, PROBE_KEY) << keys;
+  }
+}
+
+// A count past 2^63 - 1 is refused as its digit is typed: the rest of the
+// argument and its command key are dropped, nothing runs, and the next key
+// is a command of its own again.
+TEST(CommandLoop, ArgumentTooLargeIsRefusedAndRunsNothing) {
+  const std::string too_large[] = {
+      argument_keys("9223372036854775808"),
+      argument_keys("-9223372036854775808"),
+      argument_keys("12345678901234567890"),
+      argument_keys("99999999999999999999999"),
+      ctl_u_times(32),
+  };
+  for (const std::string& keys : too_large) {
+    ScriptedEditor s;
+    add_probe(s.ed, 0);
+    s.keys(keys + " Ctl-X,Ctl-Q").run();
+    EXPECT_EQ(probe.count, 0) << keys;
+    EXPECT_EQ(s.echo(), "ERROR: Argument too large") << keys;
+    s.keys("Ctl-X,Ctl-Q").run();
+    EXPECT_EQ(probe.count, 1) << keys;
+    EXPECT_EQ(probe.f, 0) << keys;
+    EXPECT_EQ(probe.n, 1) << keys;
   }
 }
 

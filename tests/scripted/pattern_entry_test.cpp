@@ -150,9 +150,9 @@ TEST(PatternEntry, TypingPast255BytesKeepsTheFirst255) {
 // A command that left the mask shorter than the pattern: the entry reports it
 // as a consistency report (not on the raw terminal) and gives the mask the
 // pattern's length again.
-Result (*real_execute)(Editor&, KeyCode, int16_t, int16_t) = nullptr;
+Result (*real_execute)(Editor&, KeyCode, int16_t, int64_t) = nullptr;
 int executes_done = 0;
-Result execute_then_shorten_mask(Editor& ed, KeyCode key, int16_t f, int16_t n) {
+Result execute_then_shorten_mask(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   const Result result = real_execute(ed, key, f, n);
   if (++executes_done == 2) ed.pattern.current_mask->l_used = 0;  // after the first key's mask half
   return result;

@@ -361,7 +361,7 @@ KeyCode reply_get_key(Editor& ed) {
 
 // Stands in for the shell escape, whatever way it was reached: no program is
 // ever run, and the run fails (the generator must never get there).
-Result shell_escape_guard(Editor& ed, int16_t, int16_t, KeyCode) {
+Result shell_escape_guard(Editor& ed, int16_t, int64_t, KeyCode) {
   static_cast<SoakMachine&>(*ed.machine).shell_reached = true;
   return FALSE;
 }

@@ -155,12 +155,12 @@ TEST_F(SwitchTest, CreatesAMissingBufferAtTheHead) {
 }
 
 // Display hooks that leave a trace of their order in w_swap.
-Result fake_display_bytes(Editor& e, int16_t, int16_t, KeyCode) {
+Result fake_display_bytes(Editor& e, int16_t, int64_t, KeyCode) {
   Window* w = e.store.current_window;
   w->w_swap = static_cast<uint8_t>(w->w_swap * 10 + 1);
   return TRUE;
 }
-Result fake_display_hex(Editor& e, int16_t, int16_t, KeyCode) {
+Result fake_display_hex(Editor& e, int16_t, int64_t, KeyCode) {
   Window* w = e.store.current_window;
   w->w_swap = static_cast<uint8_t>(w->w_swap * 10 + 2);
   w->w_format = format_hex_bytes();

@@ -36,7 +36,7 @@ KeyCode next_key(Editor& ed) {
 }
 
 // What abort-cmd does to a macro being recorded: empty it and stop.
-Result fake_abort(Editor& ed, int16_t, int16_t, KeyCode) {
+Result fake_abort(Editor& ed, int16_t, int64_t, KeyCode) {
   ++keyed(ed).aborts;
   if (ed.macro.macro_record != MACRO_NONE) {
     ed.macro.macro_buffer[0] = KEY_MACRO_END;
