@@ -158,8 +158,8 @@ void small_edits(Editor& ed, Buffer* b) {
   const double rss_after = status_mib("VmRSS:");
   h = b->b_history;
   std::printf("%-40s %12.3f us\n", "one-byte overwrite, own command (avg)", edits / SMALL_EDITS * 1e6);
-  std::printf("%-40s %12zu steps of %zu bytes, %zu bytes of their own\n", "history after them",
-              h->steps.size() - steps_before, sizeof(UndoStep), h->own_bytes);
+  std::printf("%-40s %12zu steps of %zu bytes, %zu bytes held\n", "history after them",
+              h->steps.size() - steps_before, sizeof(UndoStep), h->held);
   std::printf("%-40s %12.1f MiB -> %.1f MiB\n", "VmHWM", hwm_before, hwm_after);
   std::printf("%-40s %12.1f MiB -> %.1f MiB\n", "VmRSS", rss_before, rss_after);
   const double growth = std::max(hwm_after - hwm_before, rss_after - rss_before);

@@ -313,7 +313,7 @@ TEST_F(Undo, NWaySplitAndCombineAreOneStepInEachBuffer) {
 
 TEST_F(Undo, TheMemoryLimitDropsTheOldestSteps) {
   ScriptedEditor s(ConsoleKind::Ansi, {a_path});
-  s.ed.store.undo_limit = 8;
+  s.ed.store.undo_limit = 2 * sizeof(zimb::UndoStep) + 8;  // two steps' records and eight bytes
   s.keys("1 1 2 2 3 3 4 4 5 5 Ctl-N").run();  // five bytes overwritten: five kept
   s.keys("6 6 7 7 8 8 9").run();              // nine: the first run goes
   EXPECT_EQ(s.echo(), "Oldest undo steps dropped");
@@ -324,6 +324,21 @@ TEST_F(Undo, TheMemoryLimitDropsTheOldestSteps) {
   s.keys("Ctl-X,U").run();
   EXPECT_EQ(s.echo(), "Nothing to undo");
   EXPECT_TRUE(changed(s));  // the file is out of reach
+  EXPECT_EQ(contents(s)[0], 0x11);
+}
+
+// Many small steps hold far more than their bytes: each one's record counts.
+TEST_F(Undo, TheLimitCountsEveryStepsRecord) {
+  ScriptedEditor s(ConsoleKind::Ansi, {a_path});
+  s.ed.store.undo_limit = 3 * sizeof(zimb::UndoStep) + 8;
+  s.keys("1 1 Ctl-F Ctl-F 2 2 Ctl-F Ctl-F 3 3").run();  // three steps of a byte each: all kept
+  EXPECT_EQ(s.ed.store.current_buffer->b_history->steps.size(), 3u);
+  s.keys("Ctl-F Ctl-F 4").run();  // a fourth: the first goes
+  EXPECT_EQ(s.echo(), "Oldest undo steps dropped");
+  s.keys("4 Ctl-U 3 Ctl-X,U").run();
+  EXPECT_EQ(s.echo(), "Undo: 1 byte overwritten at 2");
+  s.keys("Ctl-X,U").run();
+  EXPECT_EQ(s.echo(), "Nothing to undo");
   EXPECT_EQ(contents(s)[0], 0x11);
 }
 
