@@ -5,6 +5,7 @@
 #include "store/history.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -48,8 +49,8 @@ void drop_records(History& h) {
   const auto last = std::min(std::max(static_cast<size_t>(from), h.applied), h.steps.size());
   for (size_t i = first; i < last; ++i) {
     UndoStep& s = h.steps[i];
-    h.held -= s.before.size() * sizeof(Ranges::value_type);
-    Ranges().swap(s.before);
+    h.held -= step_cost(s) - sizeof(UndoStep) - s.bytes.footprint();
+    s.before.reset();
   }
 }
 
@@ -113,6 +114,10 @@ bool joins(const Editor& ed, const History& h, Addr at) {
 // (before, offsets from at) joins the step's the same way.
 bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes, const Ranges& before) {
   if (last.kind != kind || at < last.at || at > step_end(last)) return false;
+  auto keep = [&last](Addr from, Addr to) {
+    if (!last.before) last.before = std::make_unique<Ranges>();
+    last.before->emplace_back(from, to);
+  };
   if (kind == STEP_INSERT) {
     last.len += len;
     return true;
@@ -120,7 +125,7 @@ bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes, c
   if (kind == STEP_DELETE) {
     if (at != last.at) return false;
     last.bytes.append(bytes);
-    for (const auto& [from, to] : before) last.before.emplace_back(last.len + from, last.len + to);
+    for (const auto& [from, to] : before) keep(last.len + from, last.len + to);
     last.len += len;
     return true;
   }
@@ -133,7 +138,7 @@ bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes, c
     // Only the bytes past the old end were not covered before.
     for (const auto& [from, to] : before) {
       const Addr start = std::max(at - last.at + from, last.len);
-      if (at - last.at + to > start) last.before.emplace_back(start, at - last.at + to);
+      if (at - last.at + to > start) keep(start, at - last.at + to);
     }
     last.len = at + len - last.at;
   }
@@ -273,11 +278,21 @@ Ranges changed_within(const Buffer* b, Addr at, Addr len) {
   }
 }
 
+// What a step keeps of the changed ranges: nothing for none (the usual case).
+std::unique_ptr<Ranges> kept_ranges(Ranges&& ranges) {
+  if (ranges.empty()) return nullptr;
+  try {
+    return std::make_unique<Ranges>(std::move(ranges));
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // shown unchanged: no colours rather than wrong ones
+  }
+}
+
 // A step about to move away from the saved point keeps what its erase or
 // mark takes from the changed ranges.
 void keep_before(Buffer* b, History& h, UndoStep& s) {
   const size_t cost = step_cost(s);
-  s.before = changed_within(b, s.at, s.len);
+  s.before = kept_ranges(changed_within(b, s.at, s.len));
   h.held = h.held - cost + step_cost(s);
 }
 
@@ -286,11 +301,11 @@ void keep_before(Buffer* b, History& h, UndoStep& s) {
 void give_back(Buffer* b, History& h, UndoStep& s) {
   const size_t cost = step_cost(s);
   try {
-    b->b_changes.set(ranges_offset(b, s.at), s.len, s.before);
+    b->b_changes.set(ranges_offset(b, s.at), s.len, s.before ? *s.before : Ranges{});
   } catch (const std::bad_alloc&) {
     b->b_changes.clear();  // no colours rather than wrong ones
   }
-  Ranges().swap(s.before);
+  s.before.reset();
   h.held = h.held - cost + step_cost(s);
 }
 
@@ -354,7 +369,8 @@ size_t group_end(const History& h, size_t first) {
 }  // namespace
 
 size_t step_cost(const UndoStep& s) {
-  return sizeof(UndoStep) + s.bytes.footprint() + s.before.size() * sizeof(Ranges::value_type);
+  const size_t kept = s.before ? sizeof(Ranges) + s.before->size() * sizeof(Ranges::value_type) : 0;
+  return sizeof(UndoStep) + s.bytes.footprint() + kept;
 }
 
 // Every buffer the user edits keeps a history (a buffer that took a region
@@ -416,7 +432,7 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
   s.at = at;
   s.len = len;
   s.bytes = std::move(bytes);
-  s.before = std::move(before);
+  s.before = kept_ranges(std::move(before));
   h.held += step_cost(s);
   h.steps.push_back(std::move(s));
   h.applied = h.steps.size();

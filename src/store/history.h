@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,8 +36,8 @@ struct UndoStep {
   HeldBytes bytes;          // the bytes the buffer does not hold now
   // Which of the bytes the step covers were changed (offsets from at, in
   // order) before it was last made or walked away from the saved point; it
-  // puts them back when walked towards it. Empty once back there.
-  std::vector<std::pair<Addr, Addr>> before;
+  // puts them back when walked towards it. Null for none, and once back there.
+  std::unique_ptr<std::vector<std::pair<Addr, Addr>>> before;
 };
 
 // Memory a step takes in the history: its record, the bytes of its own and
