@@ -2,7 +2,8 @@
 // into file-backed chunks): deleting the whole buffer, then undo and redo of
 // that; a keystroke in its middle with the history on; and 100,000 one-byte
 // overwrites at random places, each its own command, undone again, with the
-// memory their history takes. Each figure is printed beside its goal.
+// memory their history takes; and the time of one undo and one redo at both
+// ends of a history of 50,000 groups. Each figure is printed beside its goal.
 #include "undo_bench.h"
 
 #include <time.h>
@@ -32,6 +33,8 @@ namespace {
 
 constexpr int KEYSTROKES = 10000;
 constexpr int SMALL_EDITS = 100000;
+constexpr int LONG_HISTORY = 50000;
+constexpr int TIMED_STEPS = 2000;  // steps timed at each end of the long history
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
@@ -158,8 +161,8 @@ void small_edits(Editor& ed, Buffer* b) {
   const double rss_after = status_mib("VmRSS:");
   h = b->b_history;
   std::printf("%-40s %12.3f us\n", "one-byte overwrite, own command (avg)", edits / SMALL_EDITS * 1e6);
-  std::printf("%-40s %12zu steps of %zu bytes, %zu bytes of their own\n", "history after them",
-              h->steps.size() - steps_before, sizeof(UndoStep), h->own_bytes);
+  std::printf("%-40s %12zu steps of %zu bytes, %zu bytes held\n", "history after them",
+              h->steps.size() - steps_before, sizeof(UndoStep), h->held);
   std::printf("%-40s %12.1f MiB -> %.1f MiB\n", "VmHWM", hwm_before, hwm_after);
   std::printf("%-40s %12.1f MiB -> %.1f MiB\n", "VmRSS", rss_before, rss_after);
   const double growth = std::max(hwm_after - hwm_before, rss_after - rss_before);
@@ -187,6 +190,49 @@ void small_edits(Editor& ed, Buffer* b) {
   mib_line("VmRSS after undoing them", status_mib("VmRSS:"));
 }
 
+// Times TIMED_STEPS undos (or redos) one by one through the commands; the
+// average per step.
+double timed_steps(Editor& ed, Result (*cmd)(Editor&, int16_t, int16_t, KeyCode), int& failed) {
+  const auto start = Clock::now();
+  for (int i = 0; i < TIMED_STEPS; ++i) failed += run(ed, cmd) != TRUE;
+  return seconds_since(start) / TIMED_STEPS;
+}
+
+// 50,000 one-byte overwrites at random places after a save, each its own
+// command; then undone one by one, the first and the last TIMED_STEPS timed,
+// and redone the same way: a step must cost the same at both ends.
+void long_history(Editor& ed, Buffer* b) {
+  const Addr size = buffer_end(b);
+  history_mark_saved(b);
+  std::mt19937_64 rng(20240612);
+  for (int i = 0; i < LONG_HISTORY; ++i) {
+    const auto byte = static_cast<uint8_t>(rng());
+    history_begin_command(ed, false);
+    (void)buffer_overwrite(ed, b, rng() % size, &byte, nullptr, 1);  // within the buffer: always one byte
+  }
+  int failed = 0;
+  const double undo_end = timed_steps(ed, undo, failed);
+  for (int i = 0; i < LONG_HISTORY - 2 * TIMED_STEPS; ++i) failed += run(ed, undo) != TRUE;
+  const double undo_start = timed_steps(ed, undo, failed);
+  const double redo_start = timed_steps(ed, redo, failed);
+  for (int i = 0; i < LONG_HISTORY - 2 * TIMED_STEPS; ++i) failed += run(ed, redo) != TRUE;
+  const double redo_end = timed_steps(ed, redo, failed);
+  std::printf("%-40s %12d groups of one byte, %d steps failed\n", "long history", LONG_HISTORY, failed);
+  auto line = [](const char* what, double seconds) {
+    std::printf("%-40s %12.3f us   goal < 50 us: %s\n", what, seconds * 1e6, verdict(seconds < 50e-6));
+  };
+  line("  undo at its end (per step)", undo_end);
+  line("  undo at its start (per step)", undo_start);
+  line("  redo at its start (per step)", redo_start);
+  line("  redo at its end (per step)", redo_end);
+  const double undo_ratio = std::max(undo_end, undo_start) / std::min(undo_end, undo_start);
+  const double redo_ratio = std::max(redo_end, redo_start) / std::min(redo_end, redo_start);
+  std::printf("%-40s %12.2f x    goal < 2 x: %s\n", "  undo, end against start", undo_ratio,
+              verdict(undo_ratio < 2));
+  std::printf("%-40s %12.2f x    goal < 2 x: %s\n", "  redo, end against start", redo_ratio,
+              verdict(redo_ratio < 2));
+}
+
 }  // namespace
 
 void run_undo_bench(const std::string& dir, size_t mib) {
@@ -210,6 +256,7 @@ void run_undo_bench(const std::string& dir, size_t mib) {
     delete_whole(ed, b);
     keystrokes(ed, b);
     small_edits(ed, b);
+    long_history(ed, b);
     mib_line("VmHWM at the end", status_mib("VmHWM:"));
   }
   std::remove(path.c_str());

@@ -11,6 +11,7 @@
 #include "core/keys.h"
 #include "display/row_fit.h"
 #include "display/screen.h"
+#include "edit/undo_cmds.h"
 #include "editor.h"
 #include "files/file_range.h"
 #include "files/file_visit.h"
@@ -207,6 +208,7 @@ void startup(Editor& ed, const std::vector<std::string>& files) {
   }
   bindings_startup(ed);
   save_init(ed);
+  undo_startup(ed);
   ed.store.last_flag = 0;
 }
 

@@ -1,7 +1,8 @@
 // undo and redo. Each step of the walk is one group of the history (one
 // command, or one run of typing); the cursor ends where the last group's
 // change begins, scrolled into view, and the echo line names the change in
-// the window's radix.
+// the window's radix. A long walk shows its progress and stops at Ctl-G
+// between two groups.
 #include "edit/undo_cmds.h"
 
 #include <algorithm>
@@ -12,11 +13,18 @@
 #include "store/history.h"
 #include "store/history_files.h"
 #include "store/position.h"
+#include "store/progress.h"
 #include "term/echo.h"
 
 namespace zimb {
 
 namespace {
+
+const char* const UNDO_OFF_TEXT = "Undo is off (ZIMB_UNDO_MIB=0)";
+
+// The work a group counts for in the progress helper besides its bytes, so
+// that a walk of small groups asks the keyboard every 64 of them.
+constexpr uint64_t GROUP_WORK = PROGRESS_POLL_WORK / 64;
 
 const char* kind_word(const UndoReport& r) {
   if (r.mixed) return "changed";
@@ -55,14 +63,17 @@ using CheckFn = bool (*)(const Buffer*);
 struct Direction {
   const char* verb;
   const char* nothing;
+  const char* progress;  // the progress message of a long walk
   CheckFn can;
   CheckFn resizes;
   StepFn step;
   StepWay way;
 };
 
-const Direction BACK{"Undo", "Nothing to undo", history_can_undo, history_undo_resizes, history_undo, StepWay::UNDO};
-const Direction ON{"Redo", "Nothing to redo", history_can_redo, history_redo_resizes, history_redo, StepWay::REDO};
+const Direction BACK{"Undo", "Nothing to undo", "Undo: %s steps, Hit Ctl-G to quit.", history_can_undo,
+                     history_undo_resizes, history_undo, StepWay::UNDO};
+const Direction ON{"Redo", "Nothing to redo", "Redo: %s steps, Hit Ctl-G to quit.", history_can_redo,
+                   history_redo_resizes, history_redo, StepWay::REDO};
 
 // The name of the file a mapping reads: the buffer's own file when it was
 // read through it, else that of the buffer it was read into.
@@ -85,37 +96,60 @@ bool refuse_changed_file(Editor& ed, const Buffer* b, const Direction& d) {
   return true;
 }
 
+// Walks up to n groups. Ctl-G between two groups ends the walk where it is:
+// the cursor and the message are those of the last group walked, and the
+// result is FALSE.
 Result walk(Editor& ed, int64_t n, const Direction& d) {
+  if (undo_off(ed)) {
+    echo_message(ed, UNDO_OFF_TEXT);
+    return FALSE;
+  }
   Buffer* b = ed.store.current_buffer;
   const int64_t count = std::max<int64_t>(1, n);
+  // Typing ahead of a short walk is not taken for an interruption.
+  Progress progress(ed, false);
+  const char* number_format = ed.store.current_window->w_format->r_longfmt;
   UndoReport last;
-  bool any = false;
-  for (int64_t i = 0; i < count; ++i) {
-    if (!d.can(b)) break;
+  int64_t done = 0;
+  bool stopped = false;
+  while (done < count && d.can(b)) {
     if ((b->b_flags & BF_SIZELOCK) != 0 && d.resizes(b)) {
+      progress.finish();
       echo_message(ed, "ERROR: Buffer size can not be changed");
-      if (any) show_change(ed, last);
+      if (done > 0) show_change(ed, last);
       return FALSE;
     }
     if (refuse_changed_file(ed, b, d)) {
-      if (any) show_change(ed, last);
+      progress.finish();
+      if (done > 0) show_change(ed, last);
       return FALSE;
     }
     UndoReport r;
     if (d.step(ed, b, r) != TRUE) return FALSE;  // the history said why
     last = r;
-    any = true;
+    ++done;
+    if (done == count) break;
+    progress.show(d.progress, number_format, static_cast<Addr>(done));
+    if (progress.poll(GROUP_WORK + r.sum)) {
+      stopped = true;
+      break;
+    }
   }
-  if (!any) {
+  if (done == 0) {
     echo_message(ed, d.nothing);
     return FALSE;
   }
+  progress.finish();
   show_change(ed, last);
   report_change(ed, d.verb, last);
-  return TRUE;
+  return stopped ? FALSE : TRUE;
 }
 
 }  // namespace
+
+void undo_startup(Editor& ed) {
+  if (undo_off(ed)) echo_message(ed, UNDO_OFF_TEXT);
+}
 
 Result undo(Editor& ed, int16_t, int64_t n, KeyCode) { return walk(ed, n, BACK); }
 

@@ -13,7 +13,11 @@ struct Editor;
 // one). FALSE with "Nothing to undo" when there is none; refused with a
 // message in a size-locked buffer when the group would change its size.
 Result undo(Editor& ed, int16_t f, int64_t n, KeyCode key);
-// Applies again the next n groups that undo reverted.
+// Applies again the next n groups that undo reverted. Both say "Undo is off
+// (ZIMB_UNDO_MIB=0)" when no history is kept; a walk of many groups shows its
+// progress and stops at Ctl-G between two of them (FALSE).
 Result redo(Editor& ed, int16_t f, int64_t n, KeyCode key);
+// Says at start-up that undo is off, when it is.
+void undo_startup(Editor& ed);
 
 }  // namespace zimb

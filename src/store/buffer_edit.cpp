@@ -252,8 +252,9 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   place_after_delete(positions, D, n, L, within, pl, po);
 
   buffer_mark_changed(ed, b, WF_EDIT);
-  changes_note(ed, b, STEP_DELETE, D, n);
+  // The history first: the step keeps what the changed ranges were.
   if (record && !held.empty()) history_note(ed, b, STEP_DELETE, D, n, std::move(held));
+  changes_note(ed, b, STEP_DELETE, D, n);
   if (!is_pattern(b) && b != ed.store.list_buffer) list_refresh(ed);
   return TRUE;
 }
@@ -292,8 +293,8 @@ Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, cons
   if (done == 0) return 0;
   keep_old.truncate_own(static_cast<size_t>(done));
   buffer_mark_changed(ed, b, WF_ROW);
-  changes_note(ed, b, STEP_OVERWRITE, start, done);
   if (record) history_note(ed, b, STEP_OVERWRITE, start, done, std::move(replaced));
+  changes_note(ed, b, STEP_OVERWRITE, start, done);
   return done;
 }
 

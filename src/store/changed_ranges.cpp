@@ -167,9 +167,11 @@ void ChangedRanges::trim() {
   while (root_ != NIL && !last(root_)->changed) root_ = pop_last(root_);
 }
 
-void ChangedRanges::reserve_change() {
-  if (nodes_.capacity() - nodes_.size() + free_.size() < NODES_PER_CHANGE)
-    nodes_.reserve(std::max<size_t>(16, nodes_.capacity() * 2));
+// Makes room for the nodes of one change that also places `runs` runs.
+void ChangedRanges::reserve_change(size_t runs) {
+  const size_t wanted = NODES_PER_CHANGE + runs;
+  if (nodes_.capacity() - nodes_.size() + free_.size() < wanted)
+    nodes_.reserve(std::max<size_t>({16, nodes_.capacity() * 2, nodes_.size() + wanted}));
   free_.reserve(nodes_.capacity());
 }
 
@@ -191,6 +193,7 @@ void ChangedRanges::join_changed(uint32_t a, Addr at, Addr n, uint32_t b) {
 
 void ChangedRanges::insert(Addr at, Addr n) {
   if (n == 0) return;
+  ++operations_;
   reserve_change();
   uint32_t a = NIL, b = NIL;
   split(root_, at, a, b);
@@ -199,6 +202,7 @@ void ChangedRanges::insert(Addr at, Addr n) {
 
 void ChangedRanges::erase(Addr at, Addr n) {
   if (n == 0 || at >= span(root_)) return;
+  ++operations_;
   reserve_change();
   uint32_t a = NIL, b = NIL;
   cut(at, n, a, b);
@@ -208,13 +212,35 @@ void ChangedRanges::erase(Addr at, Addr n) {
 
 void ChangedRanges::mark(Addr at, Addr n) {
   if (n == 0) return;
+  ++operations_;
   reserve_change();
   uint32_t a = NIL, b = NIL;
   cut(at, n, a, b);
   join_changed(a, at, n, b);
 }
 
+// The bytes are cut out and given again as alternating runs; runs that meet
+// their neighbours' kind are joined with them, as in every change.
+void ChangedRanges::set(Addr at, Addr n, const std::vector<Range>& changed) {
+  if (n == 0 || (changed.empty() && at >= span(root_))) return;
+  ++operations_;
+  reserve_change(2 * changed.size() + 1);
+  uint32_t a = NIL, b = NIL;
+  cut(at, n, a, b);
+  uint32_t t = pad_to(a, at);
+  Addr done = 0;
+  for (const auto& [from, to] : changed) {
+    if (from > done) t = join(t, make(false, from - done));
+    if (to > from) t = join(t, make(true, to - from));
+    done = std::max(done, to);
+  }
+  if (n > done) t = join(t, make(false, n - done));
+  root_ = join(t, b);
+  trim();
+}
+
 void ChangedRanges::clear() {
+  ++operations_;
   if (root_ != NIL) ++clears_;
   root_ = NIL;
   std::vector<Node>().swap(nodes_);  // a large set's memory goes back too

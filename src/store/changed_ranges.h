@@ -5,6 +5,7 @@
 // the length its subtree spans, so that every change and every look-up costs
 // the logarithm of the number of runs, never a walk over all of them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -24,6 +25,10 @@ class ChangedRanges {
   void erase(Addr at, Addr n);
   // n bytes at offset at were overwritten: they are changed.
   void mark(Addr at, Addr n);
+  // The n bytes at offset at are changed exactly where `changed` says (its
+  // ranges are offsets from at, in order, within n) and unchanged elsewhere:
+  // how an undo puts back what a step's bytes were before it.
+  void set(Addr at, Addr n, const std::vector<Range>& changed);
   // Nothing is changed any more (the buffer was read or saved).
   void clear();
 
@@ -35,6 +40,9 @@ class ChangedRanges {
   // Counts the times the set was emptied of something: a screen that showed
   // its ranges knows it must draw them away.
   uint64_t clears() const { return clears_; }
+  // Counts the changes made to the set (insert, erase, mark, set, clear), so
+  // that a test can tell what one edit or one undo costs it.
+  uint64_t operations() const { return operations_; }
 
  private:
   static constexpr uint32_t NIL = UINT32_MAX;
@@ -47,7 +55,7 @@ class ChangedRanges {
     Addr span = 0;          // bytes in this subtree's runs
   };
 
-  void reserve_change();
+  void reserve_change(size_t runs = 0);
   uint32_t make(bool changed, Addr len);
   void release(uint32_t t);
   void release_tree(uint32_t t);
@@ -72,6 +80,7 @@ class ChangedRanges {
   uint32_t root_ = NIL;
   uint64_t seed_ = 0x9E3779B97F4A7C15ull;  // the priorities' generator
   uint64_t clears_ = 0;
+  uint64_t operations_ = 0;
 };
 
 }  // namespace zimb

@@ -36,6 +36,8 @@ class HeldBytes {
   Addr size() const { return own_.size() + mapped_bytes_; }
   // Bytes copied (those that count toward the history's memory limit).
   size_t own_size() const { return own_.size(); }
+  // Memory the bytes take: the own bytes and a record per mapped piece.
+  size_t footprint() const { return own_.size() + mapped_.size() * sizeof(Mapped); }
   bool empty() const { return size() == 0; }
   // Whether some piece reads the file with that identity.
   bool reads(uint64_t device, uint64_t inode) const;

@@ -1,9 +1,11 @@
 // The undo history of each buffer the user edits: recording the core's changes into
 // groups, joining typed changes, keeping within the memory limit, the saved
-// point, and applying a group backwards (undo) or forwards again (redo).
+// point, and applying a group backwards (undo) or forwards again (redo) with
+// the changed ranges following each step.
 #include "store/history.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -36,12 +38,34 @@ int64_t size_change(StepKind kind, Addr len) {
 
 Addr buffer_size(const Buffer* b) { return buffer_end(b) - line_addr(b->b_header); }
 
+using Ranges = std::vector<std::pair<Addr, Addr>>;
+
+// Lets go of what the steps between the saved point and here kept of the
+// changed ranges (the saved point moves or goes out of reach).
+void drop_records(History& h) {
+  if (h.saved == OUT_OF_REACH) return;
+  const int64_t from = std::max<int64_t>(h.saved - static_cast<int64_t>(h.dropped), 0);
+  const auto first = std::min(static_cast<size_t>(from), h.applied);
+  const auto last = std::min(std::max(static_cast<size_t>(from), h.applied), h.steps.size());
+  for (size_t i = first; i < last; ++i) {
+    UndoStep& s = h.steps[i];
+    h.held -= step_cost(s) - sizeof(UndoStep) - s.bytes.footprint();
+    s.before.reset();
+  }
+}
+
+// The saved point is no longer a point of the history.
+void lose_saved_point(History& h) {
+  drop_records(h);
+  h.saved = OUT_OF_REACH;
+}
+
 // The undone steps go when a new change is made: the history is linear.
 void cut_redo(History& h) {
   if (h.applied == h.steps.size()) return;
-  if (h.saved > position(h)) h.saved = OUT_OF_REACH;
+  if (h.saved > position(h)) h.saved = OUT_OF_REACH;  // what was kept goes with the steps
   while (h.steps.size() > h.applied) {
-    h.own_bytes -= h.steps.back().bytes.own_size();
+    h.held -= step_cost(h.steps.back());
     h.steps.pop_back();
   }
 }
@@ -51,19 +75,19 @@ void cut_redo(History& h) {
 void keep_within_limit(Editor& ed, History& h) {
   const size_t limit = ed.store.undo_limit;
   bool dropped = false;
-  while (h.own_bytes > limit && h.applied > 0) {
+  while (h.held > limit && h.applied > 0) {
     const uint64_t group = h.steps.front().group;
     while (h.applied > 0 && h.steps.front().group == group) {
       const UndoStep& first = h.steps.front();
       h.start_size = static_cast<Addr>(static_cast<int64_t>(h.start_size) + size_change(first.kind, first.len));
-      h.own_bytes -= first.bytes.own_size();
+      h.held -= step_cost(first);
       h.steps.pop_front();
       --h.applied;
       ++h.dropped;
     }
     dropped = true;
   }
-  if (h.saved != OUT_OF_REACH && h.saved < static_cast<int64_t>(h.dropped)) h.saved = OUT_OF_REACH;
+  if (h.saved != OUT_OF_REACH && h.saved < static_cast<int64_t>(h.dropped)) lose_saved_point(h);
   if (dropped && !h.told_dropped) {
     h.told_dropped = true;
     echo_message(ed, "Oldest undo steps dropped");
@@ -86,9 +110,14 @@ bool joins(const Editor& ed, const History& h, Addr at) {
 // delete at the same place (its bytes followed the ones deleted before), an
 // overwrite within or right after the bytes overwritten (whose replaced
 // bytes, all its own, are kept as first seen). A yank of many runs or a run
-// of typing is then one step.
-bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes) {
+// of typing is then one step. What the change covered of the changed ranges
+// (before, offsets from at) joins the step's the same way.
+bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes, const Ranges& before) {
   if (last.kind != kind || at < last.at || at > step_end(last)) return false;
+  auto keep = [&last](Addr from, Addr to) {
+    if (!last.before) last.before = std::make_unique<Ranges>();
+    last.before->emplace_back(from, to);
+  };
   if (kind == STEP_INSERT) {
     last.len += len;
     return true;
@@ -96,6 +125,7 @@ bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes) {
   if (kind == STEP_DELETE) {
     if (at != last.at) return false;
     last.bytes.append(bytes);
+    for (const auto& [from, to] : before) keep(last.len + from, last.len + to);
     last.len += len;
     return true;
   }
@@ -105,6 +135,11 @@ bool merge(UndoStep& last, StepKind kind, Addr at, Addr len, HeldBytes& bytes) {
     std::vector<uint8_t> tail(static_cast<size_t>(at + len - end));
     bytes.copy_out(end - at, tail.data(), tail.size());
     last.bytes.append_own(tail.data(), tail.size());
+    // Only the bytes past the old end were not covered before.
+    for (const auto& [from, to] : before) {
+      const Addr start = std::max(at - last.at + from, last.len);
+      if (at - last.at + to > start) keep(start, at - last.at + to);
+    }
     last.len = at + len - last.at;
   }
   return true;
@@ -116,7 +151,7 @@ void lose_history(Editor& ed, Buffer* b) {
   History& h = history_of(b);
   h.steps.clear();
   h.applied = 0;
-  h.own_bytes = 0;
+  h.held = 0;
   h.saved = OUT_OF_REACH;
   echo_message(ed, "ERROR: Undo history lost");
 }
@@ -195,55 +230,107 @@ void show_changed(Editor& ed, Buffer* b) {
   }
 }
 
-// Moves b's changed ranges by one step, forwards or (undone) backwards: an
-// undone insert takes its bytes away, an undone delete puts back bytes the
-// saved file does not hold there.
-void step_changes(ChangedRanges& changes, StepKind kind, Addr at, Addr len, Addr base, bool forwards) {
-  at = at >= base ? at - base : 0;
-  if (kind == STEP_OVERWRITE) {
-    changes.mark(at, len);
-  } else if ((kind == STEP_INSERT) == forwards) {
-    changes.insert(at, len);
-  } else {
-    changes.erase(at, len);
-  }
+// What a step does to the changed ranges made forwards or (undone)
+// backwards: an insert's bytes are new, an undone insert takes them away, a
+// delete takes its bytes away, an undone delete puts back bytes the saved
+// file does not hold there, an overwrite marks its bytes.
+enum class RangesOp { INSERT, ERASE, MARK };
+
+RangesOp ranges_op(StepKind kind, bool forwards) {
+  if (kind == STEP_OVERWRITE) return RangesOp::MARK;
+  return (kind == STEP_INSERT) == forwards ? RangesOp::INSERT : RangesOp::ERASE;
 }
 
-// Makes b's changed ranges exactly the bytes that the steps between the saved
-// point and now changed, going from the saved point to here. With the saved
-// point out of reach the ranges stay as the core noted them.
-void rebuild_changes(Buffer* b) {
-  const History& h = *b->b_history;
-  if (h.saved == OUT_OF_REACH) return;
-  ChangedRanges& changes = b->b_changes;
+// A step's address as an offset in the changed ranges.
+Addr ranges_offset(const Buffer* b, Addr at) {
   const Addr base = line_addr(b->b_header);
-  const auto saved = static_cast<size_t>(h.saved - static_cast<int64_t>(h.dropped));
-  try {
-    changes.clear();
-    for (size_t i = saved; i < h.applied; ++i) {
-      const UndoStep& s = h.steps[i];
-      step_changes(changes, s.kind, s.at, s.len, base, true);
-    }
-    for (size_t i = saved; i > h.applied; --i) {
-      const UndoStep& s = h.steps[i - 1];
-      step_changes(changes, s.kind, s.at, s.len, base, false);
-    }
-  } catch (const std::bad_alloc&) {
-    changes.clear();  // no colours rather than wrong ones
+  return at >= base ? at - base : 0;
+}
+
+void step_changes(ChangedRanges& changes, StepKind kind, Addr at, Addr len, bool forwards) {
+  switch (ranges_op(kind, forwards)) {
+    case RangesOp::MARK:
+      changes.mark(at, len);
+      break;
+    case RangesOp::INSERT:
+      changes.insert(at, len);
+      break;
+    case RangesOp::ERASE:
+      changes.erase(at, len);
+      break;
   }
 }
 
-// Runs the steps of one group in the given order, with recording paused.
+// Which of the len bytes at address at are changed now, as offsets from at;
+// none when memory runs out (they will show unchanged: no colours rather
+// than wrong ones).
+Ranges changed_within(const Buffer* b, Addr at, Addr len) {
+  const Addr from = ranges_offset(b, at);
+  try {
+    Ranges now = b->b_changes.within(from, from + len);
+    for (auto& [first, end] : now) {
+      first -= from;
+      end -= from;
+    }
+    return now;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+// What a step keeps of the changed ranges: nothing for none (the usual case).
+std::unique_ptr<Ranges> kept_ranges(Ranges&& ranges) {
+  if (ranges.empty()) return nullptr;
+  try {
+    return std::make_unique<Ranges>(std::move(ranges));
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // shown unchanged: no colours rather than wrong ones
+  }
+}
+
+// A step about to move away from the saved point keeps what its erase or
+// mark takes from the changed ranges.
+void keep_before(Buffer* b, History& h, UndoStep& s) {
+  const size_t cost = step_cost(s);
+  s.before = kept_ranges(changed_within(b, s.at, s.len));
+  h.held = h.held - cost + step_cost(s);
+}
+
+// A step just walked back towards the saved point gives its bytes back the
+// changes they had before it.
+void give_back(Buffer* b, History& h, UndoStep& s) {
+  const size_t cost = step_cost(s);
+  try {
+    b->b_changes.set(ranges_offset(b, s.at), s.len, s.before ? *s.before : Ranges{});
+  } catch (const std::bad_alloc&) {
+    b->b_changes.clear();  // no colours rather than wrong ones
+  }
+  s.before.reset();
+  h.held = h.held - cost + step_cost(s);
+}
+
+// Runs the steps of one group in the given order, with recording paused; the
+// core moves the changed ranges by each step, and with the saved point in
+// reach they are kept exact: a step moving away from it keeps what it takes
+// from them, one moving towards it gives that back.
 Result apply_group(Editor& ed, Buffer* b, size_t first, size_t last, bool undo, UndoReport& report) {
   History& h = history_of(b);
   const bool paused = ed.store.history_paused;
   ed.store.history_paused = true;
   bool ok = true;
   for (size_t i = 0; i <= last - first && ok; ++i) {
-    UndoStep& s = h.steps[undo ? last - i : first + i];
-    const size_t own_before = s.bytes.own_size();
+    const size_t index = undo ? last - i : first + i;
+    UndoStep& s = h.steps[index];
+    // Where the buffer is before this step, and whether the step leaves the saved point behind.
+    const auto here = static_cast<int64_t>(h.dropped + index + (undo ? 1 : 0));
+    const bool exact = h.saved != OUT_OF_REACH;
+    const bool away = undo ? here <= h.saved : here >= h.saved;
+    const RangesOp op = ranges_op(s.kind, !undo);
+    if (exact && away && op != RangesOp::INSERT) keep_before(b, h, s);
+    const size_t cost = step_cost(s);
     ok = apply_step(ed, b, s, undo);
-    h.own_bytes = h.own_bytes - own_before + s.bytes.own_size();
+    h.held = h.held - cost + step_cost(s);
+    if (ok && exact && !away && op != RangesOp::ERASE) give_back(b, h, s);
     add_to_report(report, s);
   }
   ed.store.history_paused = paused;
@@ -254,7 +341,6 @@ Result apply_group(Editor& ed, Buffer* b, size_t first, size_t last, bool undo, 
   }
   h.applied = undo ? first : last + 1;
   h.joinable = false;
-  rebuild_changes(b);
   show_changed(ed, b);
   return TRUE;
 }
@@ -282,13 +368,22 @@ size_t group_end(const History& h, size_t first) {
 
 }  // namespace
 
+size_t step_cost(const UndoStep& s) {
+  const size_t kept = s.before ? sizeof(Ranges) + s.before->size() * sizeof(Ranges::value_type) : 0;
+  return sizeof(UndoStep) + s.bytes.footprint() + kept;
+}
+
 // Every buffer the user edits keeps a history (a buffer that took a region
 // by name included); the save buffer, the list buffer and a pattern do not.
 bool keeps_history(const Editor& ed, const Buffer* b) {
   return b->b_type != BT_PATTERN && b != ed.store.save_buffer && b != ed.store.list_buffer;
 }
 
-bool history_wanted(const Editor& ed, const Buffer* b) { return keeps_history(ed, b) && !ed.store.history_paused; }
+bool undo_off(const Editor& ed) { return ed.store.undo_limit == 0; }
+
+bool history_wanted(const Editor& ed, const Buffer* b) {
+  return keeps_history(ed, b) && !ed.store.history_paused && !undo_off(ed);
+}
 
 void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes) {
   History& h = history_of(b);
@@ -296,7 +391,7 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
   if (kind != STEP_INSERT && bytes.size() != len) {
     // The change could not be kept (too big for the limit): nothing before it
     // can be undone any more.
-    h.own_bytes = 0;
+    h.held = 0;
     h.dropped += h.steps.size();
     h.steps.clear();
     h.applied = 0;
@@ -311,15 +406,19 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
   if (h.steps.empty()) {
     h.start_size = static_cast<Addr>(static_cast<int64_t>(buffer_size(b)) - size_change(kind, len));
   }
+  // A delete or an overwrite takes from the changed ranges, which follow it
+  // right after this: the step keeps what they were, for its undo.
+  Ranges before;
+  if (kind != STEP_INSERT && h.saved != OUT_OF_REACH) before = changed_within(b, at, len);
   const uint64_t serial = ed.store.command_serial;
   uint64_t group = serial;
   if (joins(ed, h, at)) {
     UndoStep& last = h.steps.back();
     last.serial = serial;
-    const size_t own_before = last.bytes.own_size();
+    const size_t cost = step_cost(last);
     // Nothing merges across a save, which must stay between two steps.
-    if (h.joinable && merge(last, kind, at, len, bytes)) {
-      h.own_bytes = h.own_bytes - own_before + last.bytes.own_size();
+    if (h.joinable && merge(last, kind, at, len, bytes, before)) {
+      h.held = h.held - cost + step_cost(last);
       keep_within_limit(ed, h);
       return;
     }
@@ -333,7 +432,8 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
   s.at = at;
   s.len = len;
   s.bytes = std::move(bytes);
-  h.own_bytes += s.bytes.own_size();
+  s.before = kept_ranges(std::move(before));
+  h.held += step_cost(s);
   h.steps.push_back(std::move(s));
   h.applied = h.steps.size();
   h.joinable = true;
@@ -344,7 +444,7 @@ void changes_note(const Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len)
   ++b->b_edits;
   if (!keeps_history(ed, b)) return;
   try {
-    step_changes(b->b_changes, kind, at, len, line_addr(b->b_header), true);
+    step_changes(b->b_changes, kind, ranges_offset(b, at), len, true);
   } catch (const std::bad_alloc&) {
     b->b_changes.clear();  // no colours rather than wrong ones
   }
@@ -371,12 +471,13 @@ void history_mark_saved(Buffer* b) {
   b->b_changes.clear();
   if (b->b_history == nullptr) return;
   History& h = *b->b_history;
+  drop_records(h);
   h.saved = position(h);
   h.joinable = false;
 }
 
 void history_lose_saved(const Editor& ed, Buffer* b) {
-  if (keeps_history(ed, b)) history_of(b).saved = OUT_OF_REACH;
+  if (keeps_history(ed, b)) lose_saved_point(history_of(b));
 }
 
 void history_rebase(Buffer* b, Addr old_base, Addr new_base) {
@@ -430,12 +531,12 @@ std::string history_check(const Editor& ed, const Buffer* b) {
   if (h->saved != OUT_OF_REACH &&
       (h->saved < static_cast<int64_t>(h->dropped) || h->saved > static_cast<int64_t>(h->dropped + h->steps.size())))
     return "history's saved point outside it";
-  size_t own = 0;
+  size_t held = 0;
   int64_t size = static_cast<int64_t>(h->start_size);
   for (size_t i = 0; i < h->steps.size(); ++i) {
     const UndoStep& s = h->steps[i];
     const bool applied = i < h->applied;
-    own += s.bytes.own_size();
+    held += step_cost(s);
     if (applied) size += size_change(s.kind, s.len);
     // The bytes the buffer does not hold: none for an applied insert or an
     // undone delete, all of them otherwise.
@@ -444,7 +545,7 @@ std::string history_check(const Editor& ed, const Buffer* b) {
     if (i > 0 && s.group != h->steps[i - 1].group && s.group < h->steps[i - 1].group)
       return "history groups out of order";
   }
-  if (own != h->own_bytes) return "history miscounts its own bytes";
+  if (held != h->held) return "history miscounts what it holds";
   if (!h->steps.empty() && static_cast<Addr>(size) != buffer_size(b)) return "history does not add up to the size";
   return "";
 }
@@ -454,9 +555,9 @@ void history_detach(Editor& ed, uint64_t device, uint64_t inode) {
     if (b->b_history == nullptr) continue;
     History& h = *b->b_history;
     for (UndoStep& s : h.steps) {
-      const size_t own_before = s.bytes.own_size();
+      const size_t cost = step_cost(s);
       s.bytes.detach(device, inode);
-      h.own_bytes = h.own_bytes - own_before + s.bytes.own_size();
+      h.held = h.held - cost + step_cost(s);
     }
   }
 }

@@ -3,11 +3,15 @@
 // the buffer is read again or killed. A step holds the bytes the buffer does
 // not hold now (the bytes a delete removed, the bytes an overwrite replaced,
 // the bytes of an insert once undone), so an applied insert costs nothing.
-// A marker for the point last read or saved decides the changed flag.
+// A marker for the point last read or saved decides the changed flag, and
+// the changed ranges follow each step from there exactly, at the cost of the
+// step alone: a step that moves away from the saved point first keeps what
+// it takes from the ranges, and gives it back when it is walked back.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,14 +34,22 @@ struct UndoStep {
   Addr at = 0;              // where the change begins
   Addr len = 0;             // bytes inserted, deleted or overwritten
   HeldBytes bytes;          // the bytes the buffer does not hold now
+  // Which of the bytes the step covers were changed (offsets from at, in
+  // order) before it was last made or walked away from the saved point; it
+  // puts them back when walked towards it. Null for none, and once back there.
+  std::unique_ptr<std::vector<std::pair<Addr, Addr>>> before;
 };
+
+// Memory a step takes in the history: its record, the bytes of its own and
+// its other records; what the undo limit counts.
+size_t step_cost(const UndoStep& s);
 
 struct History {
   std::deque<UndoStep> steps;
   size_t applied = 0;       // steps [0, applied) are in the buffer; the rest were undone
   uint64_t dropped = 0;     // steps dropped from the front for memory
   int64_t saved = 0;        // dropped + applied when last read or saved; -1: out of reach
-  size_t own_bytes = 0;     // bytes of their own that the steps hold
+  size_t held = 0;          // memory the steps take (step_cost added up)
   bool joinable = false;    // the last step may take more typing
   bool told_dropped = false;  // "Oldest undo steps dropped" was said
   Addr start_size = 0;      // the buffer's size before the first step kept
@@ -59,13 +71,16 @@ struct UndoReport {
 // buffer, the list buffer and a pattern.
 bool keeps_history(const Editor& ed, const Buffer* b);
 // The core calls this before recording: true when b keeps a history (any
-// buffer but the save buffer, the list buffer and a pattern) and no undo or
-// redo is being applied.
+// buffer but the save buffer, the list buffer and a pattern), undo is on and
+// no undo or redo is being applied.
 bool history_wanted(const Editor& ed, const Buffer* b);
-// Records a change the core has just made to b.
+// Whether undo is off (a limit of 0, ZIMB_UNDO_MIB=0): nothing is recorded.
+bool undo_off(const Editor& ed);
+// Records a change the core has just made to b, before its changed ranges
+// follow it (changes_note), so that the step keeps what it covered.
 void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes);
 // The core made a change to b: its changed ranges follow it (undo and redo
-// included; their result is then made exact from the history).
+// included; these then give back what the step kept).
 void changes_note(const Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len);
 // The command loop starts each command: changes it makes form one group;
 // `typing` says it is a typing command, whose change may join the last one.

@@ -59,5 +59,24 @@ TEST_F(ZimbTest, UndoTakesTypedDigitsBackAndRedoPutsThemAgain) {
   EXPECT_EQ(s.stderr_text(), "");
 }
 
+// ZIMB_UNDO_MIB=0 turns undo off: the editor says so as it starts, and undo
+// says so again instead of taking the typing back.
+TEST_F(ZimbTest, UndoOffIsSaidAtStartAndByUndo) {
+  write_file(dir_ / "data.bin", kOriginal);
+  PtyOptions options = with_files({"data.bin"});
+  options.env.emplace_back("ZIMB_UNDO_MIB", "0");
+  PtySession& s = start(options);
+  ASSERT_TRUE(ready(s));
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, "Undo is off (ZIMB_UNDO_MIB=0)")) << report(s);
+  s.send("7a");
+  std::string typed = kOriginal;
+  typed[0] = '\x7A';
+  ASSERT_TRUE(shows(s, typed));
+  s.send(kCtlXU);
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, "Undo is off (ZIMB_UNDO_MIB=0)")) << report(s);
+  EXPECT_TRUE(shows(s, typed));
+  EXPECT_EQ(s.stderr_text(), "");
+}
+
 }  // namespace
 }  // namespace zimb_e2e

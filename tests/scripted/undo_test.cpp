@@ -2,9 +2,11 @@
 // runs join, the cursor goes to the change, the changed flag follows the
 // saved point, refusals change nothing, each buffer keeps its own history and
 // the memory limit drops the oldest steps.
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/sent_messages.h"
 #include "edit_fixture.h"
 #include "store/buffer.h"
 #include "store/history.h"
@@ -313,7 +315,7 @@ TEST_F(Undo, NWaySplitAndCombineAreOneStepInEachBuffer) {
 
 TEST_F(Undo, TheMemoryLimitDropsTheOldestSteps) {
   ScriptedEditor s(ConsoleKind::Ansi, {a_path});
-  s.ed.store.undo_limit = 8;
+  s.ed.store.undo_limit = 2 * sizeof(zimb::UndoStep) + 8;  // two steps' records and eight bytes
   s.keys("1 1 2 2 3 3 4 4 5 5 Ctl-N").run();  // five bytes overwritten: five kept
   s.keys("6 6 7 7 8 8 9").run();              // nine: the first run goes
   EXPECT_EQ(s.echo(), "Oldest undo steps dropped");
@@ -325,6 +327,68 @@ TEST_F(Undo, TheMemoryLimitDropsTheOldestSteps) {
   EXPECT_EQ(s.echo(), "Nothing to undo");
   EXPECT_TRUE(changed(s));  // the file is out of reach
   EXPECT_EQ(contents(s)[0], 0x11);
+}
+
+// Many small steps hold far more than their bytes: each one's record counts.
+TEST_F(Undo, TheLimitCountsEveryStepsRecord) {
+  ScriptedEditor s(ConsoleKind::Ansi, {a_path});
+  s.ed.store.undo_limit = 3 * sizeof(zimb::UndoStep) + 8;
+  s.keys("1 1 Ctl-F Ctl-F 2 2 Ctl-F Ctl-F 3 3").run();  // three steps of a byte each: all kept
+  EXPECT_EQ(s.ed.store.current_buffer->b_history->steps.size(), 3u);
+  s.keys("Ctl-F Ctl-F 4").run();  // a fourth: the first goes
+  EXPECT_EQ(s.echo(), "Oldest undo steps dropped");
+  s.keys("4 Ctl-U 3 Ctl-X,U").run();
+  EXPECT_EQ(s.echo(), "Undo: 1 byte overwritten at 2");
+  s.keys("Ctl-X,U").run();
+  EXPECT_EQ(s.echo(), "Nothing to undo");
+  EXPECT_EQ(contents(s)[0], 0x11);
+}
+
+// 200 groups, each a byte typed over at every second place, undone at once:
+// the walk shows its progress, and Ctl-G stops it between two groups with the
+// bytes, the history, the cursor and the message all at the same point.
+TEST_F(Undo, ALongWalkShowsProgressAndStopsAtCtlGBetweenGroups) {
+  write_file(a_path, sixteens(512));
+  ScriptedEditor s(ConsoleKind::Ansi, {a_path});
+  std::string typing;
+  for (int i = 0; i < 200; ++i) typing += "1 1 Ctl-F Ctl-F ";
+  s.keys(typing).run();
+  const SentMessages sent(s.ed);
+  s.keys("Ctl-U 2 0 0 Ctl-X,U Ctl-G").run();
+  EXPECT_EQ(s.machine.keys_left(), 0u);
+  EXPECT_FALSE(sent.starting("Undo: 1 steps, Hit Ctl-G to quit.").empty());
+  const size_t left = s.ed.store.current_buffer->b_history->applied;
+  ASSERT_GT(left, 0u);
+  ASSERT_LT(left, 200u);
+  Bytes expected = sixteens(512);
+  for (size_t i = 0; i < left; ++i) expected[2 * i] = 0x11;
+  EXPECT_EQ(contents(s), expected);
+  char at[16];
+  std::snprintf(at, sizeof at, "%zX", 2 * left);
+  EXPECT_EQ(s.echo(), std::string("Undo: 1 byte overwritten at ") + at);
+  EXPECT_EQ(cursor(s), 2 * left);
+  // The walk goes on from there, back and forth.
+  s.keys("Ctl-X,U").run();
+  expected[2 * (left - 1)] = sixteens(512)[2 * (left - 1)];
+  EXPECT_EQ(contents(s), expected);
+  s.keys("Ctl-U 3 0 0 Esc,_").run();
+  for (size_t i = 0; i < 200; ++i) expected[2 * i] = 0x11;
+  EXPECT_EQ(contents(s), expected);
+  EXPECT_EQ(s.echo(), "Redo: 1 byte overwritten at 18E");
+}
+
+// With a limit of 0 nothing is recorded, and undo and redo say why.
+TEST_F(Undo, ALimitOfNoneTurnsUndoOff) {
+  ScriptedEditor s(ConsoleKind::Ansi, {a_path});
+  s.ed.store.undo_limit = 0;
+  s.keys("1 1").run();
+  EXPECT_EQ(s.ed.store.current_buffer->b_history, nullptr);
+  for (const char* key : {"Ctl-X,U", "Esc,_"}) {
+    s.keys(key).run();
+    EXPECT_EQ(s.echo(), "Undo is off (ZIMB_UNDO_MIB=0)") << key;
+    EXPECT_EQ(contents(s)[0], 0x11) << key;
+  }
+  EXPECT_TRUE(changed(s));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // a file's mapping and over chunks with bytes of their own, compared after
 // every step with a plain byte vector; every address found through the ring's
 // index must be the one the walk finds. With undo and redo interleaved, the
-// buffer must equal the vector of that point of its history.
+// buffer must equal the vector of that point of its history, and the changed
+// ranges what a full replay of the history from the saved point makes them.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +26,29 @@
 
 namespace zimb::test {
 namespace {
+
+// The changed ranges made again from nothing: the steps from the saved point
+// to where the buffer is, made forwards or undone backwards, each as the core
+// moves the ranges. The incremental ranges must always equal these.
+std::vector<ChangedRanges::Range> replayed_changes(const Buffer* b) {
+  const History& h = *b->b_history;
+  ChangedRanges changes;
+  const Addr base = line_addr(b->b_header);
+  auto move = [&](const zimb::UndoStep& s, bool forwards) {
+    const Addr at = s.at >= base ? s.at - base : 0;
+    if (s.kind == STEP_OVERWRITE) {
+      changes.mark(at, s.len);
+    } else if ((s.kind == STEP_INSERT) == forwards) {
+      changes.insert(at, s.len);
+    } else {
+      changes.erase(at, s.len);
+    }
+  };
+  const auto saved = static_cast<size_t>(h.saved - static_cast<int64_t>(h.dropped));
+  for (size_t i = saved; i < h.applied; ++i) move(h.steps[i], true);
+  for (size_t i = saved; i > h.applied; --i) move(h.steps[i - 1], false);
+  return changes.ranges();
+}
 
 struct ModelCase {
   const char* name;
@@ -254,6 +278,9 @@ TEST_P(StoreModelTest, UndoAndRedoWalkTheHistoryOfRandomEdits) {
       saved = static_cast<long>(at);
     }
     expect_model(rng, b, model, "step " + std::to_string(step) + ": " + what);
+    if (saved >= 0 && b->b_history != nullptr) {
+      ASSERT_EQ(b->b_changes.ranges(), replayed_changes(b)) << "step " << step << ": " << what;
+    }
   }
   // All the way back: the bytes the buffer started with.
   UndoReport report;
@@ -261,6 +288,52 @@ TEST_P(StoreModelTest, UndoAndRedoWalkTheHistoryOfRandomEdits) {
   expect_model(rng, b, states.front(), "all undone");
   line_release(replacement);
   line_release(mask);
+}
+
+// 50,000 one-byte overwrites at scattered places, each its own command, after
+// a save: an undo or a redo changes the changed ranges as often at the end of
+// the history as at its start, and they stay what a full replay makes them.
+TEST_P(StoreModelTest, AnUndoCostsTheSameAtBothEndsOfALongHistory) {
+  constexpr int GROUPS = 50000;
+  const ModelCase& mc = GetParam();
+  std::mt19937 rng(mc.seed + 200);
+  std::vector<uint8_t> model(200000);
+  for (uint8_t& c : model) c = static_cast<uint8_t>(rng());
+  Buffer* b = make_model_buffer(model, 4096, mc.mapped);
+  Window* w = only_window(b);
+  w->w_curline = w->w_topline = b->b_header->l_next;
+  history_mark_saved(b);
+  for (int i = 0; i < GROUPS; ++i) {
+    history_begin_command(ed, false);
+    movepos(w, static_cast<int64_t>(rng() % model.size()), POS_CURSOR, Move::TO, Fit::EXACT);
+    line_overwrite(ed, 1, static_cast<uint8_t>(rng()));
+  }
+  ASSERT_EQ(b->b_history->steps.size(), static_cast<size_t>(GROUPS));
+  // The tree changes one undo or redo makes.
+  auto cost = [&](Result (*walk)(Editor&, Buffer*, UndoReport&)) {
+    const uint64_t before = b->b_changes.operations();
+    history_begin_command(ed, false);
+    UndoReport report;
+    EXPECT_EQ(walk(ed, b, report), TRUE);
+    return b->b_changes.operations() - before;
+  };
+  const uint64_t undo_at_end = cost(history_undo);
+  const uint64_t redo_at_end = cost(history_redo);
+  EXPECT_EQ(b->b_changes.ranges(), replayed_changes(b));
+  while (b->b_history->applied > 1) {
+    UndoReport report;
+    ASSERT_EQ(history_undo(ed, b, report), TRUE);
+  }
+  EXPECT_EQ(b->b_changes.ranges(), replayed_changes(b));
+  const uint64_t undo_at_start = cost(history_undo);
+  const uint64_t redo_at_start = cost(history_redo);
+  EXPECT_EQ(undo_at_end, undo_at_start);
+  EXPECT_EQ(redo_at_end, redo_at_start);
+  EXPECT_LE(undo_at_end, 2u);
+  EXPECT_LE(redo_at_end, 2u);
+  // Back at the saved point, nothing is left changed.
+  EXPECT_EQ(cost(history_undo), undo_at_start);
+  EXPECT_TRUE(b->b_changes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ChunkKinds, StoreModelTest,
