@@ -39,18 +39,6 @@ int create_new(const std::string& base, std::string& name) {
   return -1;
 }
 
-int write_all_at(int fd, const uint8_t* p, size_t n, uint64_t at) {
-  while (n > 0) {
-    const ssize_t put = ::pwrite(fd, p, n, static_cast<off_t>(at));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return put < 0 ? errno : EIO;
-    p += put;
-    n -= static_cast<size_t>(put);
-    at += static_cast<uint64_t>(put);
-  }
-  return 0;
-}
-
 // Chunks that lie side by side in one mapping go as one run, copied by the
 // kernel from the file (holes kept). 0 or the errno of the failure.
 int write_buffer(int fd, const Buffer* b) {

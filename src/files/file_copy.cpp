@@ -26,18 +26,6 @@ constexpr size_t BOUNCE_BYTES = size_t{1} << 20;
 constexpr int TEMP_TRIES = 100;
 constexpr size_t TAG_LENGTH = 12;  // 62^12: no name another program can guess
 
-int write_all_at(int to, const uint8_t* p, size_t n, uint64_t at) {
-  while (n > 0) {
-    const ssize_t put = ::pwrite(to, p, n, static_cast<off_t>(at));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return put < 0 ? errno : EIO;
-    p += put;
-    n -= static_cast<size_t>(put);
-    at += static_cast<uint64_t>(put);
-  }
-  return 0;
-}
-
 int copy_through_buffer(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t len) {
   const auto buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(std::min<uint64_t>(len, BOUNCE_BYTES)));
   while (len > 0) {
@@ -73,6 +61,18 @@ int copy_data(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t len
 }
 
 }  // namespace
+
+int write_all_at(int to, const uint8_t* p, size_t n, uint64_t at) {
+  while (n > 0) {
+    const ssize_t put = ::pwrite(to, p, n, static_cast<off_t>(at));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : EIO;
+    p += put;
+    n -= static_cast<size_t>(put);
+    at += static_cast<uint64_t>(put);
+  }
+  return 0;
+}
 
 int copy_range(int from, uint64_t from_off, int to, uint64_t to_off, uint64_t len, bool keep_holes) {
   if (!keep_holes) return copy_data(from, from_off, to, to_off, len);

@@ -2,10 +2,15 @@
 // this process where the kernel can do it (and sharing the disk blocks where
 // the file system can clone them), through a small buffer where it cannot.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace zimb {
+
+// Writes all n bytes at offset `at` of `to`, over short writes and
+// interruptions. 0 or the errno of the failure.
+int write_all_at(int to, const uint8_t* p, size_t n, uint64_t at);
 
 // Copies len bytes at from_off of `from` to to_off of `to`. With keep_holes,
 // runs that are holes in the source are skipped, so a file that began empty
