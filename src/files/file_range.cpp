@@ -270,6 +270,15 @@ void limit_changes(Editor& ed, Buffer* b, FileKind kind, const std::string& name
   echo_message(ed, (std::string(MSG_READ_ONLY) + std::strerror(denied)).c_str());
 }
 
+// Seeks the open file to a range's start. False when the start lies past
+// the end of a file or device being read (where a seek itself would go, or
+// on a device fail), or when the file cannot seek there at all. A file
+// being written grows to the start.
+bool reach_start(FileHandle& f, Addr start) {
+  if (!f.writing && f.kind != FileKind::Stream && start > filesize(f)) return false;
+  return seekfile(f, start) == start;
+}
+
 }  // namespace
 
 Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
@@ -307,10 +316,9 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
     const bool too_long = whole && size > WHOLE_END && map == nullptr;
     if (too_long) b->b_fname.clear();
     echo_message(ed, ("reading <" + name + ">").c_str());
-    const Addr reached = seekfile(f, start);
-    if (reached != start) {
+    if (!reach_start(f, start)) {
       closefile(ed, f);
-      echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), reached).c_str());
+      echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), size).c_str());
     } else {
       Addr count = 0;
       bool out_of_memory = false;
@@ -393,10 +401,10 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, con
     if (f.stopped) echo_message(ed, (std::string(how.verb) + " stopped, " + name + " unchanged").c_str());
     return FALSE;
   }
-  const Addr reached = seekfile(f, start);
-  if (reached != start) {
+  if (!reach_start(f, start)) {
+    const Addr size = filesize(f);
     discardfile(f);
-    echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), reached).c_str());
+    echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), size).c_str());
     return FALSE;
   }
   const bool existed = f.existed;

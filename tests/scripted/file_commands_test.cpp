@@ -49,7 +49,7 @@ TEST(FileRanges, ReadsInEachRadix) {
       {RT_OCTAL, " 10000", 4096, 5000, "Read 1610 bytes, Hit Ctl-G to quit."},
       {RT_DECIMAL, " 4096 999999", 4096, 5000, "Read 904 bytes, Hit Ctl-G to quit."},
       {RT_HEX, " 10 10", 0, 0, "Read 0 bytes, Hit Ctl-G to quit."},
-      {RT_HEX, " 2000", 0, 0, "Read 0 bytes, Hit Ctl-G to quit."},
+      {RT_HEX, " 2000", 0, 0, "ERROR: Cannot access past end of file. (file size = 1388)"},
   };
   for (const auto& c : cases) {
     ScriptedEditor s;
@@ -215,6 +215,20 @@ TEST_F(FileCommands, FileNamesAreTakenWholeAndARangeMustBeNumbers) {
   command("Ctl-X,Ctl-W", dir.file(std::string(PATH_MAX + 100, 'x'))).run();
   EXPECT_EQ(s.echo(), "ERROR: Reply too long");
   EXPECT_EQ(cur()->b_fname, long_name);
+}
+
+// A range that starts past the end of the file says how long the file is,
+// in the window's radix; a range that starts at its end reads nothing.
+TEST_F(FileCommands, ARangePastTheEndGivesTheFilesSize) {
+  write_file(dir.file("big.bin"), pattern_bytes(1 << 20));
+  command("Ctl-X,Ctl-R", dir.file("big.bin") + " 200000").run();
+  EXPECT_EQ(s.echo(), "ERROR: Cannot access past end of file. (file size = 100000)");
+  EXPECT_EQ(buffer_end(cur()), 0u);
+  set_mode(RT_OCTAL);
+  command("Ctl-X,Ctl-R", dir.file("big.bin") + " 4000001 +10").run();
+  EXPECT_EQ(s.echo(), "ERROR: Cannot access past end of file. (file size = 4000000)");
+  command("Ctl-X,Ctl-R", dir.file("big.bin") + " 4000000").run();
+  EXPECT_EQ(s.echo(), "Read 0 bytes, Hit Ctl-G to quit.");
 }
 
 TEST_F(FileCommands, TheFirstSaveAfterAReadMakesTheOnlyBackup) {
