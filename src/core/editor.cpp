@@ -28,6 +28,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.bad_key = bad_key;
   hooks.file_save = file_save;
   hooks.same_command = same_command;
+  hooks.key_bound = key_bound;
   hooks.execute = execute;
   hooks.help = help;
 }

@@ -243,6 +243,13 @@ Result readpattern(Editor& ed) {
   for (;;) {
     place_cursor(ed, &entry, prompt_len);
     const KeyCode key = ed.hooks.get_key(ed);
+    if (key == KEY_PC_CTL_AT && !ed.hooks.key_bound(ed, key)) {
+      // An easy slip while typing (Ctrl-Space): refused as a bad key, the
+      // entry going on with what was typed. The message stays until the
+      // next key brings the prompt back.
+      ed.hooks.bad_key(ed, key);
+      continue;
+    }
     if (key == KEY_RETURN) {
       if (!(ed.pattern.mode == PatternMode::REPLACE && std::strcmp(ps.pattern_label, SEARCH_LABEL) == 0)) {
         remember_entry(ed, &entry);
