@@ -80,10 +80,6 @@ bool scan_number(const std::string& s, size_t& p, unsigned radix, Addr& out) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 bool is_blank_char(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Reads the name at the head of a reply from p on. A name in double quotes
@@ -147,10 +143,10 @@ Result parserange(Editor& ed, std::string& reply, Addr& start, Addr& end) {
   }
   const size_t name_end = p;
   const unsigned radix = format_radix(longfmt(ed));
-  bool start_typed = false, end_typed = false;
+  bool end_typed = false;
   if (!only_blanks_from(reply, p)) {
-    // (a number glued to a closing quote is no separate word)
-    start_typed = is_blank_char(reply[p]) && scan_range_number(reply, p, radix, start, true);
+    // A blank first: a number glued to a closing quote is no word of its own.
+    const bool start_typed = is_blank_char(reply[p]) && scan_range_number(reply, p, radix, start, true);
     if (start_typed && !only_blanks_from(reply, p)) end_typed = scan_range_number(reply, p, radix, end, false);
     if (!start_typed || !only_blanks_from(reply, p)) {
       echo_message(ed, MSG_BAD_NUMBER);
