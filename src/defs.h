@@ -31,6 +31,8 @@ constexpr KeyCode ctlx(KeyCode key) { return static_cast<KeyCode>(KEY_CTLX | key
 // key 1Fh then its key byte.
 constexpr KeyCode pc(uint8_t scan) { return static_cast<KeyCode>(0x480 | scan); }
 constexpr KeyCode wang(uint8_t byte) { return static_cast<KeyCode>(0x100 + byte); }
+// The PC gives Ctl-@ (Ctrl-Space on most terminals) as 00h 03h.
+constexpr KeyCode KEY_PC_CTL_AT = pc(0x03);
 
 // Codes the core and the echo line test for.
 constexpr KeyCode KEY_CTL_U = ctl('U');

@@ -52,6 +52,8 @@ struct Hooks {
   // Pattern entry types a data key's own digit on the mask only while both
   // keys run the same command.
   bool (*same_command)(const Editor& ed, KeyCode a, KeyCode b) = nullptr;
+  // Pattern entry refuses a stray Ctl-@ only while it runs no command.
+  bool (*key_bound)(const Editor& ed, KeyCode key) = nullptr;
   // Pattern entry runs every typed key through the command loop's gate.
   Result (*execute)(Editor& ed, KeyCode key, int16_t f, int64_t n) = nullptr;
 };

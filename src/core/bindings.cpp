@@ -9,6 +9,7 @@
 #include "core/command_table.h"
 #include "core/keys.h"
 #include "editor.h"
+#include "files/file_range.h"
 #include "term/echo.h"
 #include "term/screen_output.h"
 
@@ -17,7 +18,6 @@ namespace zimb {
 namespace {
 
 constexpr int NAME_REPLY = 64;
-constexpr int FILE_REPLY = 80;
 
 void echo_text(Editor& ed, const std::string& text) {
   for (char c : text) echo_putc(ed, static_cast<uint8_t>(c));
@@ -89,8 +89,8 @@ Result binding_for_key(Editor& ed, int16_t, int64_t, KeyCode) {
 // read), ABORT when Ctl-G stopped the reading, the reply's result when there
 // is no name.
 Result bindings_load(Editor& ed, int16_t, int64_t, KeyCode) {
-  char name[FILE_REPLY];
-  const Result s = echo_reply(ed, "Binding file: ", name, FILE_REPLY);
+  std::string name;
+  const Result s = ask_file_reply(ed, "Binding file: ", name);
   if (s != TRUE) return s;
   const Result read = read_bindings(ed, name);
   if (read == ABORT) return ABORT;

@@ -196,6 +196,8 @@ bool same_command(const Editor& ed, KeyCode a, KeyCode b) {
   return ed.keys.key_map[a] == ed.keys.key_map[b];
 }
 
+bool key_bound(const Editor& ed, KeyCode key) { return key < KEY_MAP_SIZE && ed.keys.key_map[key] != nullptr; }
+
 void command_bind(Editor& ed, KeyCode key, const char* name) {
   CommandEntry* e = command_lookup(ed, name);
   if (ed.keys.key_map[key] != nullptr || e == nullptr)

@@ -32,6 +32,8 @@ CommandEntry* command_lookup(const Editor& ed, const char* name);
 void bind_special_keys(Editor& ed);
 // Whether two keys of the key map run the same command (two unbound keys do).
 bool same_command(const Editor& ed, KeyCode a, KeyCode b);
+// True when the key runs a command.
+bool key_bound(const Editor& ed, KeyCode key);
 // Command names in completion order: hash chains 0 to 30, each from its head.
 std::vector<const char*> command_names(const Editor& ed);
 

@@ -30,6 +30,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.file_save = file_save;
   hooks.files_changed = files_changed;
   hooks.same_command = same_command;
+  hooks.key_bound = key_bound;
   hooks.execute = execute;
   hooks.help = help;
 }

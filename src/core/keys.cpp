@@ -71,6 +71,8 @@ std::string key_name(const Editor& ed, KeyCode code) {
   }
   if (code & KEY_SPECIAL) {
     const char* special = special_name(ed, code);
+    // The PC's Ctl-@ has no row of its own among the special keys.
+    if (special == nullptr && (code & ~KEY_ESC) == KEY_PC_CTL_AT) special = "Ctl-@";
     if (special == nullptr) return name;
     if (code & KEY_ESC) name = "Esc,";
     return name + special;

@@ -249,6 +249,16 @@ const char* size_field(const RowFormat* r) {
   }
 }
 
+// The echo row as the message shows it, cut at the screen's edge.
+void place_message(const Editor& ed, VideoRow& v) {
+  const std::string& text = ed.echo.message;
+  v.v_color = 1;
+  v.v_flags |= VFCHG;
+  const size_t n = std::min(text.size(), v.v_text.size());
+  std::copy_n(text.begin(), n, v.v_text.begin());
+  std::fill(v.v_text.begin() + static_cast<std::ptrdiff_t>(n), v.v_text.end(), ' ');
+}
+
 }  // namespace
 
 void vt_init(Editor& ed) {
@@ -270,10 +280,20 @@ void vt_size(Editor& ed) {
   ed.screen.screen_garbage = true;
 }
 
+// The message on the echo line (a prompt drawn as a message, the search
+// pattern's, included) stays on the screen drawn anew, and still goes at the
+// next key as it would have; a reply being typed is shown again by the reply
+// editor itself.
 void screen_resized(Editor& ed) {
   vt_size(ed);
   ed.screen.layout_due = true;
+  const uint16_t shown = ed.echo.echo_used;
+  if (shown != 0 && !ed.echo.reply_active) {
+    VideoRow* v = virtual_row(ed, ed.term.screen_rows - 1);
+    if (v != nullptr) place_message(ed, *v);
+  }
   update_screen(ed);
+  ed.echo.echo_used = shown;
 }
 
 void vt_tidy(Editor& ed) {
@@ -552,12 +572,7 @@ void echo_row_out(Editor& ed) {
   const int row = ed.term.screen_rows - 1;
   VideoRow* v = virtual_row(ed, row);
   if (v == nullptr) return;  // before vt_init
-  const std::string& text = ed.echo.message;
-  v->v_color = 1;
-  v->v_flags |= VFCHG;
-  const size_t n = std::min(text.size(), v->v_text.size());
-  std::copy_n(text.begin(), n, v->v_text.begin());
-  std::fill(v->v_text.begin() + static_cast<std::ptrdiff_t>(n), v->v_text.end(), ' ');
+  place_message(ed, *v);
   if (ed.term.direct_video) {
     putline_row(ed, row, *v);
   } else {

@@ -1,5 +1,5 @@
 // The file commands. Each asks for a file name (with an optional address
-// range) in an 80-character field and works through the range operations.
+// range) and works through the range operations.
 // File names are taken as typed: POSIX names are case-sensitive.
 #include "files/file_cmds.h"
 
@@ -24,17 +24,13 @@ namespace zimb {
 
 namespace {
 
-constexpr int REPLY_FIELD = 80;
-
 // Asks for a file name and its range. The prompt's result when it is not
 // TRUE; FALSE when the range is refused (the reply is then in name anyway).
 Result ask_range(Editor& ed, const char* prompt, std::string& name, Addr& start, Addr& end,
                  bool& refused) {
-  char reply[REPLY_FIELD];
   refused = false;
-  const Result answer = echo_reply(ed, prompt, reply, REPLY_FIELD);
+  const Result answer = ask_file_reply(ed, prompt, name);
   if (answer != TRUE) return answer;
-  name = reply;
   if (parserange(ed, name, start, end) != TRUE) {
     refused = true;
     return FALSE;
@@ -189,9 +185,8 @@ Result file_save(Editor& ed, int16_t, int64_t, KeyCode) {
 // Gives the buffer a file name and, with a start address, a base address:
 // the first byte's address becomes start. The end is not used.
 Result buffer_set_file_name(Editor& ed, int16_t, int64_t, KeyCode) {
-  char reply[REPLY_FIELD];
-  if (echo_reply(ed, "File name: ", reply, REPLY_FIELD) == ABORT) return ABORT;
-  std::string name = reply;
+  std::string name;
+  if (ask_file_reply(ed, "File name: ", name) == ABORT) return ABORT;
   Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return FALSE;
   Buffer* b = ed.store.current_buffer;

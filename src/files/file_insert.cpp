@@ -21,7 +21,6 @@ namespace zimb {
 
 namespace {
 
-constexpr int REPLY_FIELD = 80;
 const char* const TEMP_BUFFER = "#tempbuf#";
 
 // Back to the buffer the command started from, then the scratch buffer goes.
@@ -51,10 +50,9 @@ Result insert_file(Editor& ed, int16_t, int64_t, KeyCode) {
   if (switched != TRUE) return switched;
   const Buffer* temp = ed.store.current_buffer;
 
-  char reply[REPLY_FIELD];
-  const Result asked = echo_reply(ed, "Insert file: ", reply, REPLY_FIELD);
+  std::string name;
+  const Result asked = ask_file_reply(ed, "Insert file: ", name);
   if (asked != TRUE) return give_up(ed, home, asked);
-  std::string name = reply;
   Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return give_up(ed, home, FALSE);
   FileHandle f;
@@ -80,10 +78,9 @@ Result insert_file(Editor& ed, int16_t, int64_t, KeyCode) {
 // leaves the visit in the one window). A file that cannot be read is known
 // before the split, which is then not made.
 Result file_visit_split(Editor& ed, int16_t, int64_t, KeyCode) {
-  char reply[REPLY_FIELD];
-  const Result asked = echo_reply(ed, "Visit file: ", reply, REPLY_FIELD);
+  std::string name;
+  const Result asked = ask_file_reply(ed, "Visit file: ", name);
   if (asked != TRUE) return asked;
-  std::string name = reply;
   Addr start = 0, end = 0;
   if (parserange(ed, name, start, end) != TRUE) return FALSE;
   FileHandle f;

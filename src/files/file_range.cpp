@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -36,6 +37,12 @@ constexpr const char* MSG_NEGATIVE = "ERROR: Addresses cannot be negative";
 constexpr const char* MSG_NO_MEMORY = "ERROR: Insufficient memory, buffer set to read only";
 constexpr const char* MSG_TOO_LONG = "ERROR: File longer than %s bytes, buffer has no file name";
 constexpr const char* MSG_READ_ONLY = "File is read only: ";  // REASON
+constexpr const char* MSG_BAD_NUMBER = "ERROR: Bad number";
+constexpr const char* MSG_OPEN_QUOTE = "ERROR: No closing quote";
+constexpr const char* MSG_NAME_TOO_LONG = "ERROR: File name too long";
+constexpr const char* MSG_REPLY_TOO_LONG = "ERROR: Reply too long";
+// The longest name a path can be (its terminating NUL not counted).
+constexpr size_t NAME_MAX_CHARS = PATH_MAX - 1;
 
 constexpr Addr PROGRESS_MASK = 0x7FFF;  // progress every 32768 bytes
 // A save gathers chunks into writes of at most this many pieces and bytes.
@@ -74,23 +81,79 @@ bool scan_number(const std::string& s, size_t& p, unsigned radix, Addr& out) {
   return true;
 }
 
+bool is_blank_char(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Reads the name at the head of a reply from p on. A name in double quotes
+// runs to the closing quote, a backslash there keeping the quote or
+// backslash after it; any other name runs to the first blank that no
+// backslash stands before, every other character (a backslash too) as
+// typed, so names without blanks and quotes read as they always did. False
+// when a quote is left open.
+bool scan_name(const std::string& reply, size_t& p, std::string& name) {
+  if (p < reply.size() && reply[p] == '"') {
+    for (++p; p < reply.size(); ++p) {
+      if (reply[p] == '"') {
+        ++p;
+        return true;
+      }
+      if (reply[p] == '\\' && p + 1 < reply.size() && (reply[p + 1] == '"' || reply[p + 1] == '\\')) ++p;
+      name += reply[p];
+    }
+    return false;
+  }
+  for (; p < reply.size() && !is_blank_char(reply[p]); ++p) {
+    if (reply[p] == '\\' && p + 1 < reply.size() && is_blank_char(reply[p + 1])) ++p;
+    name += reply[p];
+  }
+  return true;
+}
+
+// One address of the range: a number that fills its word (a '+' may follow
+// the start at once: "100+20"). False for anything else.
+bool scan_range_number(const std::string& reply, size_t& p, unsigned radix, Addr& out, bool plus_may_follow) {
+  if (!scan_number(reply, p, radix, out)) return false;
+  return p == reply.size() || is_blank_char(reply[p]) || (plus_may_follow && reply[p] == '+');
+}
+
+bool only_blanks_from(const std::string& reply, size_t p) {
+  for (; p < reply.size(); ++p)
+    if (!is_blank_char(reply[p])) return false;
+  return true;
+}
+
 }  // namespace
 
-// name [start [end]]: a run of characters without blanks, then two numbers in
-// the current display's radix. An end typed with a '+' after the name is a
-// length. A '+' inside the name itself does not count: POSIX names may hold one.
+// name [start [end | +length]]: a name (see scan_name), then at most two
+// numbers in the current display's radix, each a whole word. An end typed
+// with a '+' is a length. A '+' inside the name itself does not count: POSIX
+// names may hold one. Anything else after the name refuses the reply, so
+// that a name cut at a blank never writes a file it does not name.
 Result parserange(Editor& ed, std::string& reply, Addr& start, Addr& end) {
   start = WHOLE_START;
   end = WHOLE_END;
   size_t p = 0;
-  while (p < reply.size() && std::isspace(static_cast<unsigned char>(reply[p]))) ++p;
-  const size_t name_begin = p;
-  while (p < reply.size() && !std::isspace(static_cast<unsigned char>(reply[p]))) ++p;
-  const std::string name = reply.substr(name_begin, p - name_begin);
+  while (p < reply.size() && is_blank_char(reply[p])) ++p;
+  std::string name;
+  if (!scan_name(reply, p, name)) {
+    echo_message(ed, MSG_OPEN_QUOTE);
+    return FALSE;
+  }
+  if (name.size() > NAME_MAX_CHARS) {
+    echo_message(ed, MSG_NAME_TOO_LONG);
+    return FALSE;
+  }
   const size_t name_end = p;
   const unsigned radix = format_radix(longfmt(ed));
   bool end_typed = false;
-  if (!name.empty() && scan_number(reply, p, radix, start)) end_typed = scan_number(reply, p, radix, end);
+  if (!only_blanks_from(reply, p)) {
+    // A blank first: a number glued to a closing quote is no word of its own.
+    const bool start_typed = is_blank_char(reply[p]) && scan_range_number(reply, p, radix, start, true);
+    if (start_typed && !only_blanks_from(reply, p)) end_typed = scan_range_number(reply, p, radix, end, false);
+    if (!start_typed || !only_blanks_from(reply, p)) {
+      echo_message(ed, MSG_BAD_NUMBER);
+      return FALSE;
+    }
+  }
 
   if (end != WHOLE_END && reply.find('+', name_end) != std::string::npos) end = start + end;
   // A start past the whole-file end with no end typed takes as much from
@@ -107,6 +170,18 @@ Result parserange(Editor& ed, std::string& reply, Addr& start, Addr& end) {
     return FALSE;
   }
   reply = name;
+  return TRUE;
+}
+
+Result ask_file_reply(Editor& ed, const char* prompt, std::string& reply) {
+  std::vector<char> field(static_cast<size_t>(FILE_REPLY_MAX) + 2);  // one over, to tell a reply too long
+  const Result answer = echo_reply(ed, prompt, field.data(), static_cast<int>(field.size()));
+  reply = field.data();
+  if (answer != TRUE) return answer;
+  if (reply.size() > static_cast<size_t>(FILE_REPLY_MAX)) {
+    echo_message(ed, MSG_REPLY_TOO_LONG);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -192,6 +267,15 @@ void limit_changes(Editor& ed, Buffer* b, FileKind kind, const std::string& name
   echo_message(ed, (std::string(MSG_READ_ONLY) + std::strerror(denied)).c_str());
 }
 
+// Seeks the open file to a range's start. False when the start lies past
+// the end of a file or device being read (where a seek itself would go, or
+// on a device fail), or when the file cannot seek there at all. A file
+// being written grows to the start.
+bool reach_start(FileHandle& f, Addr start) {
+  if (!f.writing && f.kind != FileKind::Stream && start > filesize(f)) return false;
+  return seekfile(f, start) == start;
+}
+
 }  // namespace
 
 Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
@@ -231,10 +315,9 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
     const bool too_long = whole && size > WHOLE_END && map == nullptr;
     if (too_long) b->b_fname.clear();
     echo_message(ed, ("reading <" + name + ">").c_str());
-    const Addr reached = seekfile(f, start);
-    if (reached != start) {
+    if (!reach_start(f, start)) {
       closefile(ed, f);
-      echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), reached).c_str());
+      echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), size).c_str());
     } else {
       Addr count = 0;
       bool out_of_memory = false;
@@ -319,10 +402,10 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, con
     if (f.stopped) echo_message(ed, (std::string(how.verb) + " stopped, " + name + " unchanged").c_str());
     return FALSE;
   }
-  const Addr reached = seekfile(f, start);
-  if (reached != start) {
+  if (!reach_start(f, start)) {
+    const Addr size = filesize(f);
     discardfile(f);
-    echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), reached).c_str());
+    echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), size).c_str());
     return FALSE;
   }
   const bool existed = f.existed;

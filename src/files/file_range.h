@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,11 +21,24 @@ struct FileHandle;
 constexpr Addr WHOLE_START = 0;
 constexpr Addr WHOLE_END = 0x7FFFFFFF;
 
+// The longest reply a prompt for a file name takes: a whole path (PATH_MAX
+// less its NUL), the two quotes it may need, and a range after it (two
+// addresses of 64 bits in octal, their signs and blanks).
+constexpr int FILE_REPLY_MAX = PATH_MAX - 1 + 2 + 2 * 24;
+
 // Splits a reply into name, start and end (defaults 0 and 0x7FFFFFFF; with a
 // start past 0x7FFFFFFF and no end, the end is start + 0x7FFFFFFF); on
-// success the reply holds the name alone. FALSE after a message when start
-// is above end or end is negative (2^63 or more).
+// success the reply holds the name alone. A name holding blanks is written
+// in double quotes ("my backup.bin" 0 +10, a backslash before a quote or a
+// backslash inside them) or with a backslash before each blank. FALSE after
+// a message when a quote is left open, the name is longer than a path can
+// be, what follows the name is not one or two numbers, start is above end
+// or end is negative (2^63 or more).
 Result parserange(Editor& ed, std::string& reply, Addr& start, Addr& end);
+// Asks for a reply naming a file, of at most FILE_REPLY_MAX characters. The
+// reply's result (TRUE, FALSE when empty, ABORT), or FALSE after a message
+// when it is longer.
+Result ask_file_reply(Editor& ed, const char* prompt, std::string& reply);
 // Clears the current buffer and reads the file, or the range of it, into it.
 // TRUE, FALSE (not opened, or the read failed or was stopped), or the answer
 // to "Discard changes" when that was not yes. A file that exists but cannot

@@ -14,6 +14,7 @@
 #include "display/row_text.h"
 #include "editor.h"
 #include "files/file_io.h"
+#include "files/file_range.h"
 #include "row_format.h"
 #include "store/line.h"
 #include "store/position.h"
@@ -25,7 +26,6 @@ namespace zimb {
 namespace {
 
 constexpr const char* PROMPT_PRINT = "Print to: ";
-constexpr int REPLY_FIELD = 80;
 // "Writing: %s; Hit Ctl-G to quit", the name going between the two parts.
 constexpr const char* MSG_WRITING_HEAD = "Writing: ";
 constexpr const char* MSG_WRITING_TAIL = "; Hit Ctl-G to quit";
@@ -113,9 +113,10 @@ bool write_rows(Editor& ed, FileHandle& f, const std::string& name, Window& w, L
 // The window's cursor, mark, top and digit position are never moved.
 Result print_mark_to_cursor(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* w = ed.store.current_window;
-  char reply[REPLY_FIELD] = {};
-  if (echo_reply(ed, PROMPT_PRINT, reply, REPLY_FIELD) == ABORT) return ABORT;
-  const std::string name = reply;
+  std::string name;
+  const Result asked = ask_file_reply(ed, PROMPT_PRINT, name);
+  if (asked == ABORT) return ABORT;
+  if (asked == FALSE && !name.empty()) return FALSE;  // too long: it said so
 
   FileHandle f;
   bool device = false;

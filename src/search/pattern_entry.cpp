@@ -17,7 +17,6 @@
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
-#include "term/screen_output.h"
 
 namespace zimb {
 
@@ -130,9 +129,7 @@ int show_prompt(Editor& ed, const Window* w) {
 void place_cursor(Editor& ed, const Window* w, int prompt_len) {
   const RowFormat* r = w->w_format;
   const int unit = std::max(0, (w->w_curoff - w->w_topoff) >> unit_shift(r));
-  const int col = prompt_len + r->r_columns[std::min(unit, format_column_count(r) - 1)] + w->w_unitpos;
-  tt_move(ed, ed.term.screen_rows - 1, std::min(col, ed.term.screen_cols - 1));
-  tt_flush(ed);
+  echo_prompt_cursor(ed, prompt_len + r->r_columns[std::min(unit, format_column_count(r) - 1)] + w->w_unitpos);
 }
 
 // Everything readpattern changes outside its own records is put back when it
@@ -146,6 +143,7 @@ class EntryScope {
         last_flag_(ed.store.last_flag),
         this_flag_(ed.store.this_flag) {}
   ~EntryScope() {
+    echo_prompt_done(ed_);
     ed_.store.current_window = window_;
     ed_.store.current_buffer = buffer_;
     // The search is no kill of its own: the command after it sees the kill
@@ -245,6 +243,13 @@ Result readpattern(Editor& ed) {
   for (;;) {
     place_cursor(ed, &entry, prompt_len);
     const KeyCode key = ed.hooks.get_key(ed);
+    if (key == KEY_PC_CTL_AT && !ed.hooks.key_bound(ed, key)) {
+      // An easy slip while typing (Ctrl-Space): refused as a bad key, the
+      // entry going on with what was typed. The message stays until the
+      // next key brings the prompt back.
+      ed.hooks.bad_key(ed, key);
+      continue;
+    }
     if (key == KEY_RETURN) {
       if (!(ed.pattern.mode == PatternMode::REPLACE && std::strcmp(ps.pattern_label, SEARCH_LABEL) == 0)) {
         remember_entry(ed, &entry);

@@ -4,6 +4,7 @@
 // gives) and records replies into, or replays them from, the keyboard macro.
 #include "term/echo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -206,7 +207,10 @@ void echo_putc(Editor& ed, uint8_t c) {
 }
 
 void echo_show_reply(Editor& ed) {
-  if (!ed.echo.reply_active) return;
+  if (!ed.echo.reply_active) {
+    if (ed.echo.prompt_cursor >= 0) echo_prompt_cursor(ed, ed.echo.prompt_cursor);
+    return;
+  }
   const std::string shown = ed.echo.echo_shown;
   tt_attr(ed, 1);
   tt_move(ed, echo_row(ed), 0);
@@ -215,6 +219,14 @@ void echo_show_reply(Editor& ed) {
   for (char c : shown) echo_putc(ed, static_cast<uint8_t>(c));
   tt_flush(ed);
 }
+
+void echo_prompt_cursor(Editor& ed, int col) {
+  ed.echo.prompt_cursor = col;
+  tt_move(ed, echo_row(ed), std::min(col, ed.term.screen_cols - 1));
+  tt_flush(ed);
+}
+
+void echo_prompt_done(Editor& ed) { ed.echo.prompt_cursor = -1; }
 
 void echo_format(Editor& ed, const char* prompt, EchoArg arg) {
   for (const char* p = prompt; *p != '\0'; ++p) {

@@ -32,9 +32,13 @@ Result echo_yesno(Editor& ed, const char* question);
 void echo_report(Editor& ed, const std::string& text);
 void echo_pause(Editor& ed, const char* text);
 void echo_putc(Editor& ed, uint8_t c);
-// Shows again, on a redrawn screen, the prompt and reply being typed (nothing
-// when no reply is being typed).
+// Shows again, on a redrawn screen, the prompt and reply being typed, or puts
+// the cursor back on the prompt drawn as a message (nothing when neither).
 void echo_show_reply(Editor& ed);
+// A prompt drawn as a message puts the cursor on its echo-line column, where
+// a redrawn screen puts it again, until echo_prompt_done.
+void echo_prompt_cursor(Editor& ed, int col);
+void echo_prompt_done(Editor& ed);
 void echo_format(Editor& ed, const char* prompt, EchoArg arg);
 // The colour of the physical echo row while the terminal's row is unknown: no
 // row is ever drawn in it, so the next send of the echo row rewrites it all.

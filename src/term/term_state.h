@@ -33,6 +33,9 @@ struct EchoState {
   // row, one character per column, so a redrawn screen can show it again.
   bool reply_active = false;
   std::string echo_shown;
+  // While a prompt drawn as a message waits for a key (the search pattern's):
+  // the echo-line column its cursor stands on, -1 when none does.
+  int prompt_cursor = -1;
   // Consistency reports that should never appear, shown on the echo line as
   // they happen and written to standard error once the terminal is restored.
   std::vector<std::string> reports;

@@ -133,6 +133,28 @@ TEST_P(ResizeTest, AResizeDuringTheShellIsTakenOnReturn) {
   EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
 }
 
+// A search pattern being typed is a prompt the editor draws as a message:
+// resized, the terminal shows it again with the pattern so far, the cursor on
+// the digit being typed, and the search goes on with it.
+TEST_P(ResizeTest, ASearchPromptIsDrawnAgainAfterAResize) {
+  write_file(dir_ / "data.bin", "0123456789abcdef");
+  PtyOptions options = with_files({"data.bin"});
+  options.env.emplace_back("ZIMB_MACHINE", GetParam());
+  PtySession& s = start(options);
+  ASSERT_TRUE(ready(s));
+  const std::string prompt = " Search String; Curs = 1, 1 Len = 1 => 37";
+  s.send("\x1bS37");
+  ASSERT_TRUE(s.wait_for_text(kEchoRow, prompt)) << report(s);
+  s.resize(30, 100);
+  ASSERT_TRUE(s.wait_for_text(28, "CURSOR=00000000,")) << report(s);
+  EXPECT_TRUE(s.wait_for_text(29, prompt)) << report(s);
+  EXPECT_TRUE(s.wait_for_cursor(29, static_cast<int>(prompt.size()) + 1)) << report(s);
+  s.send("38\r");
+  EXPECT_TRUE(s.wait_for_text(28, "CURSOR=00000007,")) << report(s);
+  s.send(kCtlXCtlC);
+  EXPECT_TRUE(s.wait_exit().has_value()) << report(s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Consoles, ResizeTest, ::testing::Values("ansi", "ibm"));
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The file commands over a whole editor, on files in a scratch directory:
 // reading whole files and ranges in each radix, visiting and viewing, the
 // buffer-name clash, writing, saving with a backup and base addresses.
+#include <climits>
 #include <filesystem>
 
 #include "file_commands_fixture.h"
@@ -48,7 +49,7 @@ TEST(FileRanges, ReadsInEachRadix) {
       {RT_OCTAL, " 10000", 4096, 5000, "Read 1610 bytes, Hit Ctl-G to quit."},
       {RT_DECIMAL, " 4096 999999", 4096, 5000, "Read 904 bytes, Hit Ctl-G to quit."},
       {RT_HEX, " 10 10", 0, 0, "Read 0 bytes, Hit Ctl-G to quit."},
-      {RT_HEX, " 2000", 0, 0, "Read 0 bytes, Hit Ctl-G to quit."},
+      {RT_HEX, " 2000", 0, 0, "ERROR: Cannot access past end of file. (file size = 1388)"},
   };
   for (const auto& c : cases) {
     ScriptedEditor s;
@@ -184,6 +185,50 @@ TEST_F(FileCommands, WriteNamesTheBufferAndWritesRangesAtTheirOffset) {
   EXPECT_EQ(read_file(dir.file("part.bin")), expected);
   EXPECT_EQ(s.echo(), "Wrote 10 bytes, Hit Ctl-G to quit.");
   EXPECT_EQ(cur()->b_filesize, 8u);
+}
+
+// A name is taken whole: past 79 characters, with blanks in quotes or behind
+// a backslash; a reply whose rest is no range is refused and writes nothing,
+// nor does one longer than a path can be.
+TEST_F(FileCommands, FileNamesAreTakenWholeAndARangeMustBeNumbers) {
+  write_file(dir.file("in.bin"), data);
+  write_file(dir.file("my"), {1, 2, 3});
+  command("Ctl-X,Ctl-R", dir.file("in.bin")).run();
+  command("Ctl-X,Ctl-W", dir.file("my") + " backup.bin").run();
+  EXPECT_EQ(s.echo(), "ERROR: Bad number");
+  EXPECT_EQ(read_file(dir.file("my")), (std::vector<uint8_t>{1, 2, 3})) << "no write at offset BAC";
+  EXPECT_EQ(cur()->b_fname, dir.file("in.bin"));
+
+  command("Ctl-X,Ctl-W", "\"" + dir.file("my backup.bin") + "\" 0 +10").run();
+  EXPECT_EQ(read_file(dir.file("my backup.bin")), slice(data, 0, 16));
+  EXPECT_EQ(read_file(dir.file("my")), (std::vector<uint8_t>{1, 2, 3}));
+  command("Ctl-X,Ctl-W", dir.file("my\\ copy.bin")).run();
+  EXPECT_EQ(read_file(dir.file("my copy.bin")), data);
+  EXPECT_EQ(cur()->b_fname, dir.file("my copy.bin"));
+
+  const std::string long_name = dir.file(std::string(200, 'l') + ".bin");
+  write_file(long_name, {9, 8, 7});
+  command("Ctl-X,Ctl-V", long_name).run();
+  EXPECT_EQ(cur()->b_fname, long_name);
+  EXPECT_EQ(contents(cur()), (std::vector<uint8_t>{9, 8, 7}));
+
+  command("Ctl-X,Ctl-W", dir.file(std::string(PATH_MAX + 100, 'x'))).run();
+  EXPECT_EQ(s.echo(), "ERROR: Reply too long");
+  EXPECT_EQ(cur()->b_fname, long_name);
+}
+
+// A range that starts past the end of the file says how long the file is,
+// in the window's radix; a range that starts at its end reads nothing.
+TEST_F(FileCommands, ARangePastTheEndGivesTheFilesSize) {
+  write_file(dir.file("big.bin"), pattern_bytes(1 << 20));
+  command("Ctl-X,Ctl-R", dir.file("big.bin") + " 200000").run();
+  EXPECT_EQ(s.echo(), "ERROR: Cannot access past end of file. (file size = 100000)");
+  EXPECT_EQ(buffer_end(cur()), 0u);
+  set_mode(RT_OCTAL);
+  command("Ctl-X,Ctl-R", dir.file("big.bin") + " 4000001 +10").run();
+  EXPECT_EQ(s.echo(), "ERROR: Cannot access past end of file. (file size = 4000000)");
+  command("Ctl-X,Ctl-R", dir.file("big.bin") + " 4000000").run();
+  EXPECT_EQ(s.echo(), "Read 0 bytes, Hit Ctl-G to quit.");
 }
 
 TEST_F(FileCommands, TheFirstSaveAfterAReadMakesTheOnlyBackup) {

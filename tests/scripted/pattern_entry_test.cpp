@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/sent_messages.h"
 #include "search_fixture.h"
 #include "store/buffer.h"
 
@@ -115,6 +116,23 @@ TEST(PatternEntry, CtlGCancelsWithFalseAndAnUnboundKeyToo) {
   s.keys("Esc,S 4 1 Ctl-X,Ctl-Y").run();  // bound to nothing: the entry ends
   EXPECT_EQ(cursor(s), 1u);
   EXPECT_EQ(s.ed.pattern.mode, PatternMode::NONE);
+}
+
+// Ctl-@ (the terminal's Ctrl-Space, 00h 03h on the PC console) bound to
+// nothing is a bad key in a pattern: it beeps and says so, and the entry goes
+// on with what was typed.
+TEST(PatternEntry, CtlAtIsABadKeyAndTheEntryGoesOn) {
+  ScriptedEditor s(ConsoleKind::Ibm);
+  fill(s, {0x41, 0x41, 0x42});
+  const int bells = s.machine.bell_count();
+  SentMessages sent(s.ed);
+  s.keys("Esc,S 4 1");
+  s.machine.push_terminal_bytes(std::string(1, '\0'));
+  s.keys("4 2 Return").run();
+  EXPECT_GT(s.machine.bell_count(), bells);
+  EXPECT_EQ(sent.starting("ERROR"), (std::vector<std::string>{"ERROR: bad key = Ctl-@, 483"}));
+  EXPECT_EQ(search_bytes(s), (Bytes{0x41, 0x42})) << "the entry went on";
+  EXPECT_EQ(s.echo(), "Pattern found at 1");
 }
 
 TEST(PatternEntry, CommandsNotAllowedInAPatternBeep) {

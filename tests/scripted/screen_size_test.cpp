@@ -184,6 +184,23 @@ TEST_F(ScreenSizeTest, AChangeOfSizeDuringPatternEntryLosesNothing) {
   expect_drawn(s);
 }
 
+// The search prompt is a message of its own, not a reply: a change of size
+// shows it again, the pattern typed so far with it, and leaves the cursor on
+// the digit being typed.
+TEST_F(ScreenSizeTest, ASearchPatternBeingTypedIsShownAgainAfterAChangeOfSize) {
+  for (ConsoleKind kind : {ConsoleKind::Ansi, ConsoleKind::Ibm}) {
+    ScriptedEditor s(kind, {data_file(dir_)});
+    s.keys("Esc,S 0 7").resize(43, 132).keys("0 E Return").run();
+    ASSERT_EQ(s.machine.screens_after_resize().size(), 1u);
+    const std::vector<std::string>& shot = s.machine.screens_after_resize()[0];
+    ASSERT_EQ(shot.size(), 44u);
+    const std::string prompt = " Search String; Curs = 1, 1 Len = 1 => ";
+    EXPECT_EQ(shot[42].substr(0, prompt.size() + 2), prompt + "07") << shot[42];
+    EXPECT_EQ(shot[43], "42," + std::to_string(prompt.size() + 3)) << "on the second digit's place";
+    EXPECT_EQ(cursor_addr(s.ed.store.current_window), 1u) << "07 0E is found at 1";
+  }
+}
+
 TEST_F(ScreenSizeTest, TheWangConsolesKeepTheirScreenMemorySize) {
   for (ConsoleKind kind : {ConsoleKind::Wang, ConsoleKind::WangPc}) {
     ScriptedEditor s(kind, {data_file(dir_)}, {43, 132});
