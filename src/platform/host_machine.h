@@ -50,6 +50,7 @@ class HostMachine : public Machine {
   // terminal_has_colors); the Wang consoles' screen memory has none.
   bool has_colors() override;
   bool await_input() override;
+  bool take_new_size() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

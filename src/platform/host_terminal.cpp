@@ -121,6 +121,8 @@ bool HostTerminal::take_resize() {
   return true;
 }
 
+bool HostTerminal::resize_noted() { return resized != 0; }
+
 bool HostTerminal::size(int& rows, int& cols) {
   struct winsize now {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) != 0) return false;

@@ -35,6 +35,9 @@ class HostTerminal {
   // True once after the terminal changed its size (SIGWINCH), so that the
   // caller redraws; the handler only notes it.
   static bool take_resize();
+  // Whether such a change waits to be taken; a read of the keyboard returns
+  // at once while one does.
+  static bool resize_noted();
   // The terminal's size now; false when it cannot be read.
   static bool size(int& rows, int& cols);
   static constexpr int MIN_ROWS = 25;

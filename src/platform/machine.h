@@ -64,6 +64,12 @@ class Machine {
   // tells the new size and the screen is blank until the editor redraws).
   virtual bool await_input() { return true; }
 
+  // Host service for the waits that are not key waits (a FIFO, a slow
+  // device, a long operation): true once when the screen took the terminal's
+  // new size meanwhile, as await_input's false (screen_size tells the size;
+  // the screen is blank until the editor redraws). Keys stay where they are.
+  virtual bool take_new_size() { return false; }
+
   // Host service: a monotonic clock in milliseconds, for throttling progress
   // messages to what the eye can read.
   virtual uint64_t clock_ms() = 0;

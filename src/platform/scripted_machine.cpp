@@ -100,6 +100,15 @@ bool ScriptedMachine::await_input() {
   return true;
 }
 
+// A resize that is due is taken at a wait between keys as well.
+bool ScriptedMachine::take_new_size() {
+  if (!impl_->resize_due()) return false;
+  const Impl::Resize r = impl_->resizes.front();
+  impl_->resizes.pop_front();
+  impl_->set_size(r.rows, r.cols);
+  return true;
+}
+
 void ScriptedMachine::push_terminal_bytes(std::string_view bytes) {
   const KeyStyle style = key_style(impl_->kind);
   while (!bytes.empty()) {

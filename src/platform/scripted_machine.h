@@ -108,6 +108,7 @@ class ScriptedMachine : public Machine {
   void screen_size(int& rows, int& cols) override;
   bool has_colors() override;
   bool await_input() override;
+  bool take_new_size() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

@@ -33,6 +33,7 @@ void Progress::show(const char* text) {
     return;
   }
   held_ = false;
+  shown_text_ = text;
   echo_message(ed_, text);
 }
 
@@ -45,7 +46,8 @@ void Progress::show(const char* tmpl, const char* number_format, Addr value) {
     return;
   }
   held_ = false;
-  echo_message(ed_, radix_message(tmpl, number_format, value).c_str());
+  shown_text_ = radix_message(tmpl, number_format, value);
+  echo_message(ed_, shown_text_.c_str());
 }
 
 bool Progress::poll(uint64_t work) {
@@ -56,7 +58,14 @@ bool Progress::poll(uint64_t work) {
   return poll_now();
 }
 
+// A change of the screen's size is taken here too, so that a long wait (a
+// FIFO with no writer) shows the new screen, its message again on it.
 bool Progress::poll_now() {
+  if (ed_.machine->take_new_size()) {
+    reframe_all(ed_);
+    screen_size_changed(ed_);
+    if (!held_ && !shown_text_.empty()) echo_message(ed_, shown_text_.c_str());
+  }
   if (!key_waiting(ed_)) return false;
   reframe_all(ed_);
   if (take_key_is_abort(ed_)) return true;
@@ -67,11 +76,8 @@ bool Progress::poll_now() {
 void Progress::finish() {
   if (!held_) return;
   held_ = false;
-  if (held_tmpl_ != nullptr) {
-    echo_message(ed_, radix_message(held_tmpl_, held_format_, held_value_).c_str());
-  } else {
-    echo_message(ed_, held_text_.c_str());
-  }
+  shown_text_ = held_tmpl_ != nullptr ? radix_message(held_tmpl_, held_format_, held_value_) : held_text_;
+  echo_message(ed_, shown_text_.c_str());
 }
 
 }  // namespace zimb

@@ -56,6 +56,7 @@ class Progress {
   const char* held_tmpl_ = nullptr;  // or its template, format and number
   const char* held_format_ = nullptr;
   Addr held_value_ = 0;
+  std::string shown_text_;       // the last message sent, shown again after a resize
   bool sent_ = false;
   bool polled_ = false;
   uint64_t last_send_ = 0;
