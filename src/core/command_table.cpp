@@ -146,6 +146,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {ctlx('>'), compare_forw, "compare-forw", 0x00},
     {ctlx('<'), compare_back, "compare-back", 0x00},
     {esc('='), show_values, "show-values", 0x00},
+    {esc(ctl('Z')), suspend, "suspend", 0x00},
 };
 
 // Keys bound to a second name after the table is built.

@@ -43,6 +43,7 @@ struct HostMachine::Impl {
   [[noreturn]] void end_of_input();
   void follow_size();
   bool take_due_size();
+  void take_back_if_continued();
   bool fixed_size() const { return kind == ConsoleKind::Wang || kind == ConsoleKind::WangPc; }
   void screen_size_for(int term_rows, int term_cols, int& rows, int& cols) const;
   bool size_differs(int term_rows, int term_cols) const;
@@ -89,8 +90,20 @@ void HostMachine::Impl::end_of_input() {
 
 // A termination signal that arrived meanwhile ends the program the same way.
 void HostMachine::Impl::take_input(int timeout_ms) {
+  take_back_if_continued();
   if (HostTerminal::read_input(raw, timeout_ms) == HostTerminal::Read::End) end_of_input();
   if (HostTerminal::termination_signal() != 0) end_of_input();
+  take_back_if_continued();
+}
+
+// After a stop the terminal is in the user's modes and shows the user's
+// screen: raw mode and the editor's screen are taken back, and the screen is
+// drawn again whole as after a change of size (which may have come while the
+// program was stopped, unseen).
+void HostMachine::Impl::take_back_if_continued() {
+  if (!HostTerminal::take_continued()) return;
+  terminal.take_back();
+  HostTerminal::note_resize();
 }
 
 // After the terminal changed its size the whole screen is drawn again at
@@ -181,6 +194,7 @@ void HostMachine::dos_direct_output(uint8_t byte) {
 // A waiting 00h is the lead of an extended PC key: it reads as "no key" and
 // stays, so the key reaches the command loop whole.
 uint8_t HostMachine::dos_direct_input() {
+  impl_->take_back_if_continued();
   if (HostTerminal::resize_noted()) flush();  // else the read would wait for it
   if (impl_->keys.empty()) {
     impl_->take_input(0);
@@ -246,6 +260,7 @@ uint8_t HostMachine::dos_input_no_echo() {
 }
 
 bool HostMachine::dos_input_status() {
+  impl_->take_back_if_continued();
   if (HostTerminal::resize_noted()) flush();  // else the read would wait for it
   if (impl_->keys.empty()) {
     impl_->take_input(0);
@@ -257,8 +272,17 @@ bool HostMachine::dos_input_status() {
 // A change of size noted meanwhile is drawn first (from the screen the editor
 // last drew), and the screen then takes the new size.
 bool HostMachine::take_new_size() {
+  impl_->take_back_if_continued();
   if (HostTerminal::resize_noted()) flush();
   return impl_->take_due_size();
+}
+
+bool HostMachine::suspend_job() {
+  flush();
+  const bool stopped = impl_->terminal.stop_for_shell();
+  impl_->take_back_if_continued();
+  flush();
+  return stopped;
 }
 
 uint64_t HostMachine::clock_ms() {

@@ -51,6 +51,7 @@ class HostMachine : public Machine {
   bool has_colors() override;
   bool await_input() override;
   bool take_new_size() override;
+  bool suspend_job() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

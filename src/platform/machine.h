@@ -70,6 +70,13 @@ class Machine {
   // the screen is blank until the editor redraws). Keys stay where they are.
   virtual bool take_new_size() { return false; }
 
+  // Host service: gives the terminal back to the shell that started the
+  // editor (its own modes, its own screen) and stops the program as the
+  // shell's Ctl-Z would; when the shell continues it, the terminal is taken
+  // back and the screen drawn again. False when there is no shell to stop
+  // for (nothing stopped); the caller redraws the screen either way.
+  virtual bool suspend_job() { return false; }
+
   // Host service: a monotonic clock in milliseconds, for throttling progress
   // messages to what the eye can read.
   virtual uint64_t clock_ms() = 0;

@@ -42,6 +42,8 @@ struct ScriptedMachine::Impl {
   std::vector<std::string> programs;
   std::vector<std::vector<std::string>> program_envs;
   int program_result = 0;
+  int suspends = 0;
+  bool suspend_result = true;
   bool break_check = false;
   bool colors = false;
   int bells = 0;
@@ -221,6 +223,13 @@ const std::vector<std::vector<std::string>>& ScriptedMachine::program_environmen
 }
 
 void ScriptedMachine::set_program_result(int result) { impl_->program_result = result; }
+int ScriptedMachine::suspends() const { return impl_->suspends; }
+void ScriptedMachine::set_suspend_result(bool stopped) { impl_->suspend_result = stopped; }
+
+bool ScriptedMachine::suspend_job() {
+  ++impl_->suspends;
+  return impl_->suspend_result;
+}
 
 int ScriptedMachine::run_program(const char* path, const std::vector<std::string>& child_env) {
   impl_->programs.emplace_back(path);
