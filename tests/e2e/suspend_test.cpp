@@ -102,5 +102,26 @@ TEST_F(ZimbTest, SuspendWithoutAShellSaysSoAndGoesOn) {
   EXPECT_TRUE(s.wait_for_row(kEchoRow, kVersion)) << report(s);
 }
 
+// Stops, continues and resizes in quick succession (the stops are dropped:
+// no shell waits for them, but the handler gives the terminal back each
+// time) leave the editor in raw mode on its own screen, at the last size.
+TEST_F(ZimbTest, AStormOfStopsAndResizesLeavesItWhole) {
+  write_file(dir_ / "data.bin", "ABCDEFGH");
+  PtySession& s = start(with_files({"data.bin"}));
+  ASSERT_TRUE(ready(s));
+  for (int i = 0; i < 12; ++i) {
+    s.signal(i % 3 == 2 ? SIGCONT : SIGTSTP);
+    if (i % 2 == 1) s.resize(i % 4 == 1 ? 30 : 25, i % 4 == 1 ? 100 : 80);
+  }
+  s.resize(30, 100);
+  ASSERT_TRUE(s.wait_for_text(28, "CURSOR=")) << report(s);
+  EXPECT_FALSE(same_line_discipline(s.modes(), s.modes_before())) << "not in raw mode";
+  s.send("7a");
+  s.send(kEscCtlV);
+  EXPECT_TRUE(s.wait_for_text(29, kVersion)) << report(s);
+  EXPECT_TRUE(s.wait_for_text(28, "ZIMB *")) << report(s);
+  EXPECT_EQ(s.row_text(0).substr(0, 15), "          0: 7A") << report(s);
+}
+
 }  // namespace
 }  // namespace zimb_e2e

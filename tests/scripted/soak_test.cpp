@@ -320,6 +320,14 @@ std::string KeyFeed::next_typed(SoakMachine& m) {
 void KeyFeed::polled(SoakMachine& m) {
   if (impatient_ >= MAX_IMPATIENT || ++polls_ < PATIENCE_POLLS) return;
   polls_ = 0;
+  // A wait that keeps polling (a FIFO without a writer, a long operation)
+  // meets a resize of the terminal first, then the impatient Ctl-G.
+  if (impatient_ == 0) {
+    const bool large = m.ed->term.screen_rows > 25;
+    const int rows = large ? 25 : 30, cols = large ? 80 : 100;
+    m.push_resize(rows, cols);
+    event("resized during a wait to " + std::to_string(cols) + "x" + std::to_string(rows));
+  }
   ++impatient_;
   send(std::string("K ") + static_cast<char>(Origin::Impatient) + " " + to_hex("\x07"));
   m.push_bytes("\x07");
