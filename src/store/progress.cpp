@@ -58,19 +58,23 @@ bool Progress::poll(uint64_t work) {
   return poll_now();
 }
 
-// A change of the screen's size is taken here too, so that a long wait (a
-// FIFO with no writer) shows the new screen, its message again on it.
 bool Progress::poll_now() {
-  if (ed_.machine->take_new_size()) {
-    reframe_all(ed_);
-    screen_size_changed(ed_);
-    if (!held_ && !shown_text_.empty()) echo_message(ed_, shown_text_.c_str());
-  }
   if (!key_waiting(ed_)) return false;
   reframe_all(ed_);
   if (take_key_is_abort(ed_)) return true;
   polled_ = false;  // someone is typing: the next progress point asks again
   return false;
+}
+
+// Only a wait takes a new size: an operation at work may hold windows that a
+// smaller screen would have to close, so it sees the new size at its end.
+bool Progress::poll_waiting() {
+  if (ed_.machine->take_new_size()) {
+    reframe_all(ed_);
+    screen_size_changed(ed_);
+    if (!held_ && !shown_text_.empty()) echo_message(ed_, shown_text_.c_str());
+  }
+  return poll_now();
 }
 
 void Progress::finish() {
