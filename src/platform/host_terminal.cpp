@@ -143,8 +143,11 @@ void install_handlers() {
   sigemptyset(&resize.sa_mask);
   resize.sa_flags = SA_RESTART;  // a write goes on; the key wait's poll still wakes
   sigaction(SIGWINCH, &resize, &previous_resize_action);
+  // Started with stops ignored (no job control for it), the editor keeps them so.
   const struct sigaction stop = stopping_action();
   sigaction(SIGTSTP, &stop, &previous_stop_action);
+  if (previous_stop_action.sa_handler == SIG_IGN && !(previous_stop_action.sa_flags & SA_SIGINFO))
+    sigaction(SIGTSTP, &previous_stop_action, nullptr);
   struct sigaction resume {};
   resume.sa_handler = note_continue;
   sigemptyset(&resume.sa_mask);

@@ -102,6 +102,28 @@ TEST_F(ZimbTest, SuspendWithoutAShellSaysSoAndGoesOn) {
   EXPECT_TRUE(s.wait_for_row(kEchoRow, kVersion)) << report(s);
 }
 
+// Started with stops ignored, the editor keeps them ignored, even as a job
+// of a shell with job control: a SIGTSTP changes nothing, and suspend says
+// it cannot.
+TEST_F(SuspendTest, StartedWithStopsIgnoredItKeepsThemSo) {
+  PtySession& s = start_shell();
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(shows(s, kPrompt)) << report(s);
+  s.send(job("(trap '' TSTP; echo $BASHPID > zimb.pid; exec " + std::string(ZIMB_BINARY) + ")"));
+  ASSERT_TRUE(s.wait_for_text(kModeRow, "CURSOR=")) << report(s);
+  pid_t editor = 0;
+  std::ifstream(dir_ / "zimb.pid") >> editor;
+  ASSERT_GT(editor, 0);
+  ASSERT_EQ(::kill(editor, SIGTSTP), 0);
+  ASSERT_TRUE(s.wait_quiet(300));
+  EXPECT_EQ(s.screen_dump().find("Stopped"), std::string::npos) << report(s);
+  s.send(kSuspend);
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, "ERROR: Cannot suspend: no shell with job control started the editor"))
+      << report(s);
+  s.send(kEscCtlV);
+  EXPECT_TRUE(s.wait_for_row(kEchoRow, kVersion)) << report(s);
+}
+
 // Stops, continues and resizes in quick succession (the stops are dropped:
 // no shell waits for them, but the handler gives the terminal back each
 // time) leave the editor in raw mode on its own screen, at the last size.
