@@ -147,6 +147,7 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {ctlx('<'), compare_back, "compare-back", 0x00},
     {esc('='), show_values, "show-values", 0x00},
     {KEY_NONE, file_revert, "file-revert", 0x00},
+    {esc(ctl('Z')), suspend, "suspend", 0x00},
 };
 
 // Keys bound to a second name after the table is built.

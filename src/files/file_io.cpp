@@ -123,7 +123,7 @@ int16_t wait_ready(Editor& ed, int fd, short events, const std::string& waiting)
       progress.show((waiting + ", Hit Ctl-G to quit.").c_str());
       told = true;
     }
-    if (progress.poll_now()) return IO_FAIL;
+    if (progress.poll_waiting()) return IO_FAIL;
   }
 }
 

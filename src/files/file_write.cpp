@@ -107,7 +107,7 @@ int16_t open_stream(Editor& ed, FileHandle& f, const SaveTarget& t) {
       told = true;
     }
     (void)::poll(nullptr, 0, WAIT_SLICE_MS);
-    if (progress.poll_now()) {
+    if (progress.poll_waiting()) {
       f.stopped = true;
       discardfile(f);
       return IO_FAIL;

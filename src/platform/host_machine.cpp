@@ -43,6 +43,8 @@ struct HostMachine::Impl {
   void translate_input();
   [[noreturn]] void end_of_input();
   void follow_size();
+  bool take_due_size();
+  void take_back_if_continued();
   bool fixed_size() const { return kind == ConsoleKind::Wang || kind == ConsoleKind::WangPc; }
   void screen_size_for(int term_rows, int term_cols, int& rows, int& cols) const;
   bool size_differs(int term_rows, int term_cols) const;
@@ -90,8 +92,20 @@ void HostMachine::Impl::end_of_input() {
 
 // A termination signal that arrived meanwhile ends the program the same way.
 void HostMachine::Impl::take_input(int timeout_ms, int wake_fd) {
+  take_back_if_continued();
   if (HostTerminal::read_input(raw, timeout_ms, wake_fd) == HostTerminal::Read::End) end_of_input();
   if (HostTerminal::termination_signal() != 0) end_of_input();
+  take_back_if_continued();
+}
+
+// After a stop the terminal is in the user's modes and shows the user's
+// screen: raw mode and the editor's screen are taken back, and the screen is
+// drawn again whole as after a change of size (which may have come while the
+// program was stopped, unseen).
+void HostMachine::Impl::take_back_if_continued() {
+  if (!HostTerminal::take_continued()) return;
+  terminal.take_back();
+  HostTerminal::note_resize();
 }
 
 // After the terminal changed its size the whole screen is drawn again at
@@ -182,6 +196,8 @@ void HostMachine::dos_direct_output(uint8_t byte) {
 // A waiting 00h is the lead of an extended PC key: it reads as "no key" and
 // stays, so the key reaches the command loop whole.
 uint8_t HostMachine::dos_direct_input() {
+  impl_->take_back_if_continued();
+  if (HostTerminal::resize_noted()) flush();  // else the read would wait for it
   if (impl_->keys.empty()) {
     impl_->take_input(0);
     impl_->translate_input();
@@ -202,24 +218,29 @@ void HostMachine::screen_size(int& rows, int& cols) {
   cols = impl_->screen.cols();
 }
 
-// The screen takes the terminal's new size only here, between keys, so that
-// nothing the editor draws meanwhile lands on a screen it does not know.
+// When a new size is due, the screen takes it: true then, and the screen is
+// blank until the editor draws it again.
+bool HostMachine::Impl::take_due_size() {
+  if (!size_due || too_small || !screen.ansi_idle()) return false;
+  size_due = false;
+  int term_rows = 0, term_cols = 0;
+  if (!HostTerminal::size(term_rows, term_cols) || !size_differs(term_rows, term_cols)) return false;
+  int rows = 0, cols = 0;
+  screen_size_for(term_rows, term_cols, rows, cols);
+  screen.resize(rows, cols);
+  output += "\x1b[0m\x1b[H\x1b[2J";
+  mirror.invalidate();
+  return true;
+}
+
+// The screen takes the terminal's new size only between keys and at the
+// waits that ask (take_new_size), so that nothing the editor draws meanwhile
+// lands on a screen it does not know.
 bool HostMachine::await_input() {
   flush();
   for (;;) {
     if (impl_->watch.gather()) return false;  // a watched file changed
-    if (impl_->size_due && !impl_->too_small && impl_->screen.ansi_idle()) {
-      impl_->size_due = false;
-      int term_rows = 0, term_cols = 0;
-      if (HostTerminal::size(term_rows, term_cols) && impl_->size_differs(term_rows, term_cols)) {
-        int rows = 0, cols = 0;
-        impl_->screen_size_for(term_rows, term_cols, rows, cols);
-        impl_->screen.resize(rows, cols);
-        impl_->output += "\x1b[0m\x1b[H\x1b[2J";
-        impl_->mirror.invalidate();
-        return false;
-      }
-    }
+    if (impl_->take_due_size()) return false;
     if (!impl_->keys.empty() && !impl_->too_small) return true;
     impl_->take_input(-1, impl_->watch.fd());
     impl_->translate_input();
@@ -246,11 +267,29 @@ uint8_t HostMachine::dos_input_no_echo() {
 }
 
 bool HostMachine::dos_input_status() {
+  impl_->take_back_if_continued();
+  if (HostTerminal::resize_noted()) flush();  // else the read would wait for it
   if (impl_->keys.empty()) {
     impl_->take_input(0);
     impl_->translate_input();
   }
   return !impl_->too_small && !impl_->keys.empty();
+}
+
+// A change of size noted meanwhile is drawn first (from the screen the editor
+// last drew), and the screen then takes the new size.
+bool HostMachine::take_new_size() {
+  impl_->take_back_if_continued();
+  if (HostTerminal::resize_noted()) flush();
+  return impl_->take_due_size();
+}
+
+bool HostMachine::suspend_job() {
+  flush();
+  const bool stopped = impl_->terminal.stop_for_shell();
+  impl_->take_back_if_continued();
+  flush();
+  return stopped;
 }
 
 uint64_t HostMachine::clock_ms() {

@@ -53,6 +53,8 @@ class HostMachine : public Machine {
   int watch_file(const std::string& path) override;
   void unwatch_file(int id) override;
   std::vector<int> take_file_changes() override;
+  bool take_new_size() override;
+  bool suspend_job() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

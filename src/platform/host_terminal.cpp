@@ -1,7 +1,7 @@
 // Raw mode, the alternate screen, signals and byte I/O on the real terminal.
 // The signal handlers restore the saved terminal modes and the normal screen
-// and pass the signal on to the action that was there before; they use only
-// async-signal-safe calls.
+// and pass the signal on to the action that was there before, or stop for the
+// shell, or only note the signal; they use only async-signal-safe calls.
 #include "platform/host_terminal.h"
 
 #include "platform/alternate_screen.h"
@@ -36,15 +36,79 @@ struct sigaction previous_actions[NSIG];
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
 // A hang-up or a termination request is only noted: the key wait sees it and
-// ends the program after the changed buffers are saved aside.
+// ends the program after the changed buffers are saved aside. An interrupt or
+// a quit signal (in raw mode the terminal's characters are keys, so it was
+// sent) ends it the same way, never with the edits lost.
 volatile sig_atomic_t termination = 0;
-bool is_termination(int sig) { return sig == SIGTERM || sig == SIGHUP; }
+bool is_termination(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT; }
+
+// Set when the program goes on after a stop (SIGCONT, or a SIGTSTP that
+// found no shell to stop for): the key wait takes raw mode and the editor's
+// screen back and draws it all again. `continue_seen` tells a stop that
+// happened from one that did not.
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t continue_seen = 0;
+// Set while a program run from the editor has the terminal: a stop leaves
+// the terminal to it.
+volatile sig_atomic_t terminal_lent = 0;
+struct sigaction previous_stop_action;
+struct sigaction previous_continue_action;
 
 // A change of the terminal's size is noted the same way; the redraw happens
 // where the program waits for keys or sends its output.
 volatile sig_atomic_t resized = 0;
 extern "C" void note_resize(int) { resized = 1; }
 struct sigaction previous_resize_action;
+
+// The user's modes and screen again, from a signal handler: only
+// async-signal-safe calls.
+void restore_from_handler() {
+  if (!saved_modes_valid) return;
+  int saved_errno = errno;
+  ssize_t ignored = write(STDOUT_FILENO, RESET_COLOUR, sizeof RESET_COLOUR - 1);
+  if (alternate_screen_shown)
+    ignored = write(STDOUT_FILENO, LEAVE_ALTERNATE_SCREEN, sizeof LEAVE_ALTERNATE_SCREEN - 1);
+  alternate_screen_shown = 0;
+  (void)ignored;
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+  errno = saved_errno;
+}
+
+extern "C" void note_continue(int) {
+  continued = 1;
+  continue_seen = 1;
+}
+
+extern "C" void stop_and_give_back(int);
+
+struct sigaction stopping_action() {
+  struct sigaction action {};
+  action.sa_handler = stop_and_give_back;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return action;
+}
+
+// A stop (Ctl-Z typed to a shell's job, kill -TSTP, the suspend command)
+// gives the terminal back first, then stops by the default action of
+// SIGTSTP. Running again, the handler is put back and the key wait told.
+extern "C" void stop_and_give_back(int) {
+  const int saved_errno = errno;
+  if (!terminal_lent) restore_from_handler();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // stopped here until continued; dropped when no shell waits for it
+  const struct sigaction again = stopping_action();
+  sigaction(SIGTSTP, &again, nullptr);
+  continued = 1;
+  errno = saved_errno;
+}
 
 extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
   // A fault on a page of a mapped file that another program cut short is
@@ -54,16 +118,7 @@ extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
     termination = sig;
     return;
   }
-  if (saved_modes_valid) {
-    int saved_errno = errno;
-    ssize_t ignored = write(STDOUT_FILENO, RESET_COLOUR, sizeof RESET_COLOUR - 1);
-    if (alternate_screen_shown)
-      ignored = write(STDOUT_FILENO, LEAVE_ALTERNATE_SCREEN, sizeof LEAVE_ALTERNATE_SCREEN - 1);
-    alternate_screen_shown = 0;
-    (void)ignored;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
-    errno = saved_errno;
-  }
+  restore_from_handler();
   // Hand the signal to whatever handled it before us (the default action, or a
   // checker's crash report). A real fault is not raised again: returning
   // re-runs the faulting instruction, so the earlier handler sees the real
@@ -88,11 +143,23 @@ void install_handlers() {
   sigemptyset(&resize.sa_mask);
   resize.sa_flags = SA_RESTART;  // a write goes on; the key wait's poll still wakes
   sigaction(SIGWINCH, &resize, &previous_resize_action);
+  // Started with stops ignored (no job control for it), the editor keeps them so.
+  const struct sigaction stop = stopping_action();
+  sigaction(SIGTSTP, &stop, &previous_stop_action);
+  if (previous_stop_action.sa_handler == SIG_IGN && !(previous_stop_action.sa_flags & SA_SIGINFO))
+    sigaction(SIGTSTP, &previous_stop_action, nullptr);
+  struct sigaction resume {};
+  resume.sa_handler = note_continue;
+  sigemptyset(&resume.sa_mask);
+  resume.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &resume, &previous_continue_action);
 }
 
 void remove_handlers() {
   for (int sig : HANDLED_SIGNALS) sigaction(sig, &previous_actions[sig], nullptr);
   sigaction(SIGWINCH, &previous_resize_action, nullptr);
+  sigaction(SIGTSTP, &previous_stop_action, nullptr);
+  sigaction(SIGCONT, &previous_continue_action, nullptr);
 }
 
 // The flag is set before the sequence goes out: a signal between the two
@@ -119,6 +186,31 @@ bool HostTerminal::take_resize() {
   if (resized == 0) return false;
   resized = 0;
   return true;
+}
+
+bool HostTerminal::resize_noted() { return resized != 0; }
+
+bool HostTerminal::take_continued() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
+}
+
+void HostTerminal::note_resize() { resized = 1; }
+
+bool HostTerminal::stop_for_shell() {
+  if (!active_ || suspended_) return false;
+  continue_seen = 0;
+  raise(SIGTSTP);  // the handler gives the terminal back and stops
+  return continue_seen != 0;
+}
+
+// Raw mode first: in the background that stops the program (SIGTTOU) until
+// the shell brings it to the foreground, before anything is drawn.
+void HostTerminal::take_back() {
+  if (!active_ || suspended_) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_);
+  if (use_alternate_screen_) enter_alternate_screen();
 }
 
 bool HostTerminal::size(int& rows, int& cols) {
@@ -151,6 +243,7 @@ std::string HostTerminal::start() {
   raw_modes_.c_cc[VTIME] = 0;
   saved_modes_valid = 1;
   resized = 0;
+  continued = 0;
   install_handlers();
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_) != 0) {
     remove_handlers();
@@ -187,6 +280,7 @@ void HostTerminal::suspend() {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, nullptr);
   sigaction(SIGQUIT, &ignore, nullptr);
+  terminal_lent = 1;
   suspended_ = true;
 }
 
@@ -199,6 +293,7 @@ void HostTerminal::resume() {
   sigaction(SIGQUIT, &action, nullptr);
   tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_);
   if (use_alternate_screen_) enter_alternate_screen();
+  terminal_lent = 0;
   suspended_ = false;
 }
 
@@ -227,7 +322,7 @@ HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms, i
   // second.
   constexpr int SLICE_MS = 100;
   for (int waited = 0;;) {
-    if (termination != 0 || resized != 0) return Read::Nothing;
+    if (termination != 0 || resized != 0 || continued != 0) return Read::Nothing;
     const int slice = timeout_ms >= 0 && timeout_ms - waited < SLICE_MS ? timeout_ms - waited : SLICE_MS;
     const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, slice);
     if (ready < 0) return errno == EINTR ? Read::Nothing : Read::End;

@@ -28,13 +28,30 @@ class HostTerminal {
   void suspend();
   void resume();
 
-  // SIGTERM or SIGHUP once one has arrived (0 before): the handler only notes
-  // it, so that the program can save its work before it ends by the signal.
+  // SIGTERM, SIGHUP, SIGINT or SIGQUIT once one has arrived (0 before): the
+  // handler only notes it, so that the program can save its work before it
+  // ends by the signal.
   static int termination_signal();
+
+  // Stops the program for the shell that started it (SIGTSTP: the handler
+  // gives the terminal back, then stops), as a SIGTSTP from outside does.
+  // True when it was stopped and continued; false when no shell waits for a
+  // stop (the signal was dropped). Either way take_continued says so after.
+  bool stop_for_shell();
+  // True once after the program went on after a stop (or a SIGCONT without
+  // one): the terminal is to be taken back and everything drawn again.
+  static bool take_continued();
+  // Raw mode and the editor's screen again after a stop.
+  void take_back();
+  // Asks for the redraw a change of size makes (take_resize true once).
+  static void note_resize();
 
   // True once after the terminal changed its size (SIGWINCH), so that the
   // caller redraws; the handler only notes it.
   static bool take_resize();
+  // Whether such a change waits to be taken; a read of the keyboard returns
+  // at once while one does.
+  static bool resize_noted();
   // The terminal's size now; false when it cannot be read.
   static bool size(int& rows, int& cols);
   static constexpr int MIN_ROWS = 25;
@@ -52,7 +69,7 @@ class HostTerminal {
 
  private:
   bool active_ = false;
-  bool suspended_ = false;
+  bool suspended_ = false;  // lent to a program run from the editor
   bool use_alternate_screen_ = false;  // the terminal has one (TERM)
   struct termios raw_modes_ {};
 };

@@ -1,7 +1,9 @@
-// Terminal key sequences to console key bytes. A sequence is read as CSI
-// (ESC [ params final) or SS3 (ESC O [params] final); its parameters give the
-// key and the xterm modifier (1 + Shift 1, Alt 2, Ctrl 4). One table maps each
-// key and modifier to its PC scan code and its Wang key byte.
+// Terminal key sequences to console key bytes. A sequence is read whole: CSI
+// (ESC [ parameters intermediates final), SS3 (ESC O [modifier] final), and
+// the OSC and DCS strings to their terminator; its parameters give the key and
+// the xterm modifier (1 + Shift 1, Alt 2, Ctrl 4). One table maps each key and
+// modifier to its PC scan code and its Wang key byte; a sequence it does not
+// map is one unknown key.
 #include "platform/key_translation.h"
 
 #include <cstdint>
@@ -15,7 +17,7 @@ constexpr char ESC = 0x1B;
 constexpr char BACKSPACE = 0x08;
 constexpr char RUBOUT = 0x7F;
 constexpr char UNIT_SEPARATOR = 0x1F;  // Ctl-_
-constexpr size_t LONGEST_SEQUENCE = 24;  // anything longer is not a key
+constexpr char BEL = 0x07;
 
 enum class TermKey : uint8_t {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
@@ -194,6 +196,96 @@ bool ctrl_backspace(std::string_view params_text, char final_byte) {
   return false;
 }
 
+// A whole sequence that no key of this console sends: it becomes the one
+// unknown key, so that none of its bytes is taken for a typed character.
+TranslatedKey unknown(size_t used) { return TranslatedKey{used, std::string(UNKNOWN_KEY_BYTES, 2)}; }
+
+bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool is_parameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+bool is_intermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+
+// The whole CSI sequence (`ESC [` then parameter and intermediate bytes up
+// to one final byte) at the start of input, as this console's key. Without
+// parameters or intermediates (`ESC [ x`) an unmapped one passes unchanged:
+// the editor reads it as the function key FN,x, which can be bound. `ESC [`
+// alone, or broken off at once, is Esc and '[' as typed.
+TranslatedKey control_sequence(KeyStyle style, std::string_view input, bool complete) {
+  // The Linux console's F1 to F5: ESC [ [ A to E.
+  if (input.size() > 2 && input[2] == '[') {
+    if (input.size() == 3) return complete ? unknown(3) : TranslatedKey{};
+    if (!is_final(static_cast<unsigned char>(input[3]))) return unknown(3);
+    const char letter = input[3];
+    if (letter >= 'A' && letter <= 'E') {
+      const auto key = static_cast<TermKey>(static_cast<int>(TermKey::F1) + (letter - 'A'));
+      std::string bytes = console_bytes(style, key, NONE);
+      if (!bytes.empty()) return TranslatedKey{4, bytes};
+    }
+    return unknown(4);
+  }
+  size_t i = 2;
+  // However long, a sequence is read to its end, so none of it spills out.
+  while (i < input.size()) {
+    const auto c = static_cast<unsigned char>(input[i]);
+    if (is_final(c)) break;
+    if (!is_parameter(c) && !is_intermediate(c)) return i == 2 ? as_is(input, 2) : unknown(i);
+    ++i;
+  }
+  if (i == input.size()) {
+    if (!complete) return {};
+    return i == 2 ? as_is(input, 2) : unknown(i);
+  }
+  const std::string_view params = input.substr(2, i - 2);
+  const char final_byte = input[i];
+  if (style == KeyStyle::Ibm && ctrl_backspace(params, final_byte)) return TranslatedKey{i + 1, std::string(1, RUBOUT)};
+  TermKey key{};
+  uint8_t mods = 0;
+  if (decode(true, params, final_byte, key, mods)) {
+    std::string bytes = console_bytes(style, key, mods);
+    if (!bytes.empty()) return TranslatedKey{i + 1, bytes};
+  }
+  if (i == 2) return as_is(input, 3);
+  return unknown(i + 1);
+}
+
+// SS3: `ESC O` and one final byte (older terminals put a modifier digit
+// between: ESC O 5 C). `ESC O` alone, or followed by what cannot continue
+// it, is Esc,O as typed (Alt-O).
+TranslatedKey single_shift(KeyStyle style, std::string_view input, bool complete) {
+  size_t i = 2;
+  while (i < input.size() && is_parameter(static_cast<unsigned char>(input[i]))) ++i;
+  if (i == input.size()) {
+    if (!complete) return {};
+    return i == 2 ? as_is(input, 2) : unknown(i);
+  }
+  if (!is_final(static_cast<unsigned char>(input[i]))) return i == 2 ? as_is(input, 1) : unknown(i);
+  TermKey key{};
+  uint8_t mods = 0;
+  if (decode(false, input.substr(2, i - 2), input[i], key, mods)) {
+    std::string bytes = console_bytes(style, key, mods);
+    if (!bytes.empty()) return TranslatedKey{i + 1, bytes};
+  }
+  return unknown(i + 1);
+}
+
+enum StringEnd : bool { ONLY_ST_ENDS_IT = false, BEL_ENDS_IT = true };
+
+// OSC (`ESC ]`) and DCS (`ESC P`): printable text up to the string
+// terminator `ESC \` (or BEL after OSC), all one unknown key. A terminal
+// sends them only whole, as answers; so without its terminator, or with a
+// byte no string holds, it was typed: Esc then the keys (Esc,P is a command).
+TranslatedKey command_string(std::string_view input, bool complete, StringEnd bel) {
+  for (size_t i = 2; i < input.size(); ++i) {
+    const auto c = static_cast<unsigned char>(input[i]);
+    if (c == BEL && bel == BEL_ENDS_IT) return unknown(i + 1);
+    if (c == ESC) {
+      if (i + 1 == input.size()) return complete ? as_is(input, 1) : TranslatedKey{};
+      return input[i + 1] == '\\' ? unknown(i + 2) : as_is(input, 1);
+    }
+    if (c < 0x20 || c > 0x7E) return as_is(input, 1);
+  }
+  return complete ? as_is(input, 1) : TranslatedKey{};
+}
+
 }  // namespace
 
 KeyStyle key_style(ConsoleKind kind) {
@@ -211,7 +303,6 @@ KeyStyle key_style(ConsoleKind kind) {
 
 TranslatedKey translate_key(KeyStyle style, std::string_view input, bool complete) {
   if (input.empty()) return {};
-  if (style == KeyStyle::Pass) return as_is(input, 1);
   // The PC sends Ctl-@ as 00h 03h; a bare 00h would swallow the next key.
   if (style == KeyStyle::Ibm && input[0] == '\0') return TranslatedKey{1, std::string("\0\x03", 2)};
   // The terminal's Backspace key sends 7Fh; a PC's Backspace key gives 08h,
@@ -225,29 +316,13 @@ TranslatedKey translate_key(KeyStyle style, std::string_view input, bool complet
   if (style == KeyStyle::Ibm && input[0] == UNIT_SEPARATOR) return TranslatedKey{1, std::string("\0\x0E", 2)};
   if (input[0] != ESC) return as_is(input, 1);
   if (input.size() == 1) return complete ? as_is(input, 1) : TranslatedKey{};
-  bool csi = input[1] == '[';
-  if (!csi && input[1] != 'O') return as_is(input, 1);  // Esc typed as a prefix
-
-  // Parameter bytes, then the final byte.
-  size_t i = 2;
-  while (i < input.size() && i < LONGEST_SEQUENCE) {
-    auto c = static_cast<unsigned char>(input[i]);
-    if (c >= 0x40 && c <= 0x7E) break;
-    if (c < 0x20 || c > 0x3F) return as_is(input, i);  // broken off: pass what came
-    ++i;
+  switch (input[1]) {
+    case '[': return control_sequence(style, input, complete);
+    case 'O': return single_shift(style, input, complete);
+    case ']': return command_string(input, complete, BEL_ENDS_IT);
+    case 'P': return command_string(input, complete, ONLY_ST_ENDS_IT);
+    default: return as_is(input, 1);  // Esc typed as a prefix
   }
-  if (i >= LONGEST_SEQUENCE) return as_is(input, i);
-  if (i == input.size()) return complete ? as_is(input, i) : TranslatedKey{};
-
-  if (style == KeyStyle::Ibm && csi && ctrl_backspace(input.substr(2, i - 2), input[i]))
-    return TranslatedKey{i + 1, std::string(1, RUBOUT)};
-  TermKey key{};
-  uint8_t mods = 0;
-  if (decode(csi, input.substr(2, i - 2), input[i], key, mods)) {
-    std::string bytes = console_bytes(style, key, mods);
-    if (!bytes.empty()) return TranslatedKey{i + 1, bytes};
-  }
-  return as_is(input, i + 1);
 }
 
 }  // namespace zimb

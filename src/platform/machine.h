@@ -77,6 +77,18 @@ class Machine {
   // The watches that saw something since the key wait last said so, each
   // once; empty when the key wait returned for any other reason.
   virtual std::vector<int> take_file_changes() { return {}; }
+  // Host service for the waits that are not key waits (a FIFO, a slow
+  // device, a long operation): true once when the screen took the terminal's
+  // new size meanwhile, as await_input's false (screen_size tells the size;
+  // the screen is blank until the editor redraws). Keys stay where they are.
+  virtual bool take_new_size() { return false; }
+
+  // Host service: gives the terminal back to the shell that started the
+  // editor (its own modes, its own screen) and stops the program as the
+  // shell's Ctl-Z would; when the shell continues it, the terminal is taken
+  // back and the screen drawn again. False when there is no shell to stop
+  // for (nothing stopped); the caller redraws the screen either way.
+  virtual bool suspend_job() { return false; }
 
   // Host service: a monotonic clock in milliseconds, for throttling progress
   // messages to what the eye can read.

@@ -51,6 +51,8 @@ struct ScriptedMachine::Impl {
   std::vector<std::string> programs;
   std::vector<std::vector<std::string>> program_envs;
   int program_result = 0;
+  int suspends = 0;
+  bool suspend_result = true;
   bool break_check = false;
   bool colors = false;
   int bells = 0;
@@ -139,6 +141,15 @@ void ScriptedMachine::unwatch_file(int id) {
 }
 
 std::vector<int> ScriptedMachine::take_file_changes() { return std::exchange(impl_->changed, {}); }
+
+// A resize that is due is taken at a wait between keys as well.
+bool ScriptedMachine::take_new_size() {
+  if (!impl_->resize_due()) return false;
+  const Impl::Resize r = impl_->resizes.front();
+  impl_->resizes.pop_front();
+  impl_->set_size(r.rows, r.cols);
+  return true;
+}
 
 void ScriptedMachine::push_terminal_bytes(std::string_view bytes) {
   const KeyStyle style = key_style(impl_->kind);
@@ -252,6 +263,13 @@ const std::vector<std::vector<std::string>>& ScriptedMachine::program_environmen
 }
 
 void ScriptedMachine::set_program_result(int result) { impl_->program_result = result; }
+int ScriptedMachine::suspends() const { return impl_->suspends; }
+void ScriptedMachine::set_suspend_result(bool stopped) { impl_->suspend_result = stopped; }
+
+bool ScriptedMachine::suspend_job() {
+  ++impl_->suspends;
+  return impl_->suspend_result;
+}
 
 int ScriptedMachine::run_program(const char* path, const std::vector<std::string>& child_env) {
   impl_->programs.emplace_back(path);

@@ -94,6 +94,10 @@ class ScriptedMachine : public Machine {
   // and the child_env each was given, in the same order.
   const std::vector<std::string>& programs_run() const;
   const std::vector<std::vector<std::string>>& program_environments() const;
+  // Times the editor stopped for its shell, and what suspend_job answers
+  // (true by default: a shell continued it).
+  int suspends() const;
+  void set_suspend_result(bool stopped);
   // What run_program answers from now on (0 by default; -1: could not start).
   void set_program_result(int result);
 
@@ -119,6 +123,8 @@ class ScriptedMachine : public Machine {
   int watch_file(const std::string& path) override;
   void unwatch_file(int id) override;
   std::vector<int> take_file_changes() override;
+  bool take_new_size() override;
+  bool suspend_job() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

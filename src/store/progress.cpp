@@ -33,6 +33,7 @@ void Progress::show(const char* text) {
     return;
   }
   held_ = false;
+  shown_text_ = text;
   echo_message(ed_, text);
 }
 
@@ -45,7 +46,8 @@ void Progress::show(const char* tmpl, const char* number_format, Addr value) {
     return;
   }
   held_ = false;
-  echo_message(ed_, radix_message(tmpl, number_format, value).c_str());
+  shown_text_ = radix_message(tmpl, number_format, value);
+  echo_message(ed_, shown_text_.c_str());
 }
 
 bool Progress::poll(uint64_t work) {
@@ -64,14 +66,22 @@ bool Progress::poll_now() {
   return false;
 }
 
+// Only a wait takes a new size: an operation at work may hold windows that a
+// smaller screen would have to close, so it sees the new size at its end.
+bool Progress::poll_waiting() {
+  if (ed_.machine->take_new_size()) {
+    reframe_all(ed_);
+    screen_size_changed(ed_);
+    if (!held_ && !shown_text_.empty()) echo_message(ed_, shown_text_.c_str());
+  }
+  return poll_now();
+}
+
 void Progress::finish() {
   if (!held_) return;
   held_ = false;
-  if (held_tmpl_ != nullptr) {
-    echo_message(ed_, radix_message(held_tmpl_, held_format_, held_value_).c_str());
-  } else {
-    echo_message(ed_, held_text_.c_str());
-  }
+  shown_text_ = held_tmpl_ != nullptr ? radix_message(held_tmpl_, held_format_, held_value_) : held_text_;
+  echo_message(ed_, shown_text_.c_str());
 }
 
 }  // namespace zimb

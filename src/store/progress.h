@@ -43,6 +43,10 @@ class Progress {
   // Asks the keyboard now: when a key waits, every window is reframed and the
   // key read; true for Ctl-G, any other key is dropped whole.
   bool poll_now();
+  // The same for a wait on a file (a FIFO without a writer or a reader, a
+  // slow device): a new size of the terminal is taken first, the screen and
+  // the message drawn again on it.
+  bool poll_waiting();
   // Sends a message held back now. An operation that ends with a message of
   // its own calls this first, so the last progress value is not lost.
   void finish();
@@ -56,6 +60,7 @@ class Progress {
   const char* held_tmpl_ = nullptr;  // or its template, format and number
   const char* held_format_ = nullptr;
   Addr held_value_ = 0;
+  std::string shown_text_;       // the last message sent, shown again after a resize
   bool sent_ = false;
   bool polled_ = false;
   uint64_t last_send_ = 0;

@@ -139,18 +139,13 @@ void detect_machine(Editor& ed) {
   }
 }
 
-namespace {
-
-// The console's screen took a new size while the editor waited for a key:
-// everything is laid out and drawn again at once, and a reply being typed
-// is shown again where it was.
+// Everything is laid out and drawn again at once, and a reply being typed is
+// shown again where it was.
 void screen_size_changed(Editor& ed) {
   tt_take_size(ed);
   ed.hooks.screen_resized(ed);
   echo_show_reply(ed);
 }
-
-}  // namespace
 
 // The key read ahead by a poll comes first; otherwise wait for one with
 // Ctrl-Break checking on.

@@ -25,6 +25,10 @@ const char* special_name(const Editor& ed, KeyCode code);
 // Polls for Ctl-G between the steps of a long operation: true when Ctl-G was
 // typed; any other key typed meanwhile is consumed and dropped.
 bool poll_abort(Editor& ed);
+// The console's screen took a new size (await_input or take_new_size said
+// so): everything is laid out and drawn again at once, a reply being typed
+// included.
+void screen_size_changed(Editor& ed);
 // True when a key waits (a PC key's 00h lead included). Asks the console.
 bool key_waiting(Editor& ed);
 // Reads the waiting key whole: true when it is Ctl-G. Any other key is

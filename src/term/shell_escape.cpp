@@ -2,6 +2,8 @@
 // modes and the whole screen is redrawn when it ends. The interpreter's prompt
 // is marked "[ZIMB]" through PROMPT in its own environment only; the editor's
 // environment is never changed, so nothing can fail half-way around the run.
+// suspend: the terminal is given back to the shell the editor was started
+// from, which continues it later.
 #include "term/shell_escape.h"
 
 #include <sys/stat.h>
@@ -25,6 +27,7 @@ namespace {
 constexpr const char* DEFAULT_SHELL = "/bin/sh";
 constexpr const char* PROMPT_MARK = "[ZIMB]";
 constexpr const char* MSG_CANNOT_RUN = "ERROR: Cannot run ";
+constexpr const char* MSG_CANNOT_SUSPEND = "ERROR: Cannot suspend: no shell with job control started the editor";
 
 std::string environment_value(const char* name) {
   const char* value = std::getenv(name);
@@ -80,6 +83,20 @@ Result spawn_shell(Editor& ed, int16_t, int64_t, KeyCode) {
   // Redrawn first, so the message is not wiped by the redraw.
   ed.hooks.update_screen(ed);
   echo_message(ed, (MSG_CANNOT_RUN + path).c_str());
+  return FALSE;
+}
+
+// Stops the editor for its shell (as Ctl-Z stops a shell's job) and redraws
+// everything once the shell brings it back. TRUE then; FALSE after the
+// message when no job-control shell waits for it.
+Result suspend(Editor& ed, int16_t, int64_t, KeyCode) {
+  tt_attr(ed, 1);
+  tt_flush(ed);
+  const bool stopped = ed.machine->suspend_job();
+  ed.hooks.redraw_all(ed);
+  if (stopped) return TRUE;
+  ed.hooks.update_screen(ed);
+  echo_message(ed, MSG_CANNOT_SUSPEND);
   return FALSE;
 }
 

@@ -121,7 +121,7 @@ TEST_P(EmergencySaveTest, ChangedBuffersAreSavedAsideAndTheProgramEndsByTheSigna
   EXPECT_EQ(s.stderr_text(), "zimb: saved data.bin to " + saved_name + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EmergencySaveTest, ::testing::Values(SIGHUP, SIGTERM), signal_name);
+INSTANTIATE_TEST_SUITE_P(Signals, EmergencySaveTest, ::testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT), signal_name);
 
 
 // ZIMB_CHECK=1 runs the store's checker after every command of a real

@@ -44,9 +44,9 @@ TEST_F(HelpTest, TheFirstRowsInOrder) {
 
   // Every key but the 96 of ins-self (the table's 95 rows hold Tab), the three
   // of undo and redo, display-row-bytes, display-colors, overwrite-value and
-  // file-revert without a key, the keys of the compare steps and show-values,
-  // and the order holds throughout.
-  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3);
+  // file-revert without a key, the keys of the compare steps, show-values and
+  // suspend, and the order holds throughout.
+  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1);
   int unbound = 0;
   for (int r = 0; r < list_rows(); ++r)
     unbound += list_text(r) == "#  display-row-bytes" || list_text(r) == "#  display-colors" ||
@@ -67,7 +67,7 @@ TEST_F(HelpTest, TheFirstRowsInOrder) {
 
 TEST_F(HelpTest, WithAnArgumentTheKeysOfInsSelfAreListed) {
   s.keys("Ctl-U Esc,?").run();
-  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 96);
+  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1 + 96);
   int ins = 0;
   for (int r = 0; r < list_rows(); ++r) ins += list_text(r).substr(0, 12) == "#  ins-self ";
   EXPECT_EQ(ins, 96);
@@ -117,8 +117,8 @@ TEST_F(HelpTest, AWrittenListingReadsBackAsABindingsFile) {
   ASSERT_EQ(static_cast<int>(lines.size()), list_rows());
   // The default keys, display-row-bytes, display-colors, overwrite-value and
   // file-revert without one, two new keys, the compare steps' two,
-  // show-values' one, and extended-command without a key.
-  EXPECT_EQ(lines.size(), 1u + 94 + 5 + 4 + 3 + 2 + 3 + 1);
+  // show-values' one, suspend's one, and extended-command without a key.
+  EXPECT_EQ(lines.size(), 1u + 94 + 5 + 4 + 3 + 2 + 3 + 1 + 1);
   for (const std::string& l : lines) EXPECT_EQ(l.size(), 54u) << l;
   EXPECT_EQ(lines[0], "#  Function name                Key binding        Key");
   // Active lines: the two keys of each of the three rebound commands.

@@ -139,5 +139,26 @@ TEST(SpawnShell, AnInterpreterThatCannotRunIsReported) {
   }
 }
 
+// suspend, by its key and by name: the editor stops for its shell and the
+// whole screen is drawn again once it goes on; with no shell to stop for it
+// says so, the screen drawn again all the same.
+TEST(Suspend, StopsForTheShellAndRedraws) {
+  for (bool stopped : {true, false}) {
+    for (const char* keys : {"Esc,Ctl-Z", "Esc,X"}) {
+      SCOPED_TRACE(std::string(keys) + (stopped ? ", stopped" : ", no shell"));
+      ScriptedEditor s;
+      s.machine.set_suspend_result(stopped);
+      s.run();
+      scribble(s.machine);
+      s.keys(keys);
+      if (std::string(keys) == "Esc,X") s.type("suspend").keys("Return");
+      s.run();
+      EXPECT_EQ(s.machine.suspends(), 1);
+      EXPECT_EQ(s.echo(), stopped ? "" : "ERROR: Cannot suspend: no shell with job control started the editor");
+      expect_screen_redrawn(s);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zimb::test

@@ -58,6 +58,9 @@ const std::vector<std::string> OTHER_FILE_NAMES = {
 
 // xterm key sequences: cursor and editing keys and F1 to F12, with and without
 // modifiers; each console turns them into its own key bytes (or passes them).
+// And sequences no console has a key for (modifiers it lacks, F13 and up,
+// CSI u keys, private and intermediate bytes, SS3 letters, the Linux
+// console's F-keys, answer strings): each must be one bad key.
 std::vector<std::string> terminal_sequences() {
   std::vector<std::string> seqs;
   const char* mods[] = {"", "2", "3", "5", "6"};
@@ -76,6 +79,10 @@ std::vector<std::string> terminal_sequences() {
     }
   }
   seqs.push_back("\x1b[Z");
+  for (const char* unknown : {"\x1b[1;8A", "\x1b[25~", "\x1b[34;2~", "\x1b[97;5u", "\x1b[127;2u", "\x1b[?1;2c",
+                              "\x1b[1 q", "\x1b[>0;95;0c", "\x1bOx", "\x1bO5j", "\x1b[[A", "\x1b[[Z",
+                              "\x1b]11;rgb:0000/0000/0000\x07", "\x1b]10;?\x1b\\", "\x1bP1$r0m\x1b\\"})
+    seqs.push_back(unknown);
   return seqs;
 }
 

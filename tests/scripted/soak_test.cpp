@@ -272,11 +272,18 @@ class SoakMachine : public ScriptedMachine {
     if (keys_left() == 0) feed_.polled(*this);
     return ScriptedMachine::dos_direct_input();
   }
+  bool take_new_size() override {
+    waiting = true;
+    return ScriptedMachine::take_new_size();
+  }
 
   Editor* ed = nullptr;
   int reply_depth = 0;     // > 0 while a reply editor reads keys
   bool at_top = false;     // the command loop is about to read a command key
   bool shell_reached = false;
+  // The command at work waits on a file (it takes a new size as it goes);
+  // any other long operation sees a new size only once it ends.
+  bool waiting = false;
 
  private:
   KeyFeed& feed_;
@@ -289,6 +296,7 @@ void KeyFeed::next_key(SoakMachine& m) {
   }
   polls_ = 0;
   impatient_ = 0;
+  m.waiting = false;
   std::string bytes;
   Origin origin = Origin::Typed;
   if (ended()) {
@@ -320,9 +328,24 @@ std::string KeyFeed::next_typed(SoakMachine& m) {
 void KeyFeed::polled(SoakMachine& m) {
   if (impatient_ >= MAX_IMPATIENT || ++polls_ < PATIENCE_POLLS) return;
   polls_ = 0;
+  // A wait that keeps polling (a FIFO without a writer) meets a resize of the
+  // terminal first, then the impatient Ctl-G; a long operation, which takes
+  // a new size only when it ends, meets the Ctl-G first.
+  const bool resize = impatient_ == 0;
+  const bool large = m.ed->term.screen_rows > 25;
+  const int rows = large ? 25 : 30, cols = large ? 80 : 100;
+  const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+  if (resize && m.waiting) {
+    m.push_resize(rows, cols);
+    event("resized during a wait to " + size);
+  }
   ++impatient_;
   send(std::string("K ") + static_cast<char>(Origin::Impatient) + " " + to_hex("\x07"));
   m.push_bytes("\x07");
+  if (resize && !m.waiting) {
+    m.push_resize(rows, cols);
+    event("resized during a long operation to " + size);
+  }
 }
 
 // Before a command key is read the screen is up to date: every row shows

@@ -1,7 +1,8 @@
-// The terminal's Backspace key on every console, typed as a terminal sends it
-// (7Fh) and translated as the host translates it. On the PC consoles it is the
-// PC's Backspace: Esc,Backspace leaves the ASCII view for hex and deletes
-// nothing. The ANSI and Wang consoles take 7Fh as Rubout.
+// Keys typed as a terminal sends them and translated as the host translates
+// them. The terminal's Backspace key (7Fh) on every console: on the PC
+// consoles it is the PC's Backspace, so Esc,Backspace leaves the ASCII view
+// for hex and deletes nothing; the ANSI and Wang consoles take 7Fh as Rubout.
+// And the keys no console has: each is one bad key, none of its bytes data.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,50 @@ TEST(TerminalBackspace, ErasesInAReply) {
     s.run();
     EXPECT_EQ(cursor(s), 0x13u) << static_cast<int>(kind);
   }
+}
+
+// Ctrl-Shift-Up, Alt-Up, F13, a CSI u key and a terminal's answer string
+// once wrote the bytes after their Esc [ into the file (the hex digits of
+// "1;6A"), or typed ";6A" into the ASCII view. Each is now one unknown key:
+// the bad-key message, the data and the cursor untouched, in either view.
+TEST(TerminalUnknownKeys, ChangeNothingAndSayBadKey) {
+  const char* const keys[] = {"\x1b[1;6A", "\x1b[1;3A", "\x1b[25~", "\x1b[97;5u", "\x1b]11;rgb:0/0/0\x07",
+                              "\x1bOx"};
+  const ConsoleKind kinds[] = {ConsoleKind::Ibm, ConsoleKind::Ansi, ConsoleKind::Wang, ConsoleKind::WangPc};
+  for (ConsoleKind kind : kinds) {
+    for (uint8_t type : {RT_HEX, RT_ASCII}) {
+      for (const char* key : keys) {
+        SCOPED_TRACE(std::string(key + 1) + " on console " + std::to_string(static_cast<int>(kind)) +
+                     (type == RT_HEX ? " in hex" : " in ASCII"));
+        ScriptedEditor s(kind);
+        fill(s, ABCD);
+        use_format(s, type, RS_BYTE);
+        place(s, 1);
+        s.machine.push_terminal_bytes(key);
+        s.run();
+        // Alt-Up is a PC key, with no name and no command.
+        const bool pc_alt_up = std::string_view(key) == "\x1b[1;3A" && kind != ConsoleKind::Ansi &&
+                               kind != ConsoleKind::Wang;
+        EXPECT_EQ(s.echo(), pc_alt_up ? "ERROR: bad key = , 498" : "ERROR: bad key = , 480");
+        EXPECT_EQ(contents(s), ABCD);
+        EXPECT_EQ(cursor(s), 1u);
+        EXPECT_EQ(window(s)->w_unitpos, 0);
+      }
+    }
+  }
+}
+
+// The keys after an unknown one are keys again, and ESC [ with a letter is
+// still the function key a bindings file can bind on the ANSI console.
+TEST(TerminalUnknownKeys, TheNextKeysStillWork) {
+  ScriptedEditor s(ConsoleKind::Ansi);
+  fill(s, ABCD);
+  use_format(s, RT_ASCII, RS_BYTE);
+  place(s, 1);
+  s.machine.push_terminal_bytes("\x1b[1;5Cxy\x1b[Q");
+  s.run();
+  EXPECT_EQ(contents(s), (Bytes{0x41, 0x78, 0x79, 0x42, 0x43, 0x44}));  // inserted, in ASCII
+  EXPECT_EQ(s.echo(), "ERROR: bad key = FN,Q, 751");
 }
 
 }  // namespace

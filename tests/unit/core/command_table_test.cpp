@@ -127,6 +127,7 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x43C, "compare-back", 0x00},
     {0x23D, "show-values", 0x00},
     {KEY_NONE, "file-revert", 0x00},
+    {0x35A, "suspend", 0x00},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
