@@ -8,6 +8,7 @@
 #include "display/value_text.h"
 #include "scripted_editor.h"
 #include "store/position.h"
+#include "unit/files/temp_dir.h"
 
 namespace zimb::test {
 namespace {
@@ -53,9 +54,12 @@ std::string data_file(const std::string& dir) {
   return path;
 }
 
+// Each test has a directory of its own: tests run side by side, and one
+// rewriting a file another has open would change what that one reads.
 class ScreenSizeTest : public ::testing::Test {
  protected:
-  std::string dir_ = ::testing::TempDir();
+  TempDir temp_;
+  std::string dir_ = temp_.path();
 };
 
 TEST_F(ScreenSizeTest, WindowsShareEveryRowOfALargeScreen) {
