@@ -192,7 +192,7 @@ void small_edits(Editor& ed, Buffer* b) {
 
 // Times TIMED_STEPS undos (or redos) one by one through the commands; the
 // average per step.
-double timed_steps(Editor& ed, Result (*cmd)(Editor&, int16_t, int16_t, KeyCode), int& failed) {
+double timed_steps(Editor& ed, Result (*cmd)(Editor&, int16_t, int64_t, KeyCode), int& failed) {
   const auto start = Clock::now();
   for (int i = 0; i < TIMED_STEPS; ++i) failed += run(ed, cmd) != TRUE;
   return seconds_since(start) / TIMED_STEPS;
