@@ -19,6 +19,7 @@
 #include "store/history.h"
 #include "store/line_edit.h"
 #include "store/region_cmds.h"
+#include "store/replace_step.h"
 #include "store/position.h"
 #include "store/ring.h"
 #include "store/yank.h"
@@ -36,7 +37,18 @@ std::vector<ChangedRanges::Range> replayed_changes(const Buffer* b) {
   const Addr base = line_addr(b->b_header);
   auto move = [&](const zimb::UndoStep& s, bool forwards) {
     const Addr at = s.at >= base ? s.at - base : 0;
-    if (s.kind == STEP_OVERWRITE) {
+    if (s.kind == STEP_REPLACE) {
+      // Each match in turn takes its new length, and all of it is changed.
+      const ReplaceSites& r = *s.sites;
+      const Addr was = forwards ? r.from : r.to;
+      const Addr now = forwards ? r.to : r.from;
+      each_site(r, [&](size_t i, Addr q) {
+        const Addr match = at + q - i * r.to + i * now;
+        if (now < was) changes.erase(match + now, was - now);
+        if (now > was) changes.insert(match + was, now - was);
+        changes.mark(match, now);
+      });
+    } else if (s.kind == STEP_OVERWRITE) {
       changes.mark(at, s.len);
     } else if ((s.kind == STEP_INSERT) == forwards) {
       changes.insert(at, s.len);
