@@ -245,7 +245,10 @@ void make_match_file(const std::string& path) {
   std::vector<char> block(MATCH_EVERY * 4096);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i % MATCH_EVERY);
   for (size_t i = 0; i < block.size(); i += MATCH_EVERY) std::copy_n("ZIMB", 4, &block[i]);
-  for (size_t done = 0; done < MATCHES; done += 4096) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  for (size_t done = 0; done < MATCHES; done += 4096) {
+    const size_t blocks = std::min<size_t>(4096, MATCHES - done);
+    out.write(block.data(), static_cast<std::streamsize>(blocks * MATCH_EVERY));
+  }
 }
 
 // Replaces every "ZIMB" of the file by `replacement` (hex digits as typed) in
