@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   if (only == "save") zimb::bench::run_save_bench(dir, mib);
   if (only == "search") zimb::bench::run_search_bench(dir, mib);
   if (only == "undo") zimb::bench::run_undo_bench(dir, mib);
+  if (only == "replace") zimb::bench::run_replace_bench(dir);
   if (only == "screen") zimb::bench::run_screen_bench(dir, mib);
   if (only == "values") zimb::bench::run_value_bench();
   if (!only.empty()) return 0;

@@ -3,7 +3,9 @@
 // that; a keystroke in its middle with the history on; and 100,000 one-byte
 // overwrites at random places, each its own command, undone again, with the
 // memory their history takes; and the time of one undo and one redo at both
-// ends of a history of 50,000 groups. Each figure is printed beside its goal.
+// ends of a history of 50,000 groups; a replace-all of 1,000,000 matches,
+// its undo and redo, and the memory its history takes. Each figure is
+// printed beside its goal.
 #include "undo_bench.h"
 
 #include <time.h>
@@ -22,6 +24,7 @@
 #include "editor.h"
 #include "files/file_range.h"
 #include "platform/scripted_machine.h"
+#include "search/search.h"
 #include "store/buffer_edit.h"
 #include "store/history.h"
 #include "store/held_bytes.h"
@@ -35,6 +38,8 @@ constexpr int KEYSTROKES = 10000;
 constexpr int SMALL_EDITS = 100000;
 constexpr int LONG_HISTORY = 50000;
 constexpr int TIMED_STEPS = 2000;  // steps timed at each end of the long history
+constexpr size_t MATCHES = 1000000;
+constexpr size_t MATCH_EVERY = 16;  // a match starts every 16 bytes of the replace file
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
@@ -233,7 +238,78 @@ void long_history(Editor& ed, Buffer* b) {
               verdict(redo_ratio < 2));
 }
 
+// A file of MATCHES blocks of 16 bytes, each "ZIMB" and 12 bytes that never
+// hold a 'Z'.
+void make_match_file(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(MATCH_EVERY * 4096);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i % MATCH_EVERY);
+  for (size_t i = 0; i < block.size(); i += MATCH_EVERY) std::copy_n("ZIMB", 4, &block[i]);
+  for (size_t done = 0; done < MATCHES; done += 4096) {
+    const size_t blocks = std::min<size_t>(4096, MATCHES - done);
+    out.write(block.data(), static_cast<std::streamsize>(blocks * MATCH_EVERY));
+  }
+}
+
+// Replaces every "ZIMB" of the file by `replacement` (hex digits as typed) in
+// one replace-all as the user runs it, then undoes and redoes it and undoes
+// it again: the times, the history's own count of what it holds, and the
+// resident memory the history added.
+void replace_all(const std::string& path, const char* what, const char* replacement, Addr size_after) {
+  ScriptedMachine machine;
+  Editor ed(machine);
+  startup(ed, {});
+  if (readrange(ed, path, WHOLE_START, WHOLE_END) != TRUE) {
+    std::fprintf(stderr, "could not read %s\n", path.c_str());
+    return;
+  }
+  Buffer* b = ed.store.current_buffer;
+  const Addr size = buffer_end(b);
+  uint8_t first = 0;
+  (void)buffer_read(b, 0, &first, 1);  // the file is not empty
+  std::printf("%s\n", what);
+  const double rss_before = status_mib("VmRSS:");
+  machine.push_bytes(std::string("5A494D42\r") + replacement + "\r!");
+  history_begin_command(ed, false);
+  auto start = Clock::now();
+  const Result replaced = replace(ed, 0, 1, KEY_NONE);
+  const double took = seconds_since(start);
+  const bool done = replaced == TRUE && buffer_end(b) == size_after;
+  std::printf("%-40s %12.3f s    (%s)\n", "  replace-all of 1,000,000 matches", took, done ? "done" : "FAILED");
+  const History* h = b->b_history;
+  std::printf("%-40s %12zu steps, %.1f MiB held\n", "  its history", h != nullptr ? h->steps.size() : 0,
+              h != nullptr ? static_cast<double>(h->held) / (1 << 20) : 0.0);
+  mib_line("  resident memory it added", status_mib("VmRSS:") - rss_before);
+  start = Clock::now();
+  Result r = run(ed, undo);
+  uint8_t back = 0;
+  (void)buffer_read(b, 0, &back, 1);
+  const bool undone = r == TRUE && buffer_end(b) == size && back == first;
+  std::printf("%-40s %12.3f s    (%s)\n", "  undo of it", seconds_since(start), undone ? "done" : "FAILED");
+  start = Clock::now();
+  r = run(ed, redo);
+  std::printf("%-40s %12.3f s    (%s)\n", "  redo of it", seconds_since(start),
+              r == TRUE && buffer_end(b) == size_after ? "done" : "FAILED");
+  start = Clock::now();
+  r = run(ed, undo);
+  std::printf("%-40s %12.3f s    (%s)\n", "  undo of it again", seconds_since(start),
+              r == TRUE && buffer_end(b) == size ? "done" : "FAILED");
+}
+
 }  // namespace
+
+void run_replace_bench(const std::string& dir) {
+  const std::string path = dir + "/zimb-replace-bench.bin";
+  make_match_file(path);
+  std::printf("\nreplace-all, file: %zu MiB, %zu matches\n", MATCHES * MATCH_EVERY >> 20, MATCHES);
+  std::printf("%-40s %12.3f s\n", "sed (the same replace on the file)",
+              time_command("LC_ALL=C sed 's/ZIMB/zimb/g' '" + path + "' > /dev/null"));
+  const Addr size = MATCHES * MATCH_EVERY;
+  replace_all(path, "4 bytes by 4", "7A696D62", size);
+  replace_all(path, "4 bytes by 2", "7A69", size - 2 * MATCHES);
+  replace_all(path, "4 bytes by 6", "7A696D626F6F", size + 2 * MATCHES);
+  std::remove(path.c_str());
+}
 
 void run_undo_bench(const std::string& dir, size_t mib) {
   const std::string path = dir + "/zimb-undo-bench.bin";
@@ -260,6 +336,7 @@ void run_undo_bench(const std::string& dir, size_t mib) {
     mib_line("VmHWM at the end", status_mib("VmHWM:"));
   }
   std::remove(path.c_str());
+  run_replace_bench(dir);
 }
 
 }  // namespace zimb::bench

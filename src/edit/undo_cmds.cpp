@@ -34,6 +34,7 @@ const char* kind_word(const UndoReport& r) {
     case STEP_DELETE:
       return "deleted";
     case STEP_OVERWRITE:
+    case STEP_REPLACE:  // told as the changes it is made of
       break;
   }
   return "overwritten";

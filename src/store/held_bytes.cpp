@@ -9,10 +9,8 @@
 
 namespace zimb {
 
-HeldBytes::HeldBytes(HeldBytes&& other) noexcept
-    : own_(std::move(other.own_)), mapped_(std::move(other.mapped_)), mapped_bytes_(other.mapped_bytes_) {
-  other.mapped_.clear();
-  other.mapped_bytes_ = 0;
+HeldBytes::HeldBytes(HeldBytes&& other) noexcept : own_(std::move(other.own_)), mapped_(std::move(other.mapped_)) {
+  other.own_.clear();
 }
 
 HeldBytes& HeldBytes::operator=(HeldBytes&& other) noexcept {
@@ -20,10 +18,7 @@ HeldBytes& HeldBytes::operator=(HeldBytes&& other) noexcept {
     clear();
     own_ = std::move(other.own_);
     mapped_ = std::move(other.mapped_);
-    mapped_bytes_ = other.mapped_bytes_;
     other.own_.clear();
-    other.mapped_.clear();
-    other.mapped_bytes_ = 0;
   }
   return *this;
 }
@@ -37,17 +32,18 @@ void HeldBytes::append_own(const uint8_t* bytes, size_t n) {
 void HeldBytes::append_mapped(FileMapping* map, const uint8_t* bytes, size_t n) {
   if (n == 0) return;
   // A piece that continues the last one in the same mapping extends it.
-  if (!mapped_.empty()) {
-    Mapped& last = mapped_.back();
+  if (!mapped_) mapped_ = std::make_unique<MappedPieces>();
+  if (!mapped_->pieces.empty()) {
+    Mapped& last = mapped_->pieces.back();
     if (last.map == map && last.bytes + last.len == bytes && last.own_before == own_.size()) {
       last.len += n;
-      mapped_bytes_ += n;
+      mapped_->bytes += n;
       return;
     }
   }
+  mapped_->pieces.push_back(Mapped{map, bytes, n, own_.size()});
   file_mapping_ref(map);
-  mapped_.push_back(Mapped{map, bytes, n, own_.size()});
-  mapped_bytes_ += n;
+  mapped_->bytes += n;
 }
 
 void HeldBytes::append(const HeldBytes& other) {
@@ -61,20 +57,21 @@ void HeldBytes::append(const HeldBytes& other) {
 }
 
 void HeldBytes::clear() {
-  for (const Mapped& m : mapped_) file_mapping_unref(m.map);
-  mapped_.clear();
-  mapped_bytes_ = 0;
+  if (mapped_) {
+    for (const Mapped& m : mapped_->pieces) file_mapping_unref(m.map);
+    mapped_.reset();
+  }
   own_.clear();
   own_.shrink_to_fit();
 }
 
 void HeldBytes::truncate_own(size_t n) {
-  if (mapped_.empty()) own_.resize(std::min(n, own_.size()));
+  if (!mapped_) own_.resize(std::min(n, own_.size()));
 }
 
 bool HeldBytes::reads(uint64_t device, uint64_t inode) const {
-  return std::any_of(mapped_.begin(), mapped_.end(),
-                     [&](const Mapped& m) { return file_mapping_is(m.map, device, inode); });
+  return mapped_ && std::any_of(mapped_->pieces.begin(), mapped_->pieces.end(),
+                                [&](const Mapped& m) { return file_mapping_is(m.map, device, inode); });
 }
 
 void HeldBytes::detach(uint64_t device, uint64_t inode) {

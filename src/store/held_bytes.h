@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,13 @@ class HeldBytes {
   // Keeps only the first n bytes (n within the own bytes when nothing is mapped).
   void truncate_own(size_t n);
 
-  Addr size() const { return own_.size() + mapped_bytes_; }
+  Addr size() const { return own_.size() + (mapped_ ? mapped_->bytes : 0); }
   // Bytes copied (those that count toward the history's memory limit).
   size_t own_size() const { return own_.size(); }
   // Memory the bytes take: the own bytes and a record per mapped piece.
-  size_t footprint() const { return own_.size() + mapped_.size() * sizeof(Mapped); }
+  size_t footprint() const {
+    return own_.size() + (mapped_ ? sizeof(MappedPieces) + mapped_->pieces.size() * sizeof(Mapped) : 0);
+  }
   bool empty() const { return size() == 0; }
   // Whether some piece reads the file with that identity.
   bool reads(uint64_t device, uint64_t inode) const;
@@ -48,12 +51,14 @@ class HeldBytes {
   template <typename Fn>
   void each(Fn fn) const {
     size_t own_at = 0;
-    for (const Mapped& m : mapped_) {
-      if (m.own_before > own_at) {
-        fn(reinterpret_cast<const uint8_t*>(own_.data()) + own_at, m.own_before - own_at, nullptr);
-        own_at = m.own_before;
+    if (mapped_) {
+      for (const Mapped& m : mapped_->pieces) {
+        if (m.own_before > own_at) {
+          fn(reinterpret_cast<const uint8_t*>(own_.data()) + own_at, m.own_before - own_at, nullptr);
+          own_at = m.own_before;
+        }
+        fn(m.bytes, m.len, m.map);
       }
-      fn(m.bytes, m.len, m.map);
     }
     if (own_.size() > own_at) {
       fn(reinterpret_cast<const uint8_t*>(own_.data()) + own_at, own_.size() - own_at, nullptr);
@@ -69,9 +74,14 @@ class HeldBytes {
     size_t len;
     size_t own_before;  // own bytes that come before this piece
   };
+  struct MappedPieces {
+    std::vector<Mapped> pieces;
+    Addr bytes = 0;  // the bytes the pieces hold
+  };
   std::string own_;
-  std::vector<Mapped> mapped_;
-  Addr mapped_bytes_ = 0;
+  // Null while nothing is mapped (the usual case), so that a step holding
+  // typed bytes keeps a small record.
+  std::unique_ptr<MappedPieces> mapped_;
 };
 
 }  // namespace zimb

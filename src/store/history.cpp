@@ -12,7 +12,9 @@
 
 #include "editor.h"
 #include "store/buffer_edit.h"
+#include "store/history_ranges.h"
 #include "store/line.h"
+#include "store/replace_step.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -36,9 +38,9 @@ int64_t size_change(StepKind kind, Addr len) {
   return kind == STEP_DELETE ? -static_cast<int64_t>(len) : 0;
 }
 
-Addr buffer_size(const Buffer* b) { return buffer_end(b) - line_addr(b->b_header); }
+int64_t size_change(const UndoStep& s) { return s.sites ? replace_size_change(*s.sites) : size_change(s.kind, s.len); }
 
-using Ranges = std::vector<std::pair<Addr, Addr>>;
+Addr buffer_size(const Buffer* b) { return buffer_end(b) - line_addr(b->b_header); }
 
 // Lets go of what the steps between the saved point and here kept of the
 // changed ranges (the saved point moves or goes out of reach).
@@ -49,8 +51,9 @@ void drop_records(History& h) {
   const auto last = std::min(std::max(static_cast<size_t>(from), h.applied), h.steps.size());
   for (size_t i = first; i < last; ++i) {
     UndoStep& s = h.steps[i];
-    h.held -= step_cost(s) - sizeof(UndoStep) - s.bytes.footprint();
+    const size_t cost = step_cost(s);
     s.before.reset();
+    h.held = h.held - cost + step_cost(s);
   }
 }
 
@@ -79,7 +82,10 @@ void keep_within_limit(Editor& ed, History& h) {
     const uint64_t group = h.steps.front().group;
     while (h.applied > 0 && h.steps.front().group == group) {
       const UndoStep& first = h.steps.front();
-      h.start_size = static_cast<Addr>(static_cast<int64_t>(h.start_size) + size_change(first.kind, first.len));
+      h.start_size = static_cast<Addr>(static_cast<int64_t>(h.start_size) + size_change(first));
+      // The rest of a command whose start went is not kept either: its
+      // undo would put back a part of it.
+      if (first.serial == ed.store.command_serial) h.lost_serial = first.serial;
       h.held -= step_cost(first);
       h.steps.pop_front();
       --h.applied;
@@ -180,6 +186,10 @@ bool apply_step(Editor& ed, Buffer* b, UndoStep& s, bool undo) {
 }
 
 void add_to_report(UndoReport& report, const UndoStep& s) {
+  if (s.kind == STEP_REPLACE) {
+    report_replace(report, s);
+    return;
+  }
   if (report.steps == 0) {
     report.kind = s.kind;
     report.at = s.at;
@@ -215,7 +225,7 @@ void finish_report(UndoReport& report) {
     if (to > start) covered += to - start;
     reached = std::max(reached, to);
   }
-  report.bytes = covered;
+  report.bytes = covered + report.covered_apart;
 }
 
 // Sets b's changed flag from its place in the history.
@@ -241,12 +251,6 @@ RangesOp ranges_op(StepKind kind, bool forwards) {
   return (kind == STEP_INSERT) == forwards ? RangesOp::INSERT : RangesOp::ERASE;
 }
 
-// A step's address as an offset in the changed ranges.
-Addr ranges_offset(const Buffer* b, Addr at) {
-  const Addr base = line_addr(b->b_header);
-  return at >= base ? at - base : 0;
-}
-
 void step_changes(ChangedRanges& changes, StepKind kind, Addr at, Addr len, bool forwards) {
   switch (ranges_op(kind, forwards)) {
     case RangesOp::MARK:
@@ -258,33 +262,6 @@ void step_changes(ChangedRanges& changes, StepKind kind, Addr at, Addr len, bool
     case RangesOp::ERASE:
       changes.erase(at, len);
       break;
-  }
-}
-
-// Which of the len bytes at address at are changed now, as offsets from at;
-// none when memory runs out (they will show unchanged: no colours rather
-// than wrong ones).
-Ranges changed_within(const Buffer* b, Addr at, Addr len) {
-  const Addr from = ranges_offset(b, at);
-  try {
-    Ranges now = b->b_changes.within(from, from + len);
-    for (auto& [first, end] : now) {
-      first -= from;
-      end -= from;
-    }
-    return now;
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-}
-
-// What a step keeps of the changed ranges: nothing for none (the usual case).
-std::unique_ptr<Ranges> kept_ranges(Ranges&& ranges) {
-  if (ranges.empty()) return nullptr;
-  try {
-    return std::make_unique<Ranges>(std::move(ranges));
-  } catch (const std::bad_alloc&) {
-    return nullptr;  // shown unchanged: no colours rather than wrong ones
   }
 }
 
@@ -300,11 +277,7 @@ void keep_before(Buffer* b, History& h, UndoStep& s) {
 // changes they had before it.
 void give_back(Buffer* b, History& h, UndoStep& s) {
   const size_t cost = step_cost(s);
-  try {
-    b->b_changes.set(ranges_offset(b, s.at), s.len, s.before ? *s.before : Ranges{});
-  } catch (const std::bad_alloc&) {
-    b->b_changes.clear();  // no colours rather than wrong ones
-  }
+  set_changed(b, s.at, s.len, s.before ? *s.before : Ranges{});
   s.before.reset();
   h.held = h.held - cost + step_cost(s);
 }
@@ -325,12 +298,19 @@ Result apply_group(Editor& ed, Buffer* b, size_t first, size_t last, bool undo, 
     const auto here = static_cast<int64_t>(h.dropped + index + (undo ? 1 : 0));
     const bool exact = h.saved != OUT_OF_REACH;
     const bool away = undo ? here <= h.saved : here >= h.saved;
-    const RangesOp op = ranges_op(s.kind, !undo);
-    if (exact && away && op != RangesOp::INSERT) keep_before(b, h, s);
-    const size_t cost = step_cost(s);
-    ok = apply_step(ed, b, s, undo);
-    h.held = h.held - cost + step_cost(s);
-    if (ok && exact && !away && op != RangesOp::ERASE) give_back(b, h, s);
+    if (s.kind == STEP_REPLACE) {
+      // It keeps and gives back the changed ranges match by match.
+      const size_t cost = step_cost(s);
+      ok = apply_replace(ed, b, s, undo, exact && away, exact && !away);
+      h.held = h.held - cost + step_cost(s);
+    } else {
+      const RangesOp op = ranges_op(s.kind, !undo);
+      if (exact && away && op != RangesOp::INSERT) keep_before(b, h, s);
+      const size_t cost = step_cost(s);
+      ok = apply_step(ed, b, s, undo);
+      h.held = h.held - cost + step_cost(s);
+      if (ok && exact && !away && op != RangesOp::ERASE) give_back(b, h, s);
+    }
     add_to_report(report, s);
   }
   ed.store.history_paused = paused;
@@ -347,7 +327,7 @@ Result apply_group(Editor& ed, Buffer* b, size_t first, size_t last, bool undo, 
 
 bool group_resizes(const History& h, size_t first, size_t last) {
   for (size_t i = first; i <= last; ++i) {
-    if (h.steps[i].kind != STEP_OVERWRITE) return true;
+    if (size_change(h.steps[i]) != 0 || h.steps[i].kind == STEP_INSERT || h.steps[i].kind == STEP_DELETE) return true;
   }
   return false;
 }
@@ -370,7 +350,7 @@ size_t group_end(const History& h, size_t first) {
 
 size_t step_cost(const UndoStep& s) {
   const size_t kept = s.before ? sizeof(Ranges) + s.before->size() * sizeof(Ranges::value_type) : 0;
-  return sizeof(UndoStep) + s.bytes.footprint() + kept;
+  return sizeof(UndoStep) + s.bytes.footprint() + kept + (s.sites ? sites_cost(*s.sites) : 0);
 }
 
 // Every buffer the user edits keeps a history (a buffer that took a region
@@ -387,6 +367,7 @@ bool history_wanted(const Editor& ed, const Buffer* b) {
 
 void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes) {
   History& h = history_of(b);
+  if (h.lost_serial == ed.store.command_serial) return;  // this command's start went for memory
   cut_redo(h);
   if (kind != STEP_INSERT && bytes.size() != len) {
     // The change could not be kept (too big for the limit): nothing before it
@@ -438,6 +419,12 @@ void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldB
   h.applied = h.steps.size();
   h.joinable = true;
   keep_within_limit(ed, h);
+}
+
+void history_fold_replace(Editor& ed, Buffer* b, Addr at, Addr from, Addr to) {
+  if (!history_wanted(ed, b) || b->b_history == nullptr) return;
+  History& h = *b->b_history;
+  if (fold_replace(h, ed.store.command_serial, at, from, to)) keep_within_limit(ed, h);
 }
 
 void changes_note(const Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len) {
@@ -537,11 +524,16 @@ std::string history_check(const Editor& ed, const Buffer* b) {
     const UndoStep& s = h->steps[i];
     const bool applied = i < h->applied;
     held += step_cost(s);
-    if (applied) size += size_change(s.kind, s.len);
-    // The bytes the buffer does not hold: none for an applied insert or an
-    // undone delete, all of them otherwise.
-    const bool holds = s.kind == STEP_OVERWRITE || (s.kind == STEP_INSERT) != applied;
-    if (s.bytes.size() != (holds ? s.len : 0)) return "history step holds the wrong bytes";
+    if (applied) size += size_change(s);
+    if (s.kind == STEP_REPLACE) {
+      const std::string wrong = check_replace(s, applied);
+      if (!wrong.empty()) return wrong;
+    } else {
+      // The bytes the buffer does not hold: none for an applied insert or an
+      // undone delete, all of them otherwise.
+      const bool holds = s.kind == STEP_OVERWRITE || (s.kind == STEP_INSERT) != applied;
+      if (s.bytes.size() != (holds ? s.len : 0) || s.sites) return "history step holds the wrong bytes";
+    }
     if (i > 0 && s.group != h->steps[i - 1].group && s.group < h->steps[i - 1].group)
       return "history groups out of order";
   }

@@ -24,7 +24,22 @@ namespace zimb {
 struct Editor;
 struct Buffer;
 
-enum StepKind : uint8_t { STEP_INSERT, STEP_DELETE, STEP_OVERWRITE };
+// STEP_REPLACE is every match one replace command replaced, in one step.
+enum StepKind : uint8_t { STEP_INSERT, STEP_DELETE, STEP_OVERWRITE, STEP_REPLACE };
+
+// Where the matches of a replace step lie, and their lengths before and
+// after it; their bytes are the step's, `from` (applied) or `to` (undone)
+// bytes for each match in turn.
+struct ReplaceSites {
+  Addr from = 0;     // each match's length before the replace (the pattern's)
+  Addr to = 0;       // and after it (the replacement's)
+  size_t count = 0;  // the matches replaced
+  Addr last = 0;     // the last match's offset from the step's at, with every match replaced
+  // From each match to the next (count - 1 of them), with every match
+  // replaced: 7 bits a byte, low bits first, the top bit set on all but the
+  // last byte of each. Matches never overlap, so each is at least `to`.
+  std::string gaps;
+};
 
 struct UndoStep {
   StepKind kind = STEP_INSERT;
@@ -32,12 +47,14 @@ struct UndoStep {
   uint64_t group = 0;       // the command that began the group it belongs to
   uint64_t serial = 0;      // the last command that added to it
   Addr at = 0;              // where the change begins
-  Addr len = 0;             // bytes inserted, deleted or overwritten
+  Addr len = 0;             // bytes inserted, deleted or overwritten; a replace's span once applied
   HeldBytes bytes;          // the bytes the buffer does not hold now
   // Which of the bytes the step covers were changed (offsets from at, in
   // order) before it was last made or walked away from the saved point; it
   // puts them back when walked towards it. Null for none, and once back there.
+  // A replace step's offsets count with every match as long as it was then.
   std::unique_ptr<std::vector<std::pair<Addr, Addr>>> before;
+  std::unique_ptr<ReplaceSites> sites;  // a replace step's matches; null for other kinds
 };
 
 // Memory a step takes in the history: its record, the bytes of its own and
@@ -53,6 +70,7 @@ struct History {
   bool joinable = false;    // the last step may take more typing
   bool told_dropped = false;  // "Oldest undo steps dropped" was said
   Addr start_size = 0;      // the buffer's size before the first step kept
+  uint64_t lost_serial = UINT64_MAX;  // a command whose first steps were dropped for memory keeps no more
 };
 
 // What an undo or redo did, for its message and the cursor.
@@ -65,6 +83,7 @@ struct UndoReport {
   Addr end = 0;                 // the highest address after a change of the group
   Addr sum = 0;                 // the lengths of the steps added up
   std::vector<std::pair<Addr, Addr>> overwritten;  // the ranges the overwrites covered
+  Addr covered_apart = 0;       // bytes overwritten by replaces, which overlap nothing else
 };
 
 // Whether b keeps a history and changed ranges: any buffer but the save
@@ -79,6 +98,11 @@ bool undo_off(const Editor& ed);
 // Records a change the core has just made to b, before its changed ranges
 // follow it (changes_note), so that the step keeps what it covered.
 void history_note(Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len, HeldBytes&& bytes);
+// line_replace has just replaced the match of `from` bytes at `at` by `to`
+// bytes in b, recorded as a resize (when the lengths differ) and then an
+// overwrite: those steps become one more match of the command's replace
+// step, so that a replace of any number of matches is one step.
+void history_fold_replace(Editor& ed, Buffer* b, Addr at, Addr from, Addr to);
 // The core made a change to b: its changed ranges follow it (undo and redo
 // included; these then give back what the step kept).
 void changes_note(const Editor& ed, Buffer* b, StepKind kind, Addr at, Addr len);

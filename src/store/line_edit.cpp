@@ -8,6 +8,7 @@
 
 #include "editor.h"
 #include "store/buffer_edit.h"
+#include "store/history.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "store/progress.h"
@@ -112,7 +113,10 @@ Result line_replace(Editor& ed, uint16_t len, const Line* replacement, const Lin
   const Addr done = buffer_overwrite(ed, b, start, replacement->l_data, keep.data(), r);
   movepos(w, static_cast<int64_t>(start), POS_CURSOR, Move::TO, Fit::EXACT);
   mark_changed(ed, WF_HARD);
-  return done == r ? TRUE : FALSE;
+  if (done != r) return FALSE;
+  // The command's matches make one undo step.
+  history_fold_replace(ed, b, start, len, r);
+  return TRUE;
 }
 
 }  // namespace zimb

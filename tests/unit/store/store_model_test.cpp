@@ -1,5 +1,5 @@
 // A model check of the store: seeded random inserts, deletes, overwrites,
-// masked replaces and yanks at random places of a buffer of tiny chunks, over
+// masked replaces (one match or several in one command) and yanks at random places of a buffer of tiny chunks, over
 // a file's mapping and over chunks with bytes of their own, compared after
 // every step with a plain byte vector; every address found through the ring's
 // index must be the one the walk finds. With undo and redo interleaved, the
@@ -19,6 +19,7 @@
 #include "store/history.h"
 #include "store/line_edit.h"
 #include "store/region_cmds.h"
+#include "store/replace_step.h"
 #include "store/position.h"
 #include "store/ring.h"
 #include "store/yank.h"
@@ -36,7 +37,18 @@ std::vector<ChangedRanges::Range> replayed_changes(const Buffer* b) {
   const Addr base = line_addr(b->b_header);
   auto move = [&](const zimb::UndoStep& s, bool forwards) {
     const Addr at = s.at >= base ? s.at - base : 0;
-    if (s.kind == STEP_OVERWRITE) {
+    if (s.kind == STEP_REPLACE) {
+      // Each match in turn takes its new length, and all of it is changed.
+      const ReplaceSites& r = *s.sites;
+      const Addr was = forwards ? r.from : r.to;
+      const Addr now = forwards ? r.to : r.from;
+      each_site(r, [&](size_t i, Addr q) {
+        const Addr match = at + q - i * r.to + i * now;
+        if (now < was) changes.erase(match + now, was - now);
+        if (now > was) changes.insert(match + was, now - was);
+        changes.mark(match, now);
+      });
+    } else if (s.kind == STEP_OVERWRITE) {
       changes.mark(at, s.len);
     } else if ((s.kind == STEP_INSERT) == forwards) {
       changes.insert(at, s.len);
@@ -59,6 +71,7 @@ struct ModelCase {
 class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<ModelCase> {
  protected:
   std::string path;
+  size_t replaced_matches = 0;  // the matches the last edit replaced in one command
 
   ~StoreModelTest() override {
     if (!path.empty()) ::unlink(path.c_str());
@@ -95,6 +108,22 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
     return b;
   }
 
+  // What line_replace does: the size changes after the shorter of the two;
+  // then bytes take the replacement's bits where the mask has 0 bits.
+  static void replace_in_model(std::vector<uint8_t>& model, uint32_t at, uint16_t len, const Line* replacement,
+                               const Line* mask) {
+    const uint16_t r = replacement->l_used;
+    if (r < len) {
+      model.erase(model.begin() + at + r, model.begin() + at + len);
+    } else {
+      model.insert(model.begin() + at + len, r - len, ' ');
+    }
+    for (uint16_t i = 0; i < r; ++i) {
+      uint8_t& c = model[at + i];
+      c = static_cast<uint8_t>((replacement->l_data[i] & ~mask->l_data[i]) | (c & mask->l_data[i]));
+    }
+  }
+
   // One random edit at a random place, made on the buffer and on the model
   // alike; returns what it was. With yanks, a delete may keep its bytes in
   // the save buffer and a yank put them back. `touched` says whether the
@@ -109,7 +138,8 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
     const uint8_t byte = static_cast<uint8_t>(rng());
     std::string what;
     touched = true;
-    switch (pick(yanks ? 6 : 5)) {
+    replaced_matches = 0;
+    switch (pick(yanks ? 7 : 6)) {
       case 0: {
         const auto n = static_cast<uint16_t>(1 + pick(40));
         what = "insert " + std::to_string(n);
@@ -155,17 +185,31 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
         what = "replace " + std::to_string(len) + " by " + std::to_string(r);
         touched = len > 0 || r > 0;
         EXPECT_EQ(line_replace(ed, len, replacement, mask), TRUE);
-        // The size changes after the shorter of the two; then bytes take the
-        // replacement's bits where the mask has 0 bits.
-        if (r < len) {
-          model.erase(model.begin() + at + r, model.begin() + at + len);
-        } else {
-          model.insert(model.begin() + at + len, r - len, ' ');
-        }
+        replace_in_model(model, at, len, replacement, mask);
+        break;
+      }
+      case 5: {
+        // A replace of several matches as one command makes: at rising,
+        // separate places, each found after the last replacement.
+        const auto len = static_cast<uint16_t>(pick(6));
+        const auto r = static_cast<uint16_t>(pick(6));
+        replacement->l_used = mask->l_used = r;
         for (uint16_t i = 0; i < r; ++i) {
-          uint8_t& c = model[at + i];
-          c = static_cast<uint8_t>((replacement->l_data[i] & ~mask->l_data[i]) | (c & mask->l_data[i]));
+          replacement->l_data[i] = static_cast<uint8_t>(rng());
+          mask->l_data[i] = static_cast<uint8_t>(rng() & rng());
         }
+        const uint32_t matches = 1 + pick(12);
+        what = "replace " + std::to_string(matches) + " matches of " + std::to_string(len) + " by " + std::to_string(r);
+        uint32_t place = at;
+        uint32_t made = 0;
+        for (; made < matches && place + len <= model.size(); ++made) {
+          movepos(w, place, POS_CURSOR, Move::TO, Fit::EXACT);
+          EXPECT_EQ(line_replace(ed, len, replacement, mask), TRUE);
+          replace_in_model(model, place, len, replacement, mask);
+          place += r + pick(len == 0 && r == 0 ? 1 : 9);
+        }
+        touched = made > 0 && (len > 0 || r > 0);
+        replaced_matches = touched ? made : 0;
         break;
       }
       default: {
@@ -256,6 +300,12 @@ TEST_P(StoreModelTest, UndoAndRedoWalkTheHistoryOfRandomEdits) {
         states.push_back(model);
         ++at;
         ASSERT_NE(b->b_flags & BF_CHANGED, 0) << what;
+        if (replaced_matches > 0) {
+          // However many matches, the command is one step.
+          const zimb::UndoStep& last = b->b_history->steps.back();
+          ASSERT_EQ(last.kind, STEP_REPLACE) << what;
+          ASSERT_EQ(last.sites->count, replaced_matches) << what;
+        }
       }
     } else if (roll < 9) {
       const bool back = roll < 8;
