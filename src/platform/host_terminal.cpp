@@ -364,8 +364,8 @@ void HostTerminal::write_all(const std::string& bytes) {
   }
 }
 
-HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms, int wake_fd) {
-  struct pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms, int wake_fd, short wake_events) {
+  struct pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}, {wake_fd, wake_events, 0}};
   const struct pollfd& in = fds[0];
   const struct pollfd& signalled = fds[1];
   // One poll, as long as the caller asks: a signal that lands before poll is

@@ -1,7 +1,9 @@
-// An editor waiting for a key sleeps: it is not woken by a timer while
-// nothing happens, neither at first nor after a change of size or a key has
-// woken it once. Counted as the kernel counts the times the program gave up
-// the processor to wait, read from /proc over two idle seconds.
+// An editor waiting for a key, or for data from a pipe, sleeps: it is not
+// woken by a timer while nothing happens, neither at first nor after a change
+// of size or a key has woken it once. Counted as the kernel counts the times
+// the program gave up the processor to wait, read from /proc over two idle
+// seconds.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -23,6 +25,20 @@ long voluntary_switches(pid_t pid) {
   return -1;
 }
 
+// A wait that woke on a timer ten times a second went to sleep some twenty
+// times in two seconds; one that sleeps until something happens, not at all
+// (a little slack for the kernel's own bookkeeping).
+constexpr long kMostIdleSleeps = 2;
+
+// The sleeps of the quiet editor over two seconds.
+long sleeps_while_idle(PtySession& s) {
+  EXPECT_TRUE(s.wait_quiet(300)) << report(s);
+  const long before = voluntary_switches(s.pid());
+  EXPECT_GE(before, 0) << "no voluntary_ctxt_switches in /proc";
+  ::sleep(2);
+  return voluntary_switches(s.pid()) - before;
+}
+
 struct IdleCase {
   const char* what;
   void (*wake_once)(PtySession&);  // what happens before the idle seconds
@@ -30,20 +46,13 @@ struct IdleCase {
 
 class IdleTest : public ZimbTest, public ::testing::WithParamInterface<IdleCase> {};
 
-// A wait that woke on a timer ten times a second went to sleep some twenty
-// times in two seconds; one that sleeps until something happens, not at all
-// (a little slack for the kernel's own bookkeeping).
 TEST_P(IdleTest, SleepsUntilSomethingHappens) {
   write_file(dir_ / "data", std::string(64, 'a'));
   PtySession& s = start(with_files({"data"}));  // the file is watched too
   ASSERT_TRUE(ready(s));
   GetParam().wake_once(s);
-  ASSERT_TRUE(s.wait_quiet(300)) << report(s);
-  const long before = voluntary_switches(s.pid());
-  ASSERT_GE(before, 0) << "no voluntary_ctxt_switches in /proc";
-  ::sleep(2);
-  const long slept = voluntary_switches(s.pid()) - before;
-  EXPECT_LE(slept, 2) << "woken " << slept << " times in two idle seconds";
+  const long slept = sleeps_while_idle(s);
+  EXPECT_LE(slept, kMostIdleSleeps) << "woken " << slept << " times in two idle seconds";
   s.send(kCtlXCtlC);
   const auto status = s.wait_exit();
   ASSERT_TRUE(status.has_value()) << report(s);
@@ -63,6 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_TRUE(s.wait_for_text(kModeRow, "CURSOR=00000000, 1")) << report(s);
                                }}),
     [](const ::testing::TestParamInfo<IdleCase>& p) { return std::string(p.param.what); });
+
+// Opened at start-up, a FIFO that no program writes to yet is waited on with
+// the keyboard, and Ctl-G still stops the wait at once.
+TEST_F(ZimbTest, WaitForAPipeWriterSleeps) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+  PtySession& s = start(with_files({"pipe"}));
+  ASSERT_TRUE(s.wait_for_row(kEchoRow, "Waiting for data from pipe, Hit Ctl-G to quit.")) << report(s);
+  const long slept = sleeps_while_idle(s);
+  EXPECT_LE(slept, kMostIdleSleeps) << "woken " << slept << " times in two idle seconds";
+  s.send(kCtlG);
+  ASSERT_TRUE(s.wait_for_text(kEchoRow, "Read 0 bytes")) << report(s);
+  s.send(kCtlXCtlC);
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status.has_value()) << report(s);
+  EXPECT_EQ(describe_status(*status), "exited with 0");
+}
 
 }  // namespace
 }  // namespace zimb_e2e
