@@ -13,35 +13,27 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "e2e/sleep_count.h"
 
 namespace {
 
-long voluntary_switches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  const std::string key = "voluntary_ctxt_switches:";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-  return -1;
-}
-
-// Starts the editor on `file` in `dir`, waits until it shows `shown` on the
-// last row or its mode line and goes quiet, then counts.
+// Starts the editor on `file` in `dir`, waits until it shows `shown` on
+// `row` and goes quiet, then counts.
 void measure(const char* what, const std::string& program, const std::string& dir, const std::string& file,
-             const std::string& shown, unsigned seconds) {
+             int row, const std::string& shown, unsigned seconds) {
   zimb_e2e::PtyOptions options;
   options.args = {file};
   options.cwd = dir;
   options.env = {{"HOME", dir}, {"ZIMB_MACHINE", "ansi"}};
   zimb_e2e::PtySession s(program, options);
-  const bool up = s.started() && (s.wait_for_text(23, shown) || s.wait_for_text(24, shown)) && s.wait_quiet(300);
+  const bool up = s.started() && s.wait_for_text(row, shown) && s.wait_quiet(300);
   if (!up) {
     std::printf("%-40s did not start\n", what);
     return;
   }
-  const long before = voluntary_switches(s.pid());
+  const long before = zimb_e2e::voluntary_switches(s.pid());
   ::sleep(seconds);
-  const long after = voluntary_switches(s.pid());
+  const long after = zimb_e2e::voluntary_switches(s.pid());
   std::printf("%-40s %8.1f wake-ups/s  (%ld in %u s)\n", what, static_cast<double>(after - before) / seconds,
               after - before, seconds);
   s.send("\x07\x18\x03");  // Ctl-G, then Ctl-X,Ctl-C
@@ -60,8 +52,8 @@ int main(int argc, char** argv) {
   if (mkdtemp(dir.data()) == nullptr) return 1;
   std::ofstream(dir + "/data", std::ios::binary) << std::string(4096, 'a');
   ::mkfifo((dir + "/pipe").c_str(), 0644);
-  measure("idle at the key wait, a file watched", argv[1], dir, "data", "CURSOR=", seconds);
-  measure("waiting for data from a pipe", argv[1], dir, "pipe", "Waiting for data from pipe", seconds);
+  measure("idle at the key wait, a file watched", argv[1], dir, "data", 23, "CURSOR=", seconds);
+  measure("waiting for data from a pipe", argv[1], dir, "pipe", 24, "Waiting for data from pipe", seconds);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   return 0;

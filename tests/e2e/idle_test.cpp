@@ -6,24 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "e2e/file_screen.h"
+#include "e2e/sleep_count.h"
 #include "e2e/zimb_session.h"
 
 namespace zimb_e2e {
 namespace {
-
-// How often the process has gone to sleep so far; -1 when /proc cannot say.
-long voluntary_switches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  const std::string key = "voluntary_ctxt_switches:";
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-  return -1;
-}
 
 // A wait that woke on a timer ten times a second went to sleep some twenty
 // times in two seconds; one that sleeps until something happens, not at all
