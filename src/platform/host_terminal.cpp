@@ -288,7 +288,7 @@ std::string HostTerminal::start() {
   raw_modes_.c_cflag |= CS8;
   raw_modes_.c_cc[VMIN] = 1;
   raw_modes_.c_cc[VTIME] = 0;
-  if (!open_wake_pipe()) return "cannot make the pipe that signals wake the editor by";
+  if (!open_wake_pipe()) return "cannot make a pipe for the signals";
   saved_modes_valid = 1;
   resized = 0;
   continued = 0;
