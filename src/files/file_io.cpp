@@ -15,6 +15,7 @@
 
 #include "editor.h"
 #include "platform/file_mapping.h"
+#include "platform/machine.h"
 #include "store/progress.h"
 #include "term/echo.h"
 
@@ -110,13 +111,15 @@ int16_t readchunk(Editor& ed, FileHandle& f, uint8_t* dst, uint16_t n, uint16_t&
   return count == 0 ? IO_END : IO_DONE;
 }
 
+// A stream that is ready this soon needs no message; after that the wait
+// sleeps until the stream, a key or a change of size wakes it.
 int16_t wait_ready(Editor& ed, int fd, short events, const std::string& waiting) {
-  constexpr int SLICE_MS = 100;
+  constexpr int UNTOLD_MS = 100;
   Progress progress(ed);
   bool told = false;
   for (;;) {
     pollfd p{fd, events, 0};
-    const int ready = ::poll(&p, 1, SLICE_MS);
+    const int ready = ::poll(&p, 1, told ? 0 : UNTOLD_MS);
     if (ready > 0) return IO_DONE;
     if (ready < 0 && errno != EINTR) return IO_FAIL;
     if (!told) {
@@ -124,6 +127,7 @@ int16_t wait_ready(Editor& ed, int fd, short events, const std::string& waiting)
       told = true;
     }
     if (progress.poll_waiting()) return IO_FAIL;
+    ed.machine->await_ready(fd, events);
   }
 }
 

@@ -39,7 +39,7 @@ struct HostMachine::Impl {
   explicit Impl(ConsoleKind k) : kind(k), style(key_style(k)), hardware(k) {}
 
   bool emulated() const { return kind != ConsoleKind::Ansi; }
-  void take_input(int timeout_ms, int wake_fd = -1);
+  void take_input(int timeout_ms, int wake_fd = -1, short wake_events = POLLIN);
   void translate_input();
   [[noreturn]] void end_of_input();
   void follow_size();
@@ -91,9 +91,9 @@ void HostMachine::Impl::end_of_input() {
 }
 
 // A termination signal that arrived meanwhile ends the program the same way.
-void HostMachine::Impl::take_input(int timeout_ms, int wake_fd) {
+void HostMachine::Impl::take_input(int timeout_ms, int wake_fd, short wake_events) {
   take_back_if_continued();
-  if (HostTerminal::read_input(raw, timeout_ms, wake_fd) == HostTerminal::Read::End) end_of_input();
+  if (HostTerminal::read_input(raw, timeout_ms, wake_fd, wake_events) == HostTerminal::Read::End) end_of_input();
   if (HostTerminal::termination_signal() != 0) end_of_input();
   take_back_if_continued();
 }
@@ -282,6 +282,14 @@ bool HostMachine::take_new_size() {
   impl_->take_back_if_continued();
   if (HostTerminal::resize_noted()) flush();
   return impl_->take_due_size();
+}
+
+void HostMachine::await_ready(int fd, short events) {
+  flush();
+  if (!impl_->keys.empty() && !impl_->too_small) return;
+  impl_->take_input(-1, fd, events);
+  impl_->translate_input();
+  flush();  // a change of size is drawn at once
 }
 
 bool HostMachine::suspend_job() {

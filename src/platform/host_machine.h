@@ -54,6 +54,7 @@ class HostMachine : public Machine {
   void unwatch_file(int id) override;
   std::vector<int> take_file_changes() override;
   bool take_new_size() override;
+  void await_ready(int fd, short events) override;
   bool suspend_job() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 

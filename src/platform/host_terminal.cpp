@@ -8,12 +8,14 @@
 #include "platform/file_mapping.h"
 #include "platform/sent_signal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 namespace zimb {
@@ -32,6 +34,45 @@ constexpr char RESET_COLOUR[] = "\x1b[0m";
 // the editor shows the user's own screen again, and only then.
 volatile sig_atomic_t alternate_screen_shown = 0;
 struct sigaction previous_actions[NSIG];
+
+// The handlers that only note a signal also write a byte to this pipe, so
+// that the key wait, which watches its other end, wakes for it even when the
+// signal lands between the wait's look at the flags and its poll: the wait
+// then sleeps until something happens, with no timer.
+volatile sig_atomic_t wake_write_fd = -1;
+int wake_read_fd = -1;
+
+void wake_key_wait() {
+  const int fd = wake_write_fd;
+  if (fd < 0) return;
+  const int saved_errno = errno;
+  const char byte = 0;
+  ssize_t ignored = write(fd, &byte, 1);  // a full pipe already wakes the wait
+  (void)ignored;
+  errno = saved_errno;
+}
+
+bool open_wake_pipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  wake_read_fd = ends[0];
+  wake_write_fd = ends[1];
+  return true;
+}
+
+void close_wake_pipe() {
+  const int write_end = wake_write_fd;
+  wake_write_fd = -1;
+  if (write_end >= 0) close(write_end);
+  if (wake_read_fd >= 0) close(wake_read_fd);
+  wake_read_fd = -1;
+}
+
+void drain_wake_pipe() {
+  char bytes[64];
+  while (read(wake_read_fd, bytes, sizeof bytes) > 0) {
+  }
+}
 
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
@@ -57,7 +98,10 @@ struct sigaction previous_continue_action;
 // A change of the terminal's size is noted the same way; the redraw happens
 // where the program waits for keys or sends its output.
 volatile sig_atomic_t resized = 0;
-extern "C" void note_resize(int) { resized = 1; }
+extern "C" void note_resize(int) {
+  resized = 1;
+  wake_key_wait();
+}
 struct sigaction previous_resize_action;
 
 // The user's modes and screen again, from a signal handler: only
@@ -77,6 +121,7 @@ void restore_from_handler() {
 extern "C" void note_continue(int) {
   continued = 1;
   continue_seen = 1;
+  wake_key_wait();
 }
 
 extern "C" void stop_and_give_back(int);
@@ -108,6 +153,7 @@ extern "C" void stop_and_give_back(int) {
   sigaction(SIGTSTP, &again, nullptr);
   continued = 1;
   errno = saved_errno;
+  wake_key_wait();
 }
 
 extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
@@ -116,6 +162,7 @@ extern "C" void restore_and_reraise(int sig, siginfo_t* info, void*) {
   if (sig == SIGBUS && !signal_was_sent(info) && file_mapping_repair_fault(info->si_addr)) return;
   if (is_termination(sig)) {
     termination = sig;
+    wake_key_wait();
     return;
   }
   restore_from_handler();
@@ -141,7 +188,7 @@ void install_handlers() {
   struct sigaction resize {};
   resize.sa_handler = note_resize;
   sigemptyset(&resize.sa_mask);
-  resize.sa_flags = SA_RESTART;  // a write goes on; the key wait's poll still wakes
+  resize.sa_flags = SA_RESTART;  // a write goes on; the key wait wakes by the pipe
   sigaction(SIGWINCH, &resize, &previous_resize_action);
   // Started with stops ignored (no job control for it), the editor keeps them so.
   const struct sigaction stop = stopping_action();
@@ -241,12 +288,14 @@ std::string HostTerminal::start() {
   raw_modes_.c_cflag |= CS8;
   raw_modes_.c_cc[VMIN] = 1;
   raw_modes_.c_cc[VTIME] = 0;
+  if (!open_wake_pipe()) return "cannot make a pipe for the signals";
   saved_modes_valid = 1;
   resized = 0;
   continued = 0;
   install_handlers();
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes_) != 0) {
     remove_handlers();
+    close_wake_pipe();
     saved_modes_valid = 0;
     return "cannot put the terminal into raw mode";
   }
@@ -264,6 +313,7 @@ void HostTerminal::stop() {
   give_back_screen();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
   remove_handlers();
+  close_wake_pipe();
   saved_modes_valid = 0;
   active_ = false;
 }
@@ -314,22 +364,28 @@ void HostTerminal::write_all(const std::string& bytes) {
   }
 }
 
-HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms, int wake_fd) {
-  struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-  struct pollfd& in = fds[0];
-  // The wait goes in slices, so that a termination signal or a change of size
-  // that lands just before poll is entered is still seen within a tenth of a
-  // second.
-  constexpr int SLICE_MS = 100;
-  for (int waited = 0;;) {
+HostTerminal::Read HostTerminal::read_input(std::string& into, int timeout_ms, int wake_fd, short wake_events) {
+  struct pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}, {wake_fd, wake_events, 0}};
+  const struct pollfd& in = fds[0];
+  const struct pollfd& signalled = fds[1];
+  // One poll, as long as the caller asks: a signal that lands before poll is
+  // entered has left a byte in the wake pipe, so poll returns at once for it.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (int left = timeout_ms;;) {
     if (termination != 0 || resized != 0 || continued != 0) return Read::Nothing;
-    const int slice = timeout_ms >= 0 && timeout_ms - waited < SLICE_MS ? timeout_ms - waited : SLICE_MS;
-    const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, slice);
+    const int ready = poll(fds, wake_fd >= 0 ? 3 : 2, left);
     if (ready < 0) return errno == EINTR ? Read::Nothing : Read::End;
-    if (ready > 0 && in.revents == 0) return Read::Nothing;  // woken by wake_fd
-    if (ready > 0) break;
-    waited += slice;
-    if (timeout_ms >= 0 && waited >= timeout_ms) return Read::Nothing;
+    if (ready == 0) return Read::Nothing;
+    if (in.revents != 0) break;
+    if (signalled.revents == 0) return Read::Nothing;  // woken by wake_fd
+    // A byte for a flag that was taken before is only drained; the flags say
+    // whether there is something new.
+    drain_wake_pipe();
+    if (timeout_ms >= 0) {
+      const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      left = rest > 0 ? static_cast<int>(rest) : 0;
+    }
   }
   if (!(in.revents & POLLIN)) return Read::End;  // hung up or closed, nothing left to read
   char buffer[256];

@@ -3,6 +3,7 @@
 // writing whole buffers, reading what the keyboard sent with poll(2), and
 // noticing a change of size.
 #pragma once
+#include <poll.h>
 #include <termios.h>
 
 #include <string>
@@ -64,8 +65,8 @@ class HostTerminal {
   enum class Read { Data, Nothing, End };
   // Appends what the terminal sent to `into`, waiting up to timeout_ms
   // (-1: until something comes). End: end of input or the terminal hung up.
-  // Nothing, at once, when wake_fd (unless -1) has something to read.
-  static Read read_input(std::string& into, int timeout_ms, int wake_fd = -1);
+  // Nothing, at once, when wake_fd (unless -1) is ready for wake_events.
+  static Read read_input(std::string& into, int timeout_ms, int wake_fd = -1, short wake_events = POLLIN);
 
  private:
   bool active_ = false;

@@ -2,6 +2,8 @@
 // DOS console I/O, BIOS video and model byte, the Wang ROM, configuration block,
 // screen memory and control port. term/ reaches the console only through this.
 #pragma once
+#include <poll.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,6 +84,14 @@ class Machine {
   // new size meanwhile, as await_input's false (screen_size tells the size;
   // the screen is blank until the editor redraws). Keys stay where they are.
   virtual bool take_new_size() { return false; }
+  // Host service for those waits on a stream: sleeps until fd is ready for
+  // `events` (poll's), a key comes, or the terminal changed size or was taken
+  // back after a stop; the caller then looks at each. Typed keys are kept.
+  // By default the sleep ends after a tenth of a second at most.
+  virtual void await_ready(int fd, short events) {
+    struct pollfd ready {fd, events, 0};
+    (void)::poll(&ready, 1, 100);
+  }
 
   // Host service: gives the terminal back to the shell that started the
   // editor (its own modes, its own screen) and stops the program as the

@@ -41,6 +41,7 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   // The screen as the emulator shows it.
   // Every column; empty cells as blanks. The emulator takes bytes as 8-bit
