@@ -30,7 +30,6 @@ namespace zimb {
 namespace {
 
 constexpr int MAX_UNIT = 4;
-constexpr int MACRO_LITERAL_LIMIT = 252;   // words a macro may hold before a literal byte
 
 Window* cur(Editor& ed) { return ed.store.current_window; }
 

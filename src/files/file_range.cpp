@@ -17,6 +17,7 @@
 #include "platform/file_mapping.h"
 #include "row_format.h"
 #include "store/buffer.h"
+#include "store/buffer_cmds.h"
 #include "store/buffer_list.h"
 #include "store/byte_cursor.h"
 #include "store/file_chunks.h"
@@ -48,7 +49,6 @@ constexpr Addr PROGRESS_MASK = 0x7FFF;  // progress every 32768 bytes
 // A save gathers chunks into writes of at most this many pieces and bytes.
 constexpr size_t WRITE_PIECES = 1024;
 constexpr Addr WRITE_BYTES = Addr{8} << 20;
-constexpr size_t BUFFER_NAME_MAX = 12;
 constexpr uint16_t LIST_ROW_TEXT = 54;      // a listing row written as a text line
 
 // The long number format of the current window: the radix of every address
@@ -188,7 +188,7 @@ Result ask_file_reply(Editor& ed, const char* prompt, std::string& reply) {
 std::string namefromfile(const std::string& fname) {
   const size_t sep = fname.find_last_of(":/");
   const std::string base = sep == std::string::npos ? fname : fname.substr(sep + 1);
-  return base.substr(0, BUFFER_NAME_MAX);
+  return base.substr(0, BUFFER_NAME_CHARS);
 }
 
 namespace {
