@@ -3,7 +3,7 @@
 // row, the one printer and one reader of addresses in a radix, and the helper
 // that prints a number in a format's radix into a message.
 // Everything here is constant data: the column tables are made from the
-// layout rule (row_rule.h) at compile time and the partner links are
+// layout rule (row_format.h) at compile time and the partner links are
 // addresses fixed then, so nothing needs setting up when the editor starts.
 #include "row_format.h"
 
@@ -13,8 +13,6 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-
-#include "row_rule.h"
 
 namespace zimb {
 

@@ -1,5 +1,5 @@
 // Rows of any width, laid out by the unit rule the constant formats' tables
-// are made from (row_rule.h): a display row is the address column (0..11), a
+// are made from (row_format.h): a display row is the address column (0..11), a
 // blank, then the units one blank apart (the character modes: side by side)
 // with one blank more after every group of 8 bytes, and a HEX bytes row ends
 // with each byte as a character two blanks after the last unit. Wider rows

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "row_format.h"
-#include "row_rule.h"
 
 namespace zimb {
 
