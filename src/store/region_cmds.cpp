@@ -24,7 +24,6 @@ namespace zimb {
 
 namespace {
 
-
 // Redraws the save buffer's window after the save buffer changed under it.
 void refresh_save_window(Editor& ed) {
   if (ed.store.save_buffer->b_windows > 0) (void)show_save_buf(ed, 0, 1, KEY_NONE);  // a redraw only
