@@ -2,10 +2,12 @@
 // pattern-entry twins, with the column tables that place each unit's text in a
 // row, the one printer and one reader of addresses in a radix, and the helper
 // that prints a number in a format's radix into a message.
-// Everything here is constant data; the partner links are addresses fixed at
-// compile time, so nothing needs setting up when the editor starts.
+// Everything here is constant data: the column tables are made from the
+// layout rule (row_format.h) at compile time and the partner links are
+// addresses fixed then, so nothing needs setting up when the editor starts.
 #include "row_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -16,45 +18,57 @@ namespace zimb {
 
 namespace {
 
-// A run of `count` columns starting at `first`, `step` apart.
+// A column table of N entries made by the layout rule, one per unit; with
+// side_after, that many units and then the side column of each of their
+// bytes (HEX bytes rows). A table runs on past the units of its row so that
+// a cursor past the last unit has a place; a pattern-entry table is held at
+// column 80 from there.
 template <size_t N>
-constexpr std::array<uint16_t, N> column_run(int first, int step) {
+constexpr std::array<uint16_t, N> rule_columns(UnitShape shape, int side_after = 0) {
   std::array<uint16_t, N> cols{};
-  for (size_t i = 0; i < N; ++i) cols[i] = static_cast<uint16_t>(first + step * static_cast<int>(i));
+  const int side_start = side_after > 0 ? side_column(shape, side_after * shape.unit) : 0;
+  for (size_t k = 0; k < N; ++k) {
+    const int i = static_cast<int>(k);
+    const bool side = side_after > 0 && i >= side_after;
+    const int col = side ? side_start + i - side_after : std::min(unit_column(shape, i), ROW_BASE_COLS);
+    cols[k] = static_cast<uint16_t>(col);
+  }
   return cols;
 }
 
-// Display formats: the address column takes 0..11, units start at column 13.
-constexpr auto kTextCols = column_run<80>(0, 1);
-constexpr auto kCharCols = column_run<67>(13, 1);
-constexpr uint16_t kOctalByteCols[] = {13, 17, 21, 25, 29, 33, 37, 41, 46, 50, 54, 58, 62, 66, 70, 74};
-constexpr uint16_t kOctalWordCols[] = {13, 20, 27, 34, 42, 49, 56, 63};
-constexpr uint16_t kOctalDwordCols[] = {13, 25, 38, 50};
-constexpr uint16_t kDecimalWordCols[] = {13, 19, 25, 31, 38, 44, 50, 56};
-constexpr uint16_t kDecimalDwordCols[] = {13, 24, 36, 47};
+constexpr UnitShape display(uint8_t type, int unit, int chars) { return {type, unit, chars, false}; }
+constexpr UnitShape entry(uint8_t type, int unit, int chars) { return {type, unit, chars, true}; }
+
+// Display formats: the address column takes 0..11, units start at column 13;
+// TEXT and the character modes fill the row to column 79.
+constexpr auto kTextCols = rule_columns<80>(display(RT_TEXT, 1, 1));
+constexpr auto kCharCols = rule_columns<67>(display(RT_ASCII, 1, 1));
+constexpr auto kOctalByteCols = rule_columns<16>(display(RT_OCTAL, 1, 3));
+constexpr auto kOctalWordCols = rule_columns<8>(display(RT_OCTAL, 2, 6));
+constexpr auto kOctalDwordCols = rule_columns<4>(display(RT_OCTAL, 4, 11));
+constexpr auto kDecimalWordCols = rule_columns<8>(display(RT_DECIMAL, 2, 5));
+constexpr auto kDecimalDwordCols = rule_columns<4>(display(RT_DECIMAL, 4, 10));
 // Sixteen digit pairs, then the side character of each byte at 63..78.
-constexpr uint16_t kHexByteCols[] = {13, 16, 19, 22, 25, 28, 31, 34, 38, 41, 44, 47, 50, 53, 56, 59,
-                                    63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78};
-constexpr uint16_t kHexWordCols[] = {13, 18, 23, 28, 34, 39, 44, 49};
-constexpr uint16_t kHexDwordCols[] = {13, 22, 32, 41};
-constexpr uint16_t kBinaryByteCols[] = {13, 22, 32, 41};
-constexpr uint16_t kBinaryWordCols[] = {13, 30, 47, 64};
-constexpr uint16_t kBinaryDwordCols[] = {13, 46};
+constexpr auto kHexByteCols = rule_columns<32>(display(RT_HEX, 1, 2), 16);
+constexpr auto kHexWordCols = rule_columns<8>(display(RT_HEX, 2, 4));
+constexpr auto kHexDwordCols = rule_columns<4>(display(RT_HEX, 4, 8));
+constexpr auto kBinaryByteCols = rule_columns<4>(display(RT_BINARY, 1, 8));
+constexpr auto kBinaryWordCols = rule_columns<4>(display(RT_BINARY, 2, 16));
+constexpr auto kBinaryDwordCols = rule_columns<2>(display(RT_BINARY, 4, 32));
 
 // Pattern-entry formats: no address column; the tables run to column 80 and
 // beyond their units, so their callers give a text area wider than a row.
-constexpr auto kPatCharCols = column_run<80>(0, 1);
-constexpr auto kPatByte4Cols = column_run<21>(0, 4);
-constexpr auto kPatOctalWordCols = column_run<12>(0, 7);
-constexpr auto kPatOctalDwordCols = column_run<7>(0, 12);
-constexpr auto kPatDecimalWordCols = column_run<14>(0, 6);
-constexpr auto kPatDecimalDwordCols = column_run<8>(0, 11);
-constexpr uint16_t kPatHexByteCols[] = {0,  3,  6,  9,  12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45,
-                                       48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 80, 80, 80, 80, 80};
-constexpr auto kPatHexWordCols = column_run<16>(0, 5);
-constexpr auto kPatStep9Cols = column_run<9>(0, 9);
-constexpr uint16_t kPatBinaryWordCols[] = {0, 17, 34, 51, 68};
-constexpr uint16_t kPatBinaryDwordCols[] = {0, 33};
+constexpr auto kPatCharCols = rule_columns<80>(entry(RT_ASCII, 1, 1));
+constexpr auto kPatByte4Cols = rule_columns<21>(entry(RT_OCTAL, 1, 3));
+constexpr auto kPatOctalWordCols = rule_columns<12>(entry(RT_OCTAL, 2, 6));
+constexpr auto kPatOctalDwordCols = rule_columns<7>(entry(RT_OCTAL, 4, 11));
+constexpr auto kPatDecimalWordCols = rule_columns<14>(entry(RT_DECIMAL, 2, 5));
+constexpr auto kPatDecimalDwordCols = rule_columns<8>(entry(RT_DECIMAL, 4, 10));
+constexpr auto kPatHexByteCols = rule_columns<32>(entry(RT_HEX, 1, 2));
+constexpr auto kPatHexWordCols = rule_columns<16>(entry(RT_HEX, 2, 4));
+constexpr auto kPatStep9Cols = rule_columns<9>(entry(RT_HEX, 4, 8));
+constexpr auto kPatBinaryWordCols = rule_columns<5>(entry(RT_BINARY, 2, 16));
+constexpr auto kPatBinaryDwordCols = rule_columns<2>(entry(RT_BINARY, 4, 32));
 
 // Where each format's column table starts and how long it is.
 struct ColumnTable {

@@ -96,7 +96,7 @@ bool record_key(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   MacroState& m = ed.macro;
   if (m.macro_record == MACRO_NONE) return true;
   const int words = f == 1 ? 2 + MacroState::argument_words(n) : 1;
-  if ((key != KEY_MACRO_END && m.macro_record > 250) || m.macro_record + words > MACRO_WORDS) {
+  if ((key != KEY_MACRO_END && m.macro_record > MACRO_KEY_LIMIT) || m.macro_record + words > MACRO_WORDS) {
     (void)abort_cmd(ed, 0, 0, KEY_NONE);  // beeps and ends the recording
     return false;
   }

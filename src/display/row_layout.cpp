@@ -1,8 +1,9 @@
-// The layout rule of rows of any width. A display row is the address column
-// (0..11), a blank, then the units one blank apart (the character modes: side
-// by side) with one blank more after every group of 8 bytes, and a HEX bytes
-// row ends with each byte as a character two blanks after the last unit. The
-// rule gives the 80-column tables exactly; wider rows just carry on.
+// Rows of any width, laid out by the unit rule the constant formats' tables
+// are made from (row_format.h): a display row is the address column (0..11), a
+// blank, then the units one blank apart (the character modes: side by side)
+// with one blank more after every group of 8 bytes, and a HEX bytes row ends
+// with each byte as a character two blanks after the last unit. Wider rows
+// just carry on.
 #include "display/row_layout.h"
 
 #include <algorithm>
@@ -11,28 +12,10 @@ namespace zimb {
 
 namespace {
 
-constexpr int ADDRESS_COLS = 13;   // the address, its colon and a blank
-constexpr int SIDE_GAP = 2;        // blanks between the last unit and the side column
+// The rule's view of a format's units.
+UnitShape shape_of(const RowFormat* r) { return {r->r_type, r->r_unit, r->r_chars, format_is_entry(r)}; }
 
-bool is_character_mode(const RowFormat* r) { return r->r_type == RT_ASCII || r->r_type == RT_EBCDIC; }
-
-// Columns from one unit's start to the next (before any group blank).
-int unit_step(const RowFormat* r) { return is_character_mode(r) || r->r_type == RT_TEXT ? 1 : r->r_chars + 1; }
-
-// Bytes between two group blanks: 8, but binary bytes are grouped in twos as
-// their four-byte 80-column row always showed them; 0 for no groups.
-int group_bytes(const RowFormat* r) {
-  if (format_is_entry(r) || is_character_mode(r) || r->r_type == RT_TEXT) return 0;
-  return r->r_type == RT_BINARY && r->r_size == RS_BYTE ? 2 : 8;
-}
-
-// The column of unit i of a row laid out as r.
-int unit_column(const RowFormat* r, int i) {
-  const int first = format_is_entry(r) || r->r_type == RT_TEXT ? 0 : ADDRESS_COLS;
-  const int group = group_bytes(r);
-  const int gaps = group > 0 ? i * r->r_unit / group : 0;
-  return first + i * unit_step(r) + gaps;
-}
+int unit_column(const RowFormat* r, int i) { return unit_column(shape_of(r), i); }
 
 // A display row of HEX bytes ends with the side column. An entry row laid out
 // wider has none: its units run on where the 80-column twin puts the side
@@ -43,8 +26,7 @@ bool lays_out_side(const RowFormat* r) { return r->r_side != 0 && !format_is_ent
 int width_of(const RowFormat* r, int bytes) {
   const int units = bytes / r->r_unit;
   if (units <= 0) return unit_column(r, 0);
-  const int end = unit_column(r, units - 1) + r->r_chars;
-  return lays_out_side(r) ? end + SIDE_GAP + bytes : end;
+  return lays_out_side(r) ? side_column(shape_of(r), bytes) + bytes : unit_column(r, units - 1) + r->r_chars;
 }
 
 }  // namespace
@@ -58,7 +40,7 @@ std::vector<uint16_t> row_columns(const RowFormat* tmpl, int bytes) {
   }
   for (int i = 0; i < units; ++i) cols.push_back(static_cast<uint16_t>(unit_column(tmpl, i)));
   if (lays_out_side(tmpl)) {
-    const int side = width_of(tmpl, bytes) - bytes;
+    const int side = side_column(shape_of(tmpl), bytes);
     for (int i = 0; i < bytes; ++i) cols.push_back(static_cast<uint16_t>(side + i));
   } else if (format_is_entry(tmpl)) {
     cols.push_back(static_cast<uint16_t>(unit_column(tmpl, units)));
@@ -83,7 +65,7 @@ int row_bytes_of_units(const RowFormat* tmpl, int bytes) {
 int row_bytes_to_fit(const RowFormat* tmpl, int cols) {
   if (tmpl->r_type == RT_TEXT || cols <= ROW_BASE_COLS) return tmpl->r_bytes;
   if (format_is_entry(tmpl)) {
-    const int units = tmpl->r_units + (cols - ROW_BASE_COLS) / unit_step(tmpl);
+    const int units = tmpl->r_units + (cols - ROW_BASE_COLS) / unit_step(shape_of(tmpl));
     return std::min(units * tmpl->r_unit, ROW_BYTES_MAX / tmpl->r_unit * tmpl->r_unit);
   }
   int bytes = tmpl->r_bytes;

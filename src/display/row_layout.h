@@ -12,9 +12,6 @@ namespace zimb {
 
 // The most bytes a row holds, fitted to a wide terminal or fixed by the user.
 constexpr int ROW_BYTES_MAX = 1024;
-// The width the constant formats are laid out for: a terminal this wide (or
-// narrower) shows their rows exactly.
-constexpr int ROW_BASE_COLS = 80;
 
 // The columns of a row of `bytes` bytes (a multiple of the unit) laid out as
 // the constant format `tmpl` lays out its rows: display units from column 13

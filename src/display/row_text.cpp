@@ -1,7 +1,7 @@
 // Building the text of one row from a window's bytes, as wide as its format's
 // row (the screen cuts what does not fit): the chunk walk and byte copy, the
-// address column, the units of every display mode, plus the byte-order and
-// EBCDIC helpers that data entry shares.
+// address column, the units of every display mode, plus the byte-order
+// helpers that data entry shares.
 #include "display/row_text.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "display/row_layout.h"
+#include "ebcdic.h"
 #include "editor.h"
 #include "row_format.h"
 #include "store/byte_cursor.h"
@@ -16,27 +17,6 @@
 #include "term/echo.h"
 
 namespace zimb {
-
-// EBCDIC code -> the ASCII character shown for it; '.' for every code that has
-// no printable ASCII counterpart here.
-const char ebcdic_table[256] = {
-    /* 00 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
-    /* 10 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
-    /* 20 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
-    /* 30 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
-    /* 40 */ ' ', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '<', '(', '+', '.',
-    /* 50 */ '&', '.', '.', '.', '.', '.', '.', '.', '.', '.', '!', '$', '*', ')', ';', '^',
-    /* 60 */ '-', '/', '.', '.', '.', '.', '.', '.', '.', '.', '|', '.', '%', '_', '>', '?',
-    /* 70 */ '.', '.', '.', '.', '.', '\'', '.', '.', '.', '`', ':', '#', '@', ',', '=', '"',
-    /* 80 */ '.', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', '.', '.', '.', '.', '.', '.',
-    /* 90 */ '.', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q', 'r', '.', '.', '.', '.', '.', '.',
-    /* A0 */ '.', '~', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', '.', '.', '.', '.', '.', '.',
-    /* B0 */ '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.', '.',
-    /* C0 */ '{', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', '.', '.', '.', '.', '.', '.',
-    /* D0 */ '}', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', '.', '.', '.', '.', '.', '.',
-    /* E0 */ '\\', '.', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', '.', '.', '.', '.', '.', '.',
-    /* F0 */ '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '.', '.', '.', '.', '.',
-};
 
 namespace {
 
@@ -228,24 +208,6 @@ bool format_row(Editor& ed, const Window* w, int row, std::string& text, RowByte
 
   format_units(ed, scratch, text.data(), std::min(n, width), r, w->w_swap);
   return true;
-}
-
-// The code is that of a signed byte widened to 16 bits, so a character from
-// 0x80 up prints as its 16-bit two's complement (0xFF prints FFFF in hex).
-std::string ebcdic_missing_message(const char* short_format, char c) {
-  const auto widened = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c)));
-  return radix_message("ERROR: Character %s not found in EBCDIC table\n", short_format, widened);
-}
-
-// The lowest EBCDIC code shown as c, so '.' gives 0x00. A character with no
-// code is reported in the current window's 16-bit radix and gives 0.
-uint8_t ascii_to_ebcdic(Editor& ed, char c) {
-  for (int code = 0; code < 256; ++code)
-    if (ebcdic_table[code] == c) return static_cast<uint8_t>(code);
-  const Window* w = ed.store.current_window;
-  const RowFormat* r = (w != nullptr && w->w_format != nullptr) ? w->w_format : format_hex_bytes();
-  echo_message(ed, ebcdic_missing_message(r->r_shortfmt, c).c_str());  // shown without its line end
-  return 0;
 }
 
 }  // namespace zimb

@@ -1,5 +1,5 @@
-// Turning a window's bytes into the text of one row, and the byte-order and
-// EBCDIC helpers that data entry shares.
+// Turning a window's bytes into the text of one row, and the byte-order
+// helpers that data entry shares.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,8 +13,6 @@ struct Editor;
 struct Window;
 struct Line;
 struct RowFormat;
-
-extern const char ebcdic_table[256];
 
 // The buffer bytes a row shows, for its colours.
 struct RowBytes {
@@ -34,9 +32,5 @@ void format_units(Editor& ed, const uint8_t* data, char* text, int n, const RowF
 int copy_row_bytes(const Window* w, const Line* chunk, uint16_t offset, uint8_t* dest, int n);
 uint16_t unit_word(const uint8_t* bytes, uint8_t order);
 uint32_t unit_dword(const uint8_t* bytes, uint8_t order);
-uint8_t ascii_to_ebcdic(Editor& ed, char c);
-// The echo-line text for a character with no EBCDIC code: its code (the signed
-// byte widened to 16 bits) printed with a 16-bit number format ("%X", "%o", "%u").
-std::string ebcdic_missing_message(const char* short_format, char c);
 
 }  // namespace zimb

@@ -12,6 +12,7 @@
 #include "display/screen.h"
 #include "edit/digit_entry.h"
 #include "edit/movement.h"
+#include "ebcdic.h"
 #include "editor.h"
 #include "row_format.h"
 #include "store/buffer.h"
@@ -30,7 +31,6 @@ namespace zimb {
 namespace {
 
 constexpr int MAX_UNIT = 4;
-constexpr int MACRO_LITERAL_LIMIT = 252;   // words a macro may hold before a literal byte
 
 Window* cur(Editor& ed) { return ed.store.current_window; }
 
@@ -40,6 +40,16 @@ uint8_t key_char(KeyCode key) {
   auto c = static_cast<uint8_t>(key & 0xFF);
   if ((key & KEY_CTL) && c >= 0x40 && c <= 0x5F) c = static_cast<uint8_t>(c - 0x40);
   return c;
+}
+
+// The EBCDIC code a typed character enters. A character with no code is
+// reported in the current window's 16-bit radix and enters 0.
+uint8_t typed_ebcdic(Editor& ed, uint8_t c) {
+  uint8_t code = 0;
+  if (ebcdic_code(static_cast<char>(c), code)) return code;
+  const std::string message = ebcdic_missing_message(cur(ed)->w_format->r_shortfmt, static_cast<char>(c));
+  echo_message(ed, message.c_str());  // shown without its line end
+  return 0;
 }
 
 // ASCII and EBCDIC: insert n copies, or overwrite up to n bytes (never past
@@ -109,7 +119,7 @@ Result ins_self(Editor& ed, int16_t, int64_t n, KeyCode key) {
   const int noted_col = ed.term.tt_col;
   switch (cur(ed)->w_format->r_type) {
     case RT_EBCDIC:
-      c = ascii_to_ebcdic(ed, static_cast<char>(c));
+      c = typed_ebcdic(ed, c);
       [[fallthrough]];
     case RT_ASCII: {
       const Result result = enter_characters(ed, n, c);

@@ -24,7 +24,6 @@ namespace zimb {
 
 namespace {
 
-constexpr uint16_t PROGRESS_MASK = 0x2FF;  // progress at counts 0, 256, 1024, 1280 ...
 const char* const PROGRESS_TEXT = "Processing at %s, Hit Ctl-G to quit.";
 const char* const REFUSED_TEXT = "Destination buffer must be empty and modifiable";
 
@@ -52,15 +51,13 @@ bool fit_destination(const Buffer* b) {
   return (b->b_flags & (BF_READONLY | BF_SIZELOCK)) == 0 && b->b_windows == 1;
 }
 
-// Transfers from counter on up to and including the next progress point (a
-// counter with c & 0x2FF == 0, that is c mod 1024 of 0 or 256): the stretch
-// of work that ends with a message and a poll.
-static_assert(PROGRESS_MASK == 0x2FF, "to_point knows the points of this mask");
-constexpr uint32_t STRETCH_MAX = 768;
-uint32_t to_point(uint16_t counter) {
-  const uint32_t r = counter & 0x3FFu;
-  if (r == 0) return 1;
-  return r <= 256 ? 257 - r : 1025 - r;
+// Transfers from counter on up to and including the next progress point:
+// the stretch of work that ends with a message and a poll. The stretch
+// buffers are as long as the cadence's longest stretch.
+constexpr ProgressCadence TRANSFER_CADENCE = BYTE_CADENCE;
+constexpr uint32_t STRETCH_MAX = static_cast<uint32_t>(TRANSFER_CADENCE.longest_stretch());
+uint32_t to_point(const Progress& progress, uint16_t counter) {
+  return static_cast<uint32_t>(progress.cadence().next_from(counter) - counter + 1);
 }
 
 // A window's cursor as a walk over its buffer's bytes. The buffers read are
@@ -176,7 +173,7 @@ Result n_way_split(Editor& ed, int16_t, int64_t, KeyCode) {
   }
   for (Window* t : dests) buffer_mark_changed(ed, t->w_buffer, WF_HARD);
 
-  Progress progress(ed);
+  Progress progress(ed, TRANSFER_CADENCE);
   const size_t d = dests.size();
   std::vector<std::vector<uint8_t>> runs(d);
   auto flush_runs = [&]() -> Window* {  // the window whose insert failed, or null
@@ -196,7 +193,7 @@ Result n_way_split(Editor& ed, int16_t, int64_t, KeyCode) {
   Window* last = dests.front();
   while (!from.at_end()) {
     const Addr start = from.addr();
-    const uint32_t want = to_point(counter);
+    const uint32_t want = to_point(progress, counter);
     const uint32_t got = from.read(stretch, want);
     deal(stretch, got, next, runs);
     next = (next + got) % d;
@@ -230,7 +227,7 @@ Result n_way_combine(Editor& ed, int16_t, int64_t, KeyCode) {
   const std::vector<Window*> sources = others(ed, dest);
   std::vector<Reader> readers(sources.begin(), sources.end());
 
-  Progress progress(ed);
+  Progress progress(ed, TRANSFER_CADENCE);
   const size_t count = readers.size();
   uint8_t stretch[STRETCH_MAX];
   uint8_t scratch[STRETCH_MAX];
@@ -238,7 +235,7 @@ Result n_way_combine(Editor& ed, int16_t, int64_t, KeyCode) {
   uint64_t work = 0;
   size_t i = 0;  // the source of the next byte
   for (;;) {
-    const uint32_t want = to_point(counter);
+    const uint32_t want = to_point(progress, counter);
     const uint32_t got = gather(readers, i, want, stretch, scratch);
     const size_t from = (i + got + count - 1) % count;  // the source of the last byte
     i = (i + got) % count;

@@ -17,6 +17,7 @@
 #include "platform/file_mapping.h"
 #include "row_format.h"
 #include "store/buffer.h"
+#include "store/buffer_cmds.h"
 #include "store/buffer_list.h"
 #include "store/byte_cursor.h"
 #include "store/file_chunks.h"
@@ -44,11 +45,9 @@ constexpr const char* MSG_REPLY_TOO_LONG = "ERROR: Reply too long";
 // The longest name a path can be (its terminating NUL not counted).
 constexpr size_t NAME_MAX_CHARS = PATH_MAX - 1;
 
-constexpr Addr PROGRESS_MASK = 0x7FFF;  // progress every 32768 bytes
 // A save gathers chunks into writes of at most this many pieces and bytes.
 constexpr size_t WRITE_PIECES = 1024;
 constexpr Addr WRITE_BYTES = Addr{8} << 20;
-constexpr size_t BUFFER_NAME_MAX = 12;
 constexpr uint16_t LIST_ROW_TEXT = 54;      // a listing row written as a text line
 
 // The long number format of the current window: the radix of every address
@@ -188,7 +187,7 @@ Result ask_file_reply(Editor& ed, const char* prompt, std::string& reply) {
 std::string namefromfile(const std::string& fname) {
   const size_t sep = fname.find_last_of(":/");
   const std::string base = sep == std::string::npos ? fname : fname.substr(sep + 1);
-  return base.substr(0, BUFFER_NAME_MAX);
+  return base.substr(0, BUFFER_NAME_CHARS);
 }
 
 namespace {
@@ -222,7 +221,7 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
   count = 0;
   out_of_memory = false;
   if (pos >= end) return IO_END;  // an empty range reads nothing
-  Progress progress(ed);
+  Progress progress(ed, FILE_CADENCE);
   Addr polled = 0;  // the count at the last poll
   Line* chunk = line_alloc(ed, next_size());
   int16_t io = IO_DONE;
@@ -239,7 +238,7 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
     if (io != IO_DONE || pos >= end) break;
     chunk = line_alloc(ed, next_size());
     if (chunk == nullptr) break;
-    if ((count & PROGRESS_MASK) == 0) {
+    if (progress.cadence().at(count)) {
       const bool stop = progress_point(ed, progress, MSG_READ_PROGRESS, count, count - polled);
       polled = count;
       if (stop) {
@@ -418,7 +417,7 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, con
 
   const Addr limit = whole ? ~Addr{0} : end >= start ? end - start : 0;
   Addr count = 0;
-  Progress progress(ed);
+  Progress progress(ed, FILE_CADENCE);
   Addr polled = 0;  // the count at the last poll
   // Chunks go out gathered into large writes; chunks that lie side by side in
   // a file's mapping go out as one run, copied by the kernel from that file.
@@ -465,8 +464,8 @@ Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, con
     const Addr before = count;
     count += n;
     if (listing || pieces.size() >= WRITE_PIECES || gathered >= WRITE_BYTES) ok = send();
-    // Every time the count passes a multiple of 32768, whatever the chunk sizes.
-    if (ok && (count & ~PROGRESS_MASK) != (before & ~PROGRESS_MASK)) {
+    // Every time the count passes a point, whatever the chunk sizes.
+    if (ok && progress.cadence().passed(before, count)) {
       const bool stop = progress_point(ed, progress, MSG_WROTE_PROGRESS, count, count - polled);
       polled = count;
       f.stopped = stop;

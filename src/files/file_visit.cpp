@@ -10,14 +10,13 @@
 #include "files/file_range.h"
 #include "row_format.h"
 #include "store/buffer.h"
+#include "store/buffer_cmds.h"
 #include "store/byte_cursor.h"
 #include "term/echo.h"
 
 namespace zimb {
 
 namespace {
-
-constexpr int BUFFER_NAME_FIELD = 13;  // a typed buffer name holds 12 characters
 
 // Takes the current window off its buffer. A buffer no window shows any more
 // is an ordinary one again (the list buffer no longer holds its listing),

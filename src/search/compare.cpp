@@ -23,7 +23,7 @@ constexpr const char* MSG_END = "Compare reached the end of a buffer";
 constexpr const char* MSG_DIFFERENT = "Difference is detected at the two cursor positions";
 // The progress message and the Ctl-G poll come when the low 8 bits of the
 // count of compared bytes (started at the current cursor's address) are 0.
-constexpr uint64_t POINT_MASK = 0xFF;
+constexpr ProgressCadence COMPARE_CADENCE{0xFF};
 
 // The bytes from a window's cursor to the end of its chunk; 0 at the end of
 // the buffer. A cursor at the end of a chunk that is not the last reads from
@@ -60,7 +60,7 @@ bool advance(Window* a, Window* b, uint32_t n) {
 const char* walk(Editor& ed, Window* a, Window* b) {
   Window* shown = ed.store.current_window;
   uint16_t count = static_cast<uint16_t>(cursor_addr(shown));
-  Progress progress(ed);
+  Progress progress(ed, COMPARE_CADENCE);
   bool polled = false;
   uint64_t unpolled = 0;  // bytes compared since the last poll
   for (;;) {
@@ -75,9 +75,10 @@ const char* walk(Editor& ed, Window* a, Window* b) {
     // Of the equal pairs of this run at a progress point, the cursors go to
     // the first (at the first poll, so that a Ctl-G typed ahead stops where
     // a walk byte by byte stops) or else the last, to show and poll there.
-    const uint32_t to_first = static_cast<uint32_t>((0x100 - (count & POINT_MASK)) & POINT_MASK);
-    if (to_first < equal) {
-      const uint32_t to_last = to_first + ((equal - 1 - to_first) & ~static_cast<uint32_t>(POINT_MASK));
+    Addr last = 0;
+    if (progress.cadence().last_in(count, Addr{count} + equal, last)) {
+      const auto to_first = static_cast<uint32_t>(progress.cadence().next_from(count) - count);
+      const auto to_last = static_cast<uint32_t>(last - count);
       const uint32_t at = polled ? to_last : to_first;
       advance(a, b, at);  // inside both runs: no end is reached
       count = static_cast<uint16_t>(count + at);

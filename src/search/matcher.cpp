@@ -98,24 +98,11 @@ long find_anchor(const Compiled& pat, const uint8_t* data, uint32_t from, uint32
   return -1;
 }
 
-// The last address in [lo, hi) whose bits 0 to 7 and 9 are clear (the points
-// where a byte-by-byte scan shows its progress, twice in every 1024), if any.
-bool progress_point(Addr lo, Addr hi, Addr& point) {
-  if (hi <= lo) return false;
-  Addr a = hi - 1;
-  // Clear bits 0 to 7; then if bit 9 is set, step down to the point below.
-  a &= ~Addr{0xFF};
-  if (a & 0x200) a = (a & ~Addr{0x3FF}) | 0x100;
-  if (a < lo) return false;
-  point = a;
-  return true;
-}
-
 // One stretch of the scan: progress for the last point it passed and a poll
 // for Ctl-G. True when the user stopped the search.
 bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
   Addr point = 0;
-  if (progress_point(line_addr(chunk) + from, line_addr(chunk) + to, point))
+  if (progress.cadence().last_in(line_addr(chunk) + from, line_addr(chunk) + to, point))
     progress.show(MSG_SEARCHING, ed.store.current_window->w_format->r_longfmt, point);
   return progress.poll(to - from);
 }
@@ -138,7 +125,7 @@ Result matchforward(Editor& ed) {
   const Compiled pat(ed.pattern);
   if (pat.len == 0) return FALSE;
   const Addr end = buffer_end(w->w_buffer);
-  Progress progress(ed, false);
+  Progress progress(ed, BYTE_CADENCE, false);
   ChunkScanner scanner;
   ByteCursor p{w->w_curline, w->w_curoff};
   if (p.advance(pat.anchor) < pat.anchor) return FALSE;
@@ -180,7 +167,7 @@ Result matchbackward(Editor& ed) {
   } else {
     if (p.retreat(cur - scan_from) < cur - scan_from) return FALSE;
   }
-  Progress progress(ed, false);
+  Progress progress(ed, BYTE_CADENCE, false);
   ChunkScanner scanner;
   for (;;) {
     Line* chunk = p.line;

@@ -3,6 +3,7 @@
 // and lock its size. Killing is in kill_buffer.h, the list in buffer_list.h,
 // the copying itself in yank.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "defs.h"
@@ -12,8 +13,10 @@ namespace zimb {
 struct Editor;
 struct Buffer;
 
-// Buffer names are read into a field of this size: 12 typed characters.
-constexpr int BUFFER_NAME_FIELD = 13;
+// A buffer name holds at most this many characters, typed or made from a
+// file name; a typed one is read into a field with room for its NUL too.
+constexpr size_t BUFFER_NAME_CHARS = 12;
+constexpr int BUFFER_NAME_FIELD = static_cast<int>(BUFFER_NAME_CHARS) + 1;
 
 // A buffer that change-to-next-buffer may show: neither a save buffer nor the
 // list buffer.

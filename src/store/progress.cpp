@@ -11,7 +11,10 @@
 
 namespace zimb {
 
-Progress::Progress(Editor& ed, bool poll_at_first) : ed_(ed), polled_(!poll_at_first) {}
+Progress::Progress(Editor& ed, bool poll_at_first) : Progress(ed, EVERY_STEP, poll_at_first) {}
+
+Progress::Progress(Editor& ed, ProgressCadence cadence, bool poll_at_first)
+    : ed_(ed), cadence_(cadence), polled_(!poll_at_first) {}
 
 Progress::~Progress() { finish(); }
 

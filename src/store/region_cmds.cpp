@@ -24,8 +24,6 @@ namespace zimb {
 
 namespace {
 
-constexpr Addr PROGRESS_MASK = 0x2FF;  // progress after bytes 1, 257, 1025, 1281 ...
-
 // Redraws the save buffer's window after the save buffer changed under it.
 void refresh_save_window(Editor& ed) {
   if (ed.store.save_buffer->b_windows > 0) (void)show_save_buf(ed, 0, 1, KEY_NONE);  // a redraw only
@@ -69,11 +67,11 @@ bool snapshot(Editor& ed, const Region& region, std::vector<uint8_t>& out) {
 // typed; the bytes appended so far stay.
 Result append_region(Editor& ed, RegionReader& reader, Addr size, Addr cursor) {
   Buffer* save = ed.store.save_buffer;
-  Progress progress(ed);
+  Progress progress(ed, BYTE_CADENCE);
   Addr polled = 0;  // bytes appended up to the last poll
   for (Addr i = 0; i < size; ++i) {
     if (save_byte(ed, save, reader.get()) != TRUE) return FALSE;
-    if ((i & PROGRESS_MASK) != 0) continue;
+    if (!progress.cadence().at(i)) continue;
     const char* number_format = ed.store.current_window->w_format->r_longfmt;
     progress.show("Processing at %s, Hit Ctl-G to quit.", number_format, cursor);
     if (progress.poll(i + 1 - polled)) return FALSE;

@@ -19,9 +19,7 @@ namespace zimb {
 
 namespace {
 
-constexpr Addr SAVE_PROGRESS_MASK = 0x2FF;  // progress at counts 0, 256, 1024, 1280 ...
-constexpr size_t SAVE_RUN = 768;            // most bytes between two progress points
-constexpr Addr BUFFER_PROGRESS = 2048;      // progress shown at multiples of this count
+constexpr size_t SAVE_RUN = BYTE_CADENCE.longest_stretch();  // most bytes between two progress points
 
 // Inserts the bytes gathered since the last progress point.
 bool flush_run(Editor& ed, std::vector<uint8_t>& run) {
@@ -40,7 +38,7 @@ Result insert_save_buffer(Editor& ed, int64_t copies) {
   if (size == 0) copies = std::min<int64_t>(copies, 1);  // one pass inserts nothing, as would any number
   const auto wanted = static_cast<Addr>(copies);
   if (size != 0 && !room_for_bytes(ed, wanted > UINT64_MAX / size ? UINT64_MAX : wanted * size)) return FALSE;
-  Progress progress(ed);
+  Progress progress(ed, BYTE_CADENCE);
   std::vector<uint8_t> run;
   run.reserve(SAVE_RUN);
   uint64_t unpolled = 0;  // bytes inserted since the last poll
@@ -49,7 +47,7 @@ Result insert_save_buffer(Editor& ed, int64_t copies) {
     Addr count = 0;
     for (int b = save_next(ed); b >= 0; b = save_next(ed), ++count) {
       run.push_back(static_cast<uint8_t>(b));
-      if ((count & SAVE_PROGRESS_MASK) != 0) continue;
+      if (!progress.cadence().at(count)) continue;
       unpolled += run.size();
       if (!flush_run(ed, run)) return FALSE;
       const char* number_format = ed.store.current_window->w_format->r_longfmt;
@@ -65,19 +63,19 @@ Result insert_save_buffer(Editor& ed, int64_t copies) {
   return TRUE;
 }
 
-// Progress after every chunk that ends at a multiple of BUFFER_PROGRESS bytes
-// (but the last); the keyboard is asked at the first of them and then every
+// Progress after every chunk that ends at a point of the chunk cadence (but
+// the last); the keyboard is asked at the first of them and then every
 // so many bytes.
 Result insert_buffer_bytes(Editor& ed, const Buffer* source) {
   const Line* header = source->b_header;
-  Progress progress(ed);
+  Progress progress(ed, CHUNK_CADENCE);
   Addr count = 0;
   uint64_t unpolled = 0;  // bytes inserted since the last poll
   for (const Line* c = header->l_next; c != header; c = c->l_next) {
     count += c->l_used;
     unpolled += c->l_used;
     if (c->l_used != 0 && line_insert_bytes(ed, c->l_data, c->l_used) != TRUE) return FALSE;
-    if (c->l_next == header || count % BUFFER_PROGRESS != 0) continue;
+    if (c->l_next == header || !progress.cadence().at(count)) continue;
     const char* number_format = ed.store.current_window->w_format->r_longfmt;
     progress.show("Insert %s bytes, Hit Ctl-G to quit.", number_format, count);
     if (progress.poll(unpolled)) return FALSE;

@@ -20,8 +20,6 @@ namespace {
 constexpr const char* DIGITS = "0123456789ABCDEF";
 constexpr const char* PAUSE_TAIL = "  Hit Ctl-G to continue";
 constexpr uint8_t BEL = 0x07;
-// Words of the macro a reply may use at most (its characters and the 0 word).
-constexpr int MACRO_REPLY_LIMIT = 253;
 
 // Screen columns an echoed character takes: a caret pair for a control byte.
 int echo_width(char c) { return is_control(static_cast<uint8_t>(c)) ? 2 : 1; }

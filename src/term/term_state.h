@@ -45,6 +45,12 @@ struct EchoState {
 // was recorded, one word each, and beside each word what it was.
 constexpr int MACRO_WORDS = 256;
 constexpr int MACRO_NONE = -1;
+// How far a definition may have come before the next word of each kind is
+// refused (and the definition abandoned), so that room is always left for
+// the keys that end it.
+constexpr int MACRO_KEY_LIMIT = 250;      // a command key but the end key: refused past this word
+constexpr int MACRO_LITERAL_LIMIT = 252;  // the byte of insert-literally: refused past this word
+constexpr int MACRO_REPLY_LIMIT = 253;    // a reply with its 0 word must end by this word
 
 // What a recorded word was. A replay gives each reader only its own kind, so
 // a question the recording never saw is not answered by the command keys

@@ -121,6 +121,14 @@ TEST(Typing, ResultsOfRefusedKeysAndCounts) {
   EXPECT_EQ(s.ed.store.current_buffer->b_flags & BF_CHANGED, 0);
 }
 
+TEST(Typing, ACharacterWithoutEbcdicCodeIsReportedAndEntersZero) {
+  ScriptedEditor s;
+  use_format(s, RT_EBCDIC, RS_BYTE);
+  s.keys("[").run();
+  EXPECT_EQ(s.echo(), "ERROR: Character 5B not found in EBCDIC table");
+  EXPECT_EQ(contents(s), Bytes{0x00});
+}
+
 TEST(Typing, ASizeLockedBufferGetsNoNewUnit) {
   ScriptedEditor s;
   fill(s, {0xAA});

@@ -23,7 +23,9 @@ const char* mode_name(const RowFormat* r) {
 }
 
 // Every unit (and every side character of HEX bytes) of each constant
-// format's row, display and pattern entry, stands where the rule puts it.
+// format's row, display and pattern entry, stands where the rule puts it for
+// that record's own mode, unit and width: the tables are made at compile time
+// from a shape written beside each, and this holds the two together.
 TEST(RowLayout, TheRuleGivesEvery80ColumnTable) {
   const RowFormat* table = format_table();
   for (int i = 0; i < format_count(); ++i) {

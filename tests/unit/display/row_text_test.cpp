@@ -350,51 +350,6 @@ TEST(UnitValue, ByteOrderDecidesWhichByteIsMostSignificant) {
   EXPECT_EQ(unit_dword(high, 1), 0x900080FFu);
 }
 
-TEST(EbcdicTable, ShowsTheListedCharactersAndDotElsewhere) {
-  const std::pair<int, const char*> listed[] = {
-      {0x40, " "},    {0x4C, "<(+"},  {0x50, "&"},         {0x5A, "!$*);^"},    {0x60, "-/"},
-      {0x6A, "|"},    {0x6C, "%_>?"}, {0x75, "'"},         {0x79, "`:#@,=\""},  {0x81, "abcdefghi"},
-      {0x91, "jklmnopqr"}, {0xA1, "~"}, {0xA2, "stuvwxyz"}, {0xC0, "{"},       {0xC1, "ABCDEFGHI"},
-      {0xD0, "}"},    {0xD1, "JKLMNOPQR"}, {0xE0, "\\"},   {0xE2, "STUVWXYZ"}, {0xF0, "0123456789"},
-  };
-  char expected[256];
-  std::memset(expected, '.', sizeof expected);
-  for (const auto& [code, chars] : listed) std::memcpy(expected + code, chars, std::strlen(chars));
-  for (int code = 0; code < 256; ++code) EXPECT_EQ(ebcdic_table[code], expected[code]) << std::hex << code;
-  // Where this table departs from the usual code page.
-  EXPECT_EQ(ebcdic_table[0x4F], '.');
-  EXPECT_EQ(ebcdic_table[0x6B], '.');
-  EXPECT_EQ(ebcdic_table[0x5F], '^');
-  EXPECT_EQ(ebcdic_table[0x6A], '|');
-  EXPECT_EQ(ebcdic_table[0x75], '\'');
-  EXPECT_EQ(ebcdic_table[0x7D], ',');
-  EXPECT_EQ(ebcdic_table[0xB0], '.');
-  EXPECT_EQ(ebcdic_table[0xBA], '.');
-  EXPECT_EQ(ebcdic_table[0xBB], '.');
-}
-
-TEST_F(RowText, AsciiToEbcdicFindsTheLowestCode) {
-  EXPECT_EQ(ascii_to_ebcdic(ed, '.'), 0x00);
-  EXPECT_EQ(ascii_to_ebcdic(ed, ','), 0x7D);
-  EXPECT_EQ(ascii_to_ebcdic(ed, 'A'), 0xC1);
-  EXPECT_EQ(ascii_to_ebcdic(ed, 'z'), 0xA9);
-  EXPECT_EQ(ascii_to_ebcdic(ed, ' '), 0x40);
-  for (int code = 0; code < 256; ++code) {
-    if (ebcdic_table[code] != '.') {
-      EXPECT_EQ(ascii_to_ebcdic(ed, ebcdic_table[code]), code);
-    }
-  }
-}
-
-TEST_F(RowText, CharacterWithoutEbcdicCodeIsReportedAndGivesZero) {
-  Ring ring({1}, {4});
-  ring.window.w_format = format_for(RT_OCTAL, RS_WORD);
-  ed.store.current_window = &ring.window;
-  EXPECT_EQ(ascii_to_ebcdic(ed, '['), 0);
-  EXPECT_EQ(echo_text(), "ERROR: Character 133 not found in EBCDIC table");
-  ed.store.current_window = nullptr;
-}
-
 TEST_F(RowText, UnknownModeIsReportedAndLeavesTheRowBlank) {
   Ring ring(iota_bytes(16, 'a'), {4});
   RowFormat odd = *format_hex_bytes();
@@ -404,15 +359,6 @@ TEST_F(RowText, UnknownModeIsReportedAndLeavesTheRowBlank) {
   ASSERT_TRUE(format_row(ed, &ring.window, 0, text));
   EXPECT_EQ(text.find_first_not_of(' '), std::string::npos);
   EXPECT_EQ(echo_text(), "ERROR: unknown r_type in display #2");
-}
-
-TEST(EbcdicMissing, MessageShowsTheCodeInTheWindowsRadix) {
-  EXPECT_EQ(ebcdic_missing_message("%X", '['), "ERROR: Character 5B not found in EBCDIC table\n");
-  EXPECT_EQ(ebcdic_missing_message("%o", '['), "ERROR: Character 133 not found in EBCDIC table\n");
-  EXPECT_EQ(ebcdic_missing_message("%u", '['), "ERROR: Character 91 not found in EBCDIC table\n");
-  // A character from 0x80 up is a negative byte widened to 16 bits.
-  EXPECT_EQ(ebcdic_missing_message("%X", static_cast<char>(0x80)), "ERROR: Character FF80 not found in EBCDIC table\n");
-  EXPECT_EQ(ebcdic_missing_message("%u", static_cast<char>(0xFF)), "ERROR: Character 65535 not found in EBCDIC table\n");
 }
 
 }  // namespace
