@@ -79,8 +79,9 @@ struct ByteCursorOf {
   // a time: visit(chunk, from, count) is given each run, the count bytes from
   // chunk->l_data[from] on, and may return false to stop before it. The
   // cursor ends just past the last run walked, at the end of its chunk when
-  // the run ended there (not settled on), so that it names where the range
-  // ends. Returns the bytes walked.
+  // the run ended there (not settled on), so that a walk of n bytes names the
+  // chunk the range ends in; a walk cut short by the buffer end leaves it
+  // settled at the end. Returns the bytes walked.
   template <typename Visit>
   uint64_t walk(uint64_t n, Visit&& visit) {
     uint64_t done = 0;
