@@ -57,11 +57,8 @@ struct ByteCursorOf {
 
   // No byte before the cursor.
   bool at_start() const {
-    if (is_header(line)) return true;
-    if (off > 0) return false;
-    const Line* p = line->l_prev;
-    while (!is_header(p) && p->l_used == 0) p = p->l_prev;
-    return is_header(p);
+    ByteCursorOf probe = *this;
+    return !probe.settle_back();
   }
 
   // The bytes from the cursor to the end of its chunk, and where they lie.
