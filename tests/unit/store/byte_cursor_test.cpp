@@ -99,48 +99,43 @@ void expect_settled_at(Ring& ring, const ByteCursor& at, uint64_t want) {
       << "at " << ring.where(at) << ", want " << ring.where(expected) << " (address " << want << ")";
 }
 
-TEST(ByteCursor, SettleStepsOntoTheNextByteAndStopsAtTheEnd) {
+// Calls check(ring, at, address of at) for every shape and every place.
+template <typename Check>
+void each_place(Check check) {
   for (const auto& shape : kShapes) {
     SCOPED_TRACE(shape_text(shape));
     Ring ring(shape);
     for (ByteCursor at : ring.places()) {
       SCOPED_TRACE("from " + ring.where(at));
-      const uint64_t a = ring.addr(at);
-      EXPECT_EQ(at.settle(), a < ring.total);
-      expect_settled_at(ring, at, a);
+      check(ring, at, ring.addr(at));
     }
   }
+}
+
+TEST(ByteCursor, SettleStepsOntoTheNextByteAndStopsAtTheEnd) {
+  each_place([](Ring& ring, ByteCursor at, uint64_t a) {
+    EXPECT_EQ(at.settle(), a < ring.total);
+    expect_settled_at(ring, at, a);
+  });
 }
 
 TEST(ByteCursor, SettleBackStepsOntoTheEndOfTheBytesBeforeAndStopsAtTheStart) {
-  for (const auto& shape : kShapes) {
-    SCOPED_TRACE(shape_text(shape));
-    Ring ring(shape);
-    for (ByteCursor at : ring.places()) {
-      SCOPED_TRACE("from " + ring.where(at));
-      const uint64_t a = ring.addr(at);
-      EXPECT_EQ(at.settle_back(), a > 0);
-      EXPECT_EQ(ring.addr(at), a) << "now at " << ring.where(at);
-      ASSERT_EQ(at.run_back(), at.off);
-      // The byte just before is in the cursor's own chunk: address a - 1 holds a.
-      if (a > 0) {
-        EXPECT_EQ(at.data()[-1], static_cast<uint8_t>(a));
-      }
+  each_place([](Ring& ring, ByteCursor at, uint64_t a) {
+    EXPECT_EQ(at.settle_back(), a > 0);
+    EXPECT_EQ(ring.addr(at), a) << "now at " << ring.where(at);
+    ASSERT_EQ(at.run_back(), at.off);
+    // The byte just before is in the cursor's own chunk: address a - 1 holds a.
+    if (a > 0) {
+      EXPECT_EQ(at.data()[-1], static_cast<uint8_t>(a));
     }
-  }
+  });
 }
 
 TEST(ByteCursor, AtEndAndAtStartAnswerForEveryPlace) {
-  for (const auto& shape : kShapes) {
-    SCOPED_TRACE(shape_text(shape));
-    Ring ring(shape);
-    for (const ByteCursor& at : ring.places()) {
-      SCOPED_TRACE("at " + ring.where(at));
-      const uint64_t a = ring.addr(at);
-      EXPECT_EQ(at.at_end(), a == ring.total);
-      EXPECT_EQ(at.at_start(), a == 0);
-    }
-  }
+  each_place([](Ring& ring, ByteCursor at, uint64_t a) {
+    EXPECT_EQ(at.at_end(), a == ring.total);
+    EXPECT_EQ(at.at_start(), a == 0);
+  });
 }
 
 // Calls walk(ring, from, address of from, n) for every shape, every place
