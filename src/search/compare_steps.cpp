@@ -117,9 +117,9 @@ struct PairWalk {
   // pair of the other kind, at the limit, or on Ctl-G.
   void back_while(bool want_equal, int64_t limit) {
     while (k > limit && !stopped) {
-      const uint32_t before_a = run_before(a);
-      const uint32_t before_b = run_before(b);
-      const auto run = static_cast<uint32_t>(std::min<int64_t>({before_a, before_b, k - limit}));
+      a.settle_back();
+      b.settle_back();
+      const auto run = static_cast<uint32_t>(std::min<int64_t>({a.run_back(), b.run_back(), k - limit}));
       const uint8_t* ea = scan_a.bytes(a.line, true) + a.off;  // the pairs before are ea[-1], ea[-2] ...
       const uint8_t* eb = scan_b.bytes(b.line, true) + b.off;
       uint32_t i = 0;
@@ -134,17 +134,6 @@ struct PairWalk {
       if (i < run) return;
       carry_on(run);
     }
-  }
-
-  // The bytes before a cursor within its chunk; a cursor at the start of a
-  // chunk goes to the end of the chunk before with bytes. 0 at the first byte.
-  static uint32_t run_before(ConstByteCursor& c) {
-    while (c.off == 0) {
-      if (is_header(c.line) || is_header(c.line->l_prev)) return 0;
-      c.line = c.line->l_prev;
-      c.off = c.line->l_used;
-    }
-    return c.off;
   }
 
   // The pairs of the differing run that starts at pair k, the tail included.

@@ -52,18 +52,14 @@ void drop_chunk(Editor& ed, Line* C, Buffer* save_to) {
 // first (the end of the range, then the start), then the whole chunks of the
 // range go. FALSE when a split fails; no byte has gone then.
 Result delete_across(Editor& ed, Buffer* b, Line* L, uint16_t k, Addr n, Buffer* save_to) {
-  const Line* header = b->b_header;
-  Addr rest = n - (Addr{L->l_used} - k);
-  Line* stop = L->l_next;
-  while (rest > 0 && stop != header && rest >= stop->l_used) {
-    rest -= stop->l_used;
-    stop = stop->l_next;
-  }
-  if (rest > 0) {  // the range ends inside `stop`, which keeps its head
-    Line* after = line_split(ed, stop, static_cast<uint16_t>(rest), 0);
+  ByteCursor end{L, k};
+  end.walk(n, [](Line*, uint16_t, uint32_t) {});
+  Line* stop = end.line->l_next;
+  if (end.off < end.line->l_used) {  // the range ends inside a chunk, which keeps its head
+    Line* after = line_split(ed, end.line, end.off, 0);
     if (after == nullptr) return FALSE;
-    renumber(stop);
-    follow_split(ed, b, stop, static_cast<uint16_t>(rest), after);
+    renumber(end.line);
+    follow_split(ed, b, end.line, end.off, after);
     stop = after;
   }
   Line* C = L;
@@ -148,34 +144,22 @@ void place_after_delete(const std::vector<Tracked>& positions, Addr D, Addr n, c
 
 // Keeps n bytes from (line, off) on in held: bytes of a file-backed chunk by
 // reference, any other chunk's by copy.
-void hold_range(const Buffer* b, const Line* line, uint16_t off, Addr n, HeldBytes& held) {
-  const Line* header = b->b_header;
-  while (n > 0 && line != header) {
-    const Addr piece = std::min<Addr>(n, Addr{line->l_used} - std::min(off, line->l_used));
-    if (piece > 0) {
-      if (line->l_kind == LK_MAPPED) {
-        held.append_mapped(line->l_map, line->l_data + off, static_cast<size_t>(piece));
-      } else {
-        held.append_own(line->l_data + off, static_cast<size_t>(piece));
-      }
+void hold_range(const Line* line, uint16_t off, Addr n, HeldBytes& held) {
+  ConstByteCursor{line, off}.walk(n, [&](const Line* chunk, uint16_t from, uint32_t count) {
+    if (chunk->l_kind == LK_MAPPED) {
+      held.append_mapped(chunk->l_map, chunk->l_data + from, count);
+    } else {
+      held.append_own(chunk->l_data + from, count);
     }
-    n -= piece;
-    line = line->l_next;
-    off = 0;
-  }
+  });
 }
 
 // Bytes of their own (not file-backed) in n bytes from (line, off) on.
-Addr own_in_range(const Buffer* b, const Line* line, uint16_t off, Addr n) {
-  const Line* header = b->b_header;
+Addr own_in_range(const Line* line, uint16_t off, Addr n) {
   Addr own = 0;
-  while (n > 0 && line != header) {
-    const Addr piece = std::min<Addr>(n, Addr{line->l_used} - std::min(off, line->l_used));
-    if (line->l_kind != LK_MAPPED) own += piece;
-    n -= piece;
-    line = line->l_next;
-    off = 0;
-  }
+  ConstByteCursor{line, off}.walk(n, [&](const Line* chunk, uint16_t, uint32_t count) {
+    if (chunk->l_kind != LK_MAPPED) own += count;
+  });
   return own;
 }
 
@@ -205,12 +189,12 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   const bool record = taken == nullptr && history_wanted(ed, b);
   HeldBytes held;
   if (taken != nullptr) {
-    hold_range(b, L, k, n, *taken);
+    hold_range(L, k, n, *taken);
   } else if (record) {
-    if (own_in_range(b, L, k, n) > ed.store.undo_limit) {
+    if (own_in_range(L, k, n) > ed.store.undo_limit) {
       history_note(ed, b, STEP_DELETE, D, n, HeldBytes{});  // too big to keep: the history lets go
     } else {
-      hold_range(b, L, k, n, held);
+      hold_range(L, k, n, held);
     }
   }
   const std::vector<Tracked> positions = track_positions(ed, b);
@@ -261,7 +245,6 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
 
 Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, const uint8_t* keep, Addr n,
                       HeldBytes* old) {
-  Line* header = b->b_header;
   Line* line = nullptr;
   uint16_t off = 0;
   locate(ed, b, at, line, off);
@@ -273,23 +256,17 @@ Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, cons
   HeldBytes& keep_old = old != nullptr ? *old : replaced;
   if (old != nullptr || record) hold_copy(line, off, n, keep_old);
 
-  Addr done = 0;
-  while (done < n && line != header) {
-    if (off >= line->l_used) {
-      line = line->l_next;
-      off = 0;
-      continue;
+  Addr written = 0;
+  const Addr done = ByteCursor{line, off}.walk(n, [&](Line* chunk, uint16_t from, uint32_t count) {
+    if (line_own(ed, chunk) != TRUE) return false;
+    uint8_t* to = chunk->l_data + from;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t mask = keep != nullptr ? keep[written + i] : 0;
+      to[i] = static_cast<uint8_t>((bytes[written + i] & ~mask) | (to[i] & mask));
     }
-    if (line_own(ed, line) != TRUE) break;
-    const Addr piece = std::min<Addr>(n - done, Addr{line->l_used} - off);
-    uint8_t* to = line->l_data + off;
-    for (Addr i = 0; i < piece; ++i) {
-      const uint8_t mask = keep != nullptr ? keep[done + i] : 0;
-      to[i] = static_cast<uint8_t>((bytes[done + i] & ~mask) | (to[i] & mask));
-    }
-    done += piece;
-    off = static_cast<uint16_t>(off + piece);
-  }
+    written += count;
+    return true;
+  });
   if (done == 0) return 0;
   keep_old.truncate_own(static_cast<size_t>(done));
   buffer_mark_changed(ed, b, WF_ROW);

@@ -1,12 +1,14 @@
 // A place in a buffer's ring of chunks, (chunk, offset), and the walks every
-// reader of a buffer's bytes shares: settling across chunk ends, moving by a
-// count of bytes either way and copying bytes out. All inline and without
+// reader of a buffer's bytes shares: settling across chunk ends either way,
+// moving by a count of bytes either way, walking a range a chunk's run at a
+// time and copying bytes out. All inline and without
 // virtual calls: the search, the screen and saving walk rings on their
 // hottest paths.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "store/store_state.h"
 
@@ -36,6 +38,17 @@ struct ByteCursorOf {
     return off < line->l_used;
   }
 
+  // Steps off the start of a chunk that is not the first (empty chunks
+  // included) onto the end of the one before. True when a byte is then
+  // before the cursor, false at the first byte.
+  bool settle_back() {
+    while (off == 0 && !is_header(line) && !is_header(line->l_prev)) {
+      line = line->l_prev;
+      off = line->l_used;
+    }
+    return off > 0;
+  }
+
   // No byte at or after the cursor.
   bool at_end() const {
     ByteCursorOf probe = *this;
@@ -44,11 +57,8 @@ struct ByteCursorOf {
 
   // No byte before the cursor.
   bool at_start() const {
-    if (is_header(line)) return true;
-    if (off > 0) return false;
-    const Line* p = line->l_prev;
-    while (!is_header(p) && p->l_used == 0) p = p->l_prev;
-    return is_header(p);
+    ByteCursorOf probe = *this;
+    return !probe.settle_back();
   }
 
   // The bytes from the cursor to the end of its chunk, and where they lie.
@@ -57,6 +67,33 @@ struct ByteCursorOf {
   const uint8_t* data() const { return line->l_data + off; }
   // Moves past run() bytes, to the end of the chunk.
   void skip_run() { off = line->l_used; }
+  // The bytes from the start of the cursor's chunk up to the cursor, which
+  // end at data(). Callers settle back first so that the run is empty only at
+  // the first byte.
+  uint32_t run_back() const { return off; }
+
+  // Walks the n bytes from the cursor on (fewer at the buffer end) a run at
+  // a time: visit(chunk, from, count) is given each run, the count bytes from
+  // chunk->l_data[from] on, and may return false to stop before it. The
+  // cursor ends just past the last run walked, at the end of its chunk when
+  // the run ended there (not settled on), so that a walk of n bytes names the
+  // chunk the range ends in; a walk cut short by the buffer end leaves it
+  // settled at the end. Returns the bytes walked.
+  template <typename Visit>
+  uint64_t walk(uint64_t n, Visit&& visit) {
+    uint64_t done = 0;
+    while (done < n && settle()) {
+      const auto count = static_cast<uint32_t>(std::min<uint64_t>(n - done, run()));
+      if constexpr (std::is_void_v<std::invoke_result_t<Visit&, L*, uint16_t, uint32_t>>) {
+        visit(line, off, count);
+      } else {
+        if (!visit(line, off, count)) break;
+      }
+      off = static_cast<uint16_t>(off + count);
+      done += count;
+    }
+    return done;
+  }
 
   // Moves n bytes on, or to the buffer end when fewer lie ahead; returns the
   // bytes moved. The cursor is left settled.

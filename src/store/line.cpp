@@ -220,25 +220,21 @@ void save_rewind(Editor& ed) {
   save->b_flags = BF_READONLY;
 }
 
-// The save buffer's next byte (0 to 255), or -1 at its end.
+// The save buffer's next byte (0 to 255), or -1 at its end. Read out, the
+// reading place is parked on the header, as a rewind of an empty one leaves it.
 int save_next(Editor& ed) {
   Buffer* save = ed.store.save_buffer;
-  if (save == nullptr) return -1;
-  Line*& line = save->b_curline;
-  uint16_t& off = save->b_curoff;
-  // Skip exhausted chunks (an empty chunk handed over by a delete included).
-  while (!is_header(line) && off >= line->l_used) {
-    line = line->l_next;
-    off = 0;
+  if (save == nullptr || is_header(save->b_curline)) return -1;
+  // Exhausted chunks are skipped, an empty chunk handed over by a delete included.
+  ByteCursor at{save->b_curline, save->b_curoff};
+  if (!at.settle()) {
+    save->b_curline = save->b_header;
+    save->b_curoff = 0;
+    return -1;
   }
-  if (is_header(line)) return -1;
-  int byte = line->l_data[off];
-  ++off;
-  if (off >= line->l_used) {
-    line = line->l_next;
-    off = 0;
-  }
-  return byte;
+  save->b_curline = at.line;
+  save->b_curoff = static_cast<uint16_t>(at.off + 1);
+  return *at.data();
 }
 
 Addr buffer_end(const Buffer* b) {

@@ -83,29 +83,14 @@ bool movepos(Window* w, int64_t n, WhichPos which, Move how, Fit fit) {
     const auto base = static_cast<int64_t>(line_addr(header));
     return result && target >= base && target < static_cast<int64_t>(buffer_end(w->w_buffer));
   }
-  if (d < 0) {
-    while (off + d < 0) {
-      if (is_header(line->l_prev)) {  // first chunk: stop on the first byte
-        off = 0;
-        return false;
-      }
-      d += off;
-      line = line->l_prev;
-      off = line->l_used;
-    }
-  } else {
-    while (off + d >= line->l_used) {
-      if (is_header(line->l_next)) {  // last chunk: stop on the end position
-        off = line->l_used;
-        return false;
-      }
-      d -= line->l_used - off;
-      line = line->l_next;
-      off = 0;
-    }
-  }
-  off = static_cast<uint16_t>(off + d);
-  return result;
+  // Near: a walk over the chunks in between. Stopping on the first byte short
+  // of the target, or anywhere on the end position, is running out.
+  ByteCursor at{line, off};
+  const auto distance = static_cast<uint64_t>(d < 0 ? -d : d);
+  const bool whole = d < 0 ? at.retreat(distance) == distance : at.advance(distance) == distance && at.run() > 0;
+  line = at.line;
+  off = at.off;
+  return result && whole;
 }
 
 namespace {

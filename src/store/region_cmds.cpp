@@ -12,6 +12,7 @@
 #include "store/buffer.h"
 #include "store/buffer_cmds.h"
 #include "store/buffer_list.h"
+#include "store/byte_cursor.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
@@ -31,18 +32,16 @@ void refresh_save_window(Editor& ed) {
 
 // Reads the region's bytes one at a time, from its start.
 struct RegionReader {
-  const Line* line;
-  uint16_t off;
+  ConstByteCursor at;
   const std::vector<uint8_t>* copy;  // the bytes, when taken out beforehand
   Addr next = 0;
 
   uint8_t get() {
     if (copy != nullptr) return (*copy)[next++];
-    while (off >= line->l_used) {
-      line = line->l_next;
-      off = 0;
-    }
-    return line->l_data[off++];
+    at.settle();  // the region's bytes lie ahead
+    const uint8_t byte = *at.data();
+    ++at.off;
+    return byte;
   }
 };
 
@@ -56,8 +55,10 @@ bool snapshot(Editor& ed, const Region& region, std::vector<uint8_t>& out) {
     echo_message(ed, "ERROR: Cannot allocate memory for the region");
     return false;
   }
-  RegionReader walk{region.rg_line, region.rg_offset, nullptr};
-  for (Addr i = 0; i < region.rg_size; ++i) out.push_back(walk.get());
+  ConstByteCursor start{region.rg_line, region.rg_offset};
+  start.walk(region.rg_size, [&](const Line* chunk, uint16_t from, uint32_t count) {
+    out.insert(out.end(), chunk->l_data + from, chunk->l_data + from + count);
+  });
   return true;
 }
 
@@ -122,7 +123,7 @@ Result copy_mark_to_cursor(Editor& ed, int16_t, int64_t, KeyCode) {
   const bool own = ed.store.current_buffer == ed.store.save_buffer && (ed.store.last_flag & TF_KILL) == 0;
   if (own && !snapshot(ed, region, copy)) return FALSE;
   kill_start(ed);
-  RegionReader reader{region.rg_line, region.rg_offset, own ? &copy : nullptr};
+  RegionReader reader{{region.rg_line, region.rg_offset}, own ? &copy : nullptr};
   if (append_region(ed, reader, region.rg_size, cursor) != TRUE) return FALSE;
   refresh_save_window(ed);
   list_refresh(ed);

@@ -99,30 +99,43 @@ void expect_settled_at(Ring& ring, const ByteCursor& at, uint64_t want) {
       << "at " << ring.where(at) << ", want " << ring.where(expected) << " (address " << want << ")";
 }
 
-TEST(ByteCursor, SettleStepsOntoTheNextByteAndStopsAtTheEnd) {
+// Calls check(ring, at, address of at) for every shape and every place.
+template <typename Check>
+void each_place(Check check) {
   for (const auto& shape : kShapes) {
     SCOPED_TRACE(shape_text(shape));
     Ring ring(shape);
     for (ByteCursor at : ring.places()) {
       SCOPED_TRACE("from " + ring.where(at));
-      const uint64_t a = ring.addr(at);
-      EXPECT_EQ(at.settle(), a < ring.total);
-      expect_settled_at(ring, at, a);
+      check(ring, at, ring.addr(at));
     }
   }
 }
 
-TEST(ByteCursor, AtEndAndAtStartAnswerForEveryPlace) {
-  for (const auto& shape : kShapes) {
-    SCOPED_TRACE(shape_text(shape));
-    Ring ring(shape);
-    for (const ByteCursor& at : ring.places()) {
-      SCOPED_TRACE("at " + ring.where(at));
-      const uint64_t a = ring.addr(at);
-      EXPECT_EQ(at.at_end(), a == ring.total);
-      EXPECT_EQ(at.at_start(), a == 0);
+TEST(ByteCursor, SettleStepsOntoTheNextByteAndStopsAtTheEnd) {
+  each_place([](Ring& ring, ByteCursor at, uint64_t a) {
+    EXPECT_EQ(at.settle(), a < ring.total);
+    expect_settled_at(ring, at, a);
+  });
+}
+
+TEST(ByteCursor, SettleBackStepsOntoTheEndOfTheBytesBeforeAndStopsAtTheStart) {
+  each_place([](Ring& ring, ByteCursor at, uint64_t a) {
+    EXPECT_EQ(at.settle_back(), a > 0);
+    EXPECT_EQ(ring.addr(at), a) << "now at " << ring.where(at);
+    ASSERT_EQ(at.run_back(), at.off);
+    // The byte just before is in the cursor's own chunk: address a - 1 holds a.
+    if (a > 0) {
+      EXPECT_EQ(at.data()[-1], static_cast<uint8_t>(a));
     }
-  }
+  });
+}
+
+TEST(ByteCursor, AtEndAndAtStartAnswerForEveryPlace) {
+  each_place([](Ring& ring, ByteCursor at, uint64_t a) {
+    EXPECT_EQ(at.at_end(), a == ring.total);
+    EXPECT_EQ(at.at_start(), a == 0);
+  });
 }
 
 // Calls walk(ring, from, address of from, n) for every shape, every place
@@ -152,6 +165,42 @@ TEST(ByteCursor, AdvanceAndRetreatCrossChunksAndStopAtTheEnds) {
     const uint64_t behind = std::min<uint64_t>(n, a);
     EXPECT_EQ(back.retreat(n), behind);
     expect_settled_at(ring, back, a - behind);
+  });
+}
+
+TEST(ByteCursor, WalkGivesEachRunOnceAndEndsWhereTheRangeEnds) {
+  each_walk([](Ring& ring, ByteCursor at, uint64_t a, uint32_t n) {
+    std::vector<uint8_t> seen;
+    const uint64_t want = std::min<uint64_t>(n, ring.total - a);
+    ASSERT_EQ(at.walk(n, [&](Line* chunk, uint16_t from, uint32_t count) {
+      EXPECT_GT(count, 0u);
+      EXPECT_LE(uint32_t{from} + count, chunk->l_used);
+      seen.insert(seen.end(), chunk->l_data + from, chunk->l_data + from + count);
+    }),
+              want);
+    std::vector<uint8_t> expected;
+    for (uint64_t i = 0; i < want; ++i) expected.push_back(static_cast<uint8_t>(a + i + 1));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(ring.addr(at), a + want) << "now at " << ring.where(at);
+    // A whole range ends just past its last byte, not settled on into the next chunk.
+    if (want > 0 && want == n) {
+      EXPECT_EQ(at.line->l_data[at.off - 1], static_cast<uint8_t>(a + want));
+    }
+  });
+}
+
+TEST(ByteCursor, WalkStopsBeforeTheRunItsVisitorRefuses) {
+  each_walk([](Ring& ring, ByteCursor at, uint64_t a, uint32_t n) {
+    uint64_t first = 0;  // the one run let through
+    int runs = 0;
+    const uint64_t walked = at.walk(n, [&](Line*, uint16_t, uint32_t count) {
+      if (runs++ > 0) return false;
+      first = count;
+      return true;
+    });
+    EXPECT_EQ(walked, first);
+    EXPECT_EQ(ring.addr(at), a + first) << "now at " << ring.where(at);
+    EXPECT_LE(runs, 2);
   });
 }
 

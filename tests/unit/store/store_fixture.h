@@ -49,9 +49,16 @@ class StoreTest : public ::testing::Test {
   // runs over file-backed chunks.
   Buffer* make_buffer(const std::string& name, uint32_t size, uint16_t chunk,
                       uint32_t base = 0) {
+    return make_buffer_of(name, size, chunk, file_backed(), base);
+  }
+
+  // The same with chunks that read a mapped file (mapped) or hold their
+  // bytes, whatever the environment says.
+  Buffer* make_buffer_of(const std::string& name, uint32_t size, uint16_t chunk, bool mapped,
+                         uint32_t base = 0) {
     Buffer* b = buffer_find(ed, name, true);
     EXPECT_NE(b, nullptr);
-    if (file_backed() && size > 0) {
+    if (mapped && size > 0) {
       std::vector<uint8_t> bytes(size);
       for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i);
       FileMapping* map = map_bytes(bytes);

@@ -5,6 +5,8 @@
 // index must be the one the walk finds. With undo and redo interleaved, the
 // buffer must equal the vector of that point of its history, and the changed
 // ranges what a full replay of the history from the saved point makes them.
+// Made at an address of a buffer that is not current, the core's edits keep
+// every window's positions on their bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,9 @@
 
 #include "platform/file_mapping.h"
 #include "store/buffer.h"
+#include "store/buffer_edit.h"
+#include "store/edit_positions.h"
+#include "store/held_bytes.h"
 #include "store/file_chunks.h"
 #include "store/history.h"
 #include "store/line_edit.h"
@@ -338,6 +343,178 @@ TEST_P(StoreModelTest, UndoAndRedoWalkTheHistoryOfRandomEdits) {
   expect_model(rng, b, states.front(), "all undone");
   line_release(replacement);
   line_release(mask);
+}
+
+// A position the model follows: where it points, and the address it must name.
+struct FollowedPosition {
+  Line** line;
+  uint16_t* off;
+  Window* w;  // its window; null for the buffer's saved cursor and mark
+  bool top;
+  Addr want;
+};
+
+// The core's edits at an address of a buffer that is not current, made
+// straight through its calls: inserts of bytes, of a fill and of bytes a
+// delete kept aside, deletes whose bytes go to the save buffer, aside or
+// nowhere, and masked overwrites. Two windows show the buffer (neither is
+// current), each with a cursor, a mark and a top, and the buffer keeps a
+// cursor and a mark of its own: each keeps its byte, or goes to the deletion
+// point when its byte went, and a top a delete reached may only be reframed
+// onto the row grid with its cursor in view. The current window and its
+// buffer are left as they were.
+TEST_P(StoreModelTest, CoreEditsOfABufferNotCurrentKeepEveryPositionOnItsByte) {
+  const ModelCase& mc = GetParam();
+  std::mt19937 rng(mc.seed + 300);
+  auto pick = [&rng](uint32_t below) { return below == 0 ? 0u : static_cast<uint32_t>(rng() % below); };
+  std::vector<uint8_t> model(3000);
+  for (uint8_t& c : model) c = static_cast<uint8_t>(rng());
+  ed.store.insert_slack = 5;
+  save_init(ed);
+  Buffer* here = make_buffer("here", 100, 16);
+  const RowFormat* fmt = format_hex_bytes();
+  ASSERT_EQ(fmt->r_size, 0);  // a unit of one byte: the grid moves no cursor
+  Window* current = add_window(here, fmt, 0, 5);
+  movepos(current, 37, POS_CURSOR, Move::TO, Fit::EXACT);
+  Buffer* b = make_model_buffer(model, 13, mc.mapped);
+  Window* shown[] = {add_window(b, fmt, 6, 5), add_window(b, fmt, 12, ed.term.screen_rows - 14)};
+  ASSERT_EQ(check_invariants(ed), "");
+  ASSERT_EQ(ed.store.current_window, current);
+
+  auto place = [&](Window* w, Addr cursor, Addr mark) {
+    movepos(w, static_cast<int64_t>(mark), POS_CURSOR, Move::TO, Fit::EXACT);
+    w->w_markline = w->w_curline;
+    w->w_markoff = w->w_curoff;
+    movepos(w, static_cast<int64_t>(cursor), POS_CURSOR, Move::TO, Fit::EXACT);
+    reframe(w);
+  };
+  std::vector<FollowedPosition> positions;
+  for (Window* w : shown) {
+    place(w, pick(3001), pick(3001));
+    positions.push_back({&w->w_curline, &w->w_curoff, w, false, cursor_addr(w)});
+    positions.push_back({&w->w_markline, &w->w_markoff, w, false, line_addr(w->w_markline) + w->w_markoff});
+    positions.push_back({&w->w_topline, &w->w_topoff, w, true, top_addr(w)});
+  }
+  locate_by_index(b, pick(3001), b->b_curline, b->b_curoff);
+  locate_by_index(b, pick(3001), b->b_markline, b->b_markoff);
+  positions.push_back({&b->b_curline, &b->b_curoff, nullptr, false, line_addr(b->b_curline) + b->b_curoff});
+  positions.push_back({&b->b_markline, &b->b_markoff, nullptr, false, line_addr(b->b_markline) + b->b_markoff});
+
+  auto inserted = [&](Addr at, Addr n) {
+    for (FollowedPosition& p : positions)
+      if (p.want > at) p.want += n;
+  };
+  // Returns whether a top may have been reframed.
+  auto deleted = [&](Addr at, Addr n) {
+    for (FollowedPosition& p : positions) {
+      if (p.want > at + n) {
+        p.want -= n;
+      } else if (p.want >= at) {
+        p.want = at;
+      }
+    }
+  };
+  // Every position where the model has it; `cut_at` is where a delete took
+  // bytes out (UINT64_MAX for none), whose reach may have reframed a top.
+  std::vector<Addr> before;  // what the positions named before the edit
+  auto expect_positions = [&](const std::string& where, Addr cut_at) {
+    for (size_t i = 0; i < positions.size(); ++i) {
+      FollowedPosition& p = positions[i];
+      const Addr is = line_addr(*p.line) + *p.off;
+      if (p.top && is != p.want) {
+        ASSERT_TRUE(cut_at != UINT64_MAX && before[i] >= cut_at) << where << ", top " << is << " for " << p.want;
+        // On the row grid, with its cursor in view; a top put back on the grid
+        // may leave the cursor a row below the window, which the redraw's own
+        // reframe then shows.
+        const Addr cur = cursor_addr(p.w);
+        const Addr span = Addr{fmt->r_bytes} * static_cast<Addr>(p.w->w_rows);
+        ASSERT_EQ(is % fmt->r_align, 0u) << where;
+        ASSERT_TRUE(is <= cur && cur < is + span + fmt->r_bytes) << where << ", top " << is << " cursor " << cur;
+        p.want = is;
+      }
+      ASSERT_EQ(is, p.want) << where << ", position " << i;
+    }
+    before.clear();
+    for (const FollowedPosition& p : positions) before.push_back(p.want);
+  };
+  expect_positions("at the start", UINT64_MAX);
+  std::vector<uint8_t> saved;  // what the save buffer holds
+  const Line* here_cursor = current->w_curline;
+  const uint16_t here_off = current->w_curoff;
+  for (int step = 0; step < 2000 && !HasFatalFailure(); ++step) {
+    const auto size = static_cast<uint32_t>(model.size());
+    const uint32_t at = pick(size + 1);
+    std::vector<uint8_t> bytes(pick(90));
+    for (uint8_t& c : bytes) c = static_cast<uint8_t>(rng());
+    const auto n = static_cast<Addr>(bytes.size());
+    Addr cut_at = UINT64_MAX;  // where a delete took bytes out, if one did
+    std::string what;
+    switch (pick(5)) {
+      case 0:
+        what = "insert " + std::to_string(n);
+        ASSERT_EQ(buffer_insert(ed, b, at, bytes.data(), n), TRUE) << what;
+        model.insert(model.begin() + at, bytes.begin(), bytes.end());
+        inserted(at, n);
+        break;
+      case 1:
+        what = "fill " + std::to_string(n);
+        ASSERT_EQ(buffer_insert_fill(ed, b, at, 0x5A, n), TRUE) << what;
+        model.insert(model.begin() + at, n, 0x5A);
+        inserted(at, n);
+        break;
+      case 2: {
+        Buffer* save_to = pick(2) == 1 ? ed.store.save_buffer : nullptr;
+        what = std::string(save_to != nullptr ? "kill " : "delete ") + std::to_string(n);
+        ASSERT_EQ(buffer_delete(ed, b, at, n, save_to), TRUE) << what;
+        const uint32_t end = std::min<uint32_t>(at + static_cast<uint32_t>(n), size);
+        if (save_to != nullptr) saved.insert(saved.end(), model.begin() + at, model.begin() + end);
+        model.erase(model.begin() + at, model.begin() + end);
+        deleted(at, end - at);
+        cut_at = at;
+        break;
+      }
+      case 3: {
+        std::vector<uint8_t> keep(bytes.size());
+        for (uint8_t& c : keep) c = static_cast<uint8_t>(rng() & rng());
+        what = "overwrite " + std::to_string(n);
+        const Addr want = std::min<Addr>(n, size - at);
+        ASSERT_EQ(buffer_overwrite(ed, b, at, bytes.data(), keep.data(), n), want) << what;
+        for (Addr i = 0; i < want; ++i) {
+          uint8_t& c = model[at + i];
+          c = static_cast<uint8_t>((bytes[i] & ~keep[i]) | (c & keep[i]));
+        }
+        break;
+      }
+      default: {
+        // Bytes taken out and put back elsewhere, file-backed ones by reference,
+        // as an undo does it: with the history paused, which keeps no step of it.
+        HeldBytes taken;
+        ed.store.history_paused = true;
+        ASSERT_EQ(buffer_delete(ed, b, at, n, nullptr, &taken), TRUE);
+        const uint32_t end = std::min<uint32_t>(at + static_cast<uint32_t>(n), size);
+        const std::vector<uint8_t> moved(model.begin() + at, model.begin() + end);
+        model.erase(model.begin() + at, model.begin() + end);
+        deleted(at, end - at);
+        expect_positions("step " + std::to_string(step) + ": taking " + std::to_string(n) + " at " + std::to_string(at),
+                         at);
+        const uint32_t to = pick(static_cast<uint32_t>(model.size()) + 1);
+        what = "move " + std::to_string(moved.size()) + " to " + std::to_string(to);
+        ASSERT_EQ(buffer_insert_held(ed, b, to, taken), TRUE) << what;
+        ed.store.history_paused = false;
+        model.insert(model.begin() + to, moved.begin(), moved.end());
+        inserted(to, moved.size());
+        break;
+      }
+    }
+    const std::string where = "step " + std::to_string(step) + ": " + what + " at " + std::to_string(at);
+    expect_model(rng, b, model, where);
+    ASSERT_EQ(contents(ed.store.save_buffer), saved) << where;
+    expect_positions(where, cut_at);
+    ASSERT_EQ(ed.store.current_window, current) << where;
+    ASSERT_EQ(ed.store.current_buffer, here) << where;
+    ASSERT_TRUE(current->w_curline == here_cursor && current->w_curoff == here_off) << where;
+    ASSERT_EQ(contents(here), counting(100)) << where;
+  }
 }
 
 // 50,000 one-byte overwrites at scattered places, each its own command, after
