@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-#include "files/save_target.h"
+#include "platform/path_parts.h"
 
 namespace zimb {
 
@@ -120,8 +120,7 @@ std::string random_tag() {
 // The start of the names made beside dest: ".NAME.zimb-" in its directory.
 std::string beside(const std::string& dest) {
   const std::string dir = directory_of(dest);
-  const size_t slash = dest.rfind('/');
-  std::string base = slash == std::string::npos ? dest : dest.substr(slash + 1);
+  std::string base = base_of(dest);
   base.resize(std::min<size_t>(base.size(), NAME_MAX - 1 - 6 - TAG_LENGTH));  // a long name leaves room for the rest
   return (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".zimb-";
 }

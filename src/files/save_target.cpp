@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/file_io.h"
+#include "platform/path_parts.h"
 
 namespace zimb {
 
@@ -47,12 +48,6 @@ bool planted_link(const std::string& link, const struct stat& lst) {
 }
 
 }  // namespace
-
-std::string directory_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash == 0 ? 1 : slash);
-}
 
 std::string follow_links(const std::string& name, int& error, std::string* foreign) {
   error = 0;

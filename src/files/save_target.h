@@ -39,7 +39,5 @@ struct SaveTarget {
 // EACCES, and its path in `foreign` when that is not null.
 std::string follow_links(const std::string& name, int& error, std::string* foreign = nullptr);
 SaveTarget resolve_target(const std::string& name);
-// The directory part of a path ("." when there is none).
-std::string directory_of(const std::string& path);
 
 }  // namespace zimb

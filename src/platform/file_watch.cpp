@@ -10,23 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/path_parts.h"
+
 namespace zimb {
 
 namespace {
 
 constexpr uint32_t FILE_EVENTS = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF;
 constexpr uint32_t DIR_EVENTS = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
-
-std::string directory_part(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string base_part(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -37,12 +28,12 @@ FileWatch::~FileWatch() {
 int FileWatch::add(const std::string& path) {
   if (fd_ < 0) fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return -1;
-  const int dir_wd = ::inotify_add_watch(fd_, directory_part(path).c_str(), DIR_EVENTS | IN_MASK_ADD | IN_ONLYDIR);
+  const int dir_wd = ::inotify_add_watch(fd_, directory_of(path).c_str(), DIR_EVENTS | IN_MASK_ADD | IN_ONLYDIR);
   if (dir_wd < 0) return -1;
   // Added to what the kernel already watches there, so that one id never
   // narrows another's.
   const int file_wd = ::inotify_add_watch(fd_, path.c_str(), FILE_EVENTS | IN_MASK_ADD);
-  watches_.push_back(Watch{next_id_, file_wd, dir_wd, base_part(path)});
+  watches_.push_back(Watch{next_id_, file_wd, dir_wd, base_of(path)});
   return next_id_++;
 }
 
