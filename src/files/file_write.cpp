@@ -1,11 +1,11 @@
-// Writing files. A regular file is replaced by a new file written beside it:
-// the new file gets every byte, its owner, group, mode and extended
-// attributes, and reaches the disk; then the backup becomes a second link to
-// the old file and the new one is renamed over the name. A crash at any
+// Writing files the way a save plan says. A regular file is replaced by a
+// new file written beside it: the new file gets every byte, its owner, group,
+// mode and extended attributes, and reaches the disk; only then (after the
+// run has linked the backup) is it renamed over the name. A crash at any
 // moment leaves under the name the old bytes or the new ones, never nothing
-// and never a mixture. What cannot be replaced so (a device, a file with other
-// links, a file whose owner a new file could not keep) is written in place,
-// after a copy of it was made for its backup.
+// and never a mixture. What cannot be replaced so (a device, a file with
+// other links, a file whose owner a new file could not keep) is written in
+// place.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
