@@ -1,5 +1,5 @@
-// Running a save plan, top to bottom: prepare, open, write, commit, say how
-// it went. Chunks go out gathered into large writes; chunks that lie side by
+// Running a save plan, top to bottom: prepare the file, open it, write,
+// commit, say how it went. Chunks go out gathered into large writes; chunks that lie side by
 // side in a file's mapping go out as one run, copied by the kernel from that
 // file.
 #include "files/save_run.h"
@@ -180,7 +180,9 @@ Result run_save(Editor& ed, const SavePlan& plan) {
 
   if (ok) {
     show_count(ed, MSG_WROTE_PROGRESS, count);
-    if (plan.pass_over_own) note_written_in_place(b, static_cast<uint64_t>(plan.st.st_dev), static_cast<uint64_t>(plan.st.st_ino));
+    if (plan.pass_over_own) {
+      note_written_in_place(b, static_cast<uint64_t>(plan.st.st_dev), static_cast<uint64_t>(plan.st.st_ino));
+    }
   } else if (answer != ABORT) {
     const std::string outcome = std::string(plan.verb) + (f.stopped ? " stopped, " : " failed, ") + left_as(plan);
     echo_message(ed, ((f.stopped ? "" : "ERROR: ") + outcome).c_str());

@@ -8,7 +8,8 @@ namespace zimb {
 struct Editor;
 struct SavePlan;
 
-// Writes the plan's buffer from its first byte to the file at offset
+// Runs the plan of a buffer's write (plan_save with a buffer, answered
+// TRUE). Writes the buffer from its first byte to the file at offset
 // plan.start, at most end - start bytes; the list buffer is written as text
 // lines of 54 characters. The whole-file range writes every byte: its end
 // limits what a whole-file read takes, and a save must never cut a buffer

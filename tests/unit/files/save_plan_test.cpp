@@ -101,7 +101,8 @@ TEST_F(SavePlanTest, RefusedTargetsSayWhy) {
     expect_pauses(1);
     SavePlan plan;
     EXPECT_EQ(plan_save(ed, {ed.store.current_buffer, c.name}, plan), FALSE);
-    EXPECT_EQ(echo_line(), ("ERROR: Cannot open file for writing: " + std::string(c.reason) + "  Hit Ctl-G to continue").substr(0, 80));
+    const std::string said = "ERROR: Cannot open file for writing: " + std::string(c.reason) + "  Hit Ctl-G to continue";
+    EXPECT_EQ(echo_line(), said.substr(0, 80));  // the row's width
     EXPECT_EQ(machine.keys_left(), 0u);
   }
   EXPECT_EQ(entry_count(dir.path()), 2u);
