@@ -44,7 +44,6 @@ struct FileHandle {
   bool writing = false;
   bool write_failed = false;  // a write went wrong: the temporary is not kept
   bool stopped = false;       // the user stopped the write (Ctl-G, or no to a question)
-  int error = 0;              // errno of the failure, shown with the message
   std::string name;           // as the user gave it, for messages
   std::string temp;           // temporary being written, empty when in place
   bool fresh = false;         // began empty: runs the source has as holes stay holes

@@ -40,14 +40,12 @@ constexpr size_t STREAM_BOUNCE = size_t{1} << 20;
 
 int16_t refuse(Editor& ed, FileHandle& f, int error) {
   discardfile(f);
-  f.error = error;
   tell_cannot_write(ed, error);
   return IO_FAIL;
 }
 
-int16_t refuse_because(Editor& ed, FileHandle& f, int error, const std::string& message) {
+int16_t refuse_because(Editor& ed, FileHandle& f, const std::string& message) {
   discardfile(f);
-  f.error = error;
   echo_pause(ed, message.c_str());
   return IO_FAIL;
 }
@@ -68,7 +66,7 @@ int open_resolved(const SavePlan& plan, int flags) {
 
 // A failed open_resolved: a swapped name is said as such.
 int16_t refuse_open(Editor& ed, FileHandle& f, int error) {
-  if (error == ESTALE) return refuse_because(ed, f, error, "ERROR: " + f.name + " changed while it was opened");
+  if (error == ESTALE) return refuse_because(ed, f, "ERROR: " + f.name + " changed while it was opened");
   return refuse(ed, f, error);
 }
 
@@ -119,7 +117,7 @@ int16_t open_replacement(Editor& ed, FileHandle& f, const SavePlan& plan) {
     const int error = errno;
     // No such directory: the name itself is at fault, not the temporary.
     if (error == ENOENT || error == ENOTDIR) return refuse(ed, f, error);
-    return refuse_because(ed, f, error, std::string(MSG_NO_TEMP) + plan.path + ": " + std::strerror(error));
+    return refuse_because(ed, f, std::string(MSG_NO_TEMP) + plan.path + ": " + std::strerror(error));
   }
   f.fresh = true;
   if (!plan.keep_rest) return IO_DONE;
@@ -188,14 +186,12 @@ int finish_in_place(FileHandle& f, const SavePlan& plan) {
 
 int16_t commit_failed(Editor& ed, FileHandle& f, int error) {
   discardfile(f);
-  f.error = error;
   echo_pause(ed, (std::string(MSG_WRITE) + ": " + std::strerror(error)).c_str());
   return IO_FAIL;
 }
 
 int16_t write_failed(Editor& ed, FileHandle& f, int error) {
   f.write_failed = true;
-  f.error = error;
   echo_pause(ed, (std::string(MSG_WRITE) + ": " + std::strerror(error)).c_str());
   return IO_FAIL;
 }
@@ -272,7 +268,6 @@ void tell_cannot_write(Editor& ed, int error) {
 int16_t open_planned(Editor& ed, FileHandle& f, const SavePlan& plan) {
   discardfile(f);
   f.stopped = false;
-  f.error = 0;
   f.writing = true;
   f.kind = FileKind::Regular;
   f.name = plan.name;
