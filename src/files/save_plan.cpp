@@ -71,9 +71,9 @@ Result ask_about_target(Editor& ed, const Buffer* b, const std::string& name, co
 
 }  // namespace
 
-int plan_target(const std::string& name, bool keep_rest, SavePlan& plan, std::string& foreign) {
+int plan_target(const std::string& name, bool keep_rest, SavePlan& plan) {
   const SaveTarget t = resolve_target(name);
-  foreign = t.foreign_link;
+  plan.foreign_link = t.foreign_link;
   plan.name = name;
   plan.path = t.path;
   plan.st = t.st;
@@ -101,10 +101,9 @@ Result plan_save(Editor& ed, const SaveRequest& request, SavePlan& plan) {
   plan.start = request.start;
   plan.end = request.end;
   const bool whole = request.start == WHOLE_START && request.end == WHOLE_END;
-  std::string foreign;
-  const int refusal = plan_target(request.name, !whole, plan, foreign);
-  if (!foreign.empty()) {
-    echo_pause(ed, ("ERROR: Not followed, another user's link in a shared directory: " + foreign).c_str());
+  const int refusal = plan_target(request.name, !whole, plan);
+  if (!plan.foreign_link.empty()) {
+    echo_pause(ed, ("ERROR: Not followed, another user's link in a shared directory: " + plan.foreign_link).c_str());
     return FALSE;
   }
   if (refusal != 0) {

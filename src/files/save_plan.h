@@ -43,6 +43,9 @@ struct SavePlan {
   Addr start = WHOLE_START;
   Addr end = WHOLE_END;
   std::string path;  // the file written, every symbolic link followed
+  // A link on the way that another user planted in a shared directory: not
+  // followed, and the write refused. Empty when there is none.
+  std::string foreign_link;
   SaveWay way = SaveWay::REPLACE;
   bool existed = false;  // the path holds a file: a failed write leaves it "unchanged", not "not written"
   // That file as planned: the file opened must be this one (device and
@@ -59,9 +62,8 @@ struct SavePlan {
 
 // Where the plan is decided without the user: the name resolved (links
 // followed, a link another user planted in a shared directory refused), and
-// the way it is written. 0, or the errno that refuses the write, with
-// `foreign` the refused link when that was the reason.
-int plan_target(const std::string& name, bool keep_rest, SavePlan& plan, std::string& foreign);
+// the way it is written. 0, or the errno that refuses the write.
+int plan_target(const std::string& name, bool keep_rest, SavePlan& plan);
 // The whole plan: the target as plan_target decides it, then the questions.
 // The buffer's own file is written without one unless another program
 // changed it since it was read or saved ("File NAME changed on disk since it

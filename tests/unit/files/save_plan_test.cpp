@@ -121,9 +121,8 @@ TEST_F(SavePlanTest, ALinkPlantedInASharedDirectoryIsRefused) {
   ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
 
   SavePlan plan;
-  std::string foreign;
-  EXPECT_EQ(plan_target(planted, false, plan, foreign), EACCES);
-  EXPECT_EQ(foreign, planted);
+  EXPECT_EQ(plan_target(planted, false, plan), EACCES);
+  EXPECT_EQ(plan.foreign_link, planted);
   expect_pauses(1);
   EXPECT_EQ(plan_save(ed, {ed.store.current_buffer, planted}, plan), FALSE);
   EXPECT_EQ(echo_line(), ("ERROR: Not followed, another user's link in a shared directory: " + planted).substr(0, 80));
@@ -131,7 +130,9 @@ TEST_F(SavePlanTest, ALinkPlantedInASharedDirectoryIsRefused) {
 
   // The directory owner's own link there is followed.
   ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
-  EXPECT_EQ(plan_target(planted, false, plan, foreign), 0);
+  plan = SavePlan{};
+  EXPECT_EQ(plan_target(planted, false, plan), 0);
+  EXPECT_EQ(plan.foreign_link, "");
   EXPECT_EQ(plan.path, dir.file("mine"));
   EXPECT_EQ(plan.way, SaveWay::REPLACE);
 }
