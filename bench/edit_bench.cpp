@@ -24,6 +24,8 @@
 #include "edit/movement.h"
 #include "editor.h"
 #include "files/file_range.h"
+#include "files/save_plan.h"
+#include "files/save_run.h"
 #include "platform/scripted_machine.h"
 #include "search_bench.h"
 #include "save_bench.h"
@@ -125,7 +127,9 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f MiB\n", "memory after that change", status_mib("VmRSS:") - rss_before);
 
     start = Clock::now();
-    if (zimb::writerange(ed, path, zimb::WHOLE_START, zimb::WHOLE_END) != zimb::TRUE) std::fprintf(stderr, "save failed\n");
+    zimb::SavePlan plan;
+    if (zimb::plan_save(ed, {ed.store.current_buffer, path}, plan) != zimb::TRUE || zimb::run_save(ed, plan) != zimb::TRUE)
+      std::fprintf(stderr, "save failed\n");
     line("save after the change", seconds_since(start));
 
     for (size_t i = 0; i < (1u << 20); ++i) {

@@ -12,7 +12,8 @@
 #include "files/file_io.h"
 #include "files/file_range.h"
 #include "files/on_disk.h"
-#include "files/save_target.h"
+#include "files/save_plan.h"
+#include "files/save_run.h"
 #include "files/file_visit.h"
 #include "store/file_chunks.h"
 #include "store/history.h"
@@ -78,49 +79,6 @@ Result file_view(Editor& ed, int16_t, int64_t, KeyCode) {
   return visited;
 }
 
-namespace {
-
-// The question before a write over a file another program may have changed.
-// TRUE (yes), FALSE or ABORT.
-Result ask_changed(Editor& ed, const Buffer* b) {
-  return echo_yesno(ed, ("File " + b->b_fname + " changed on disk since it was read; save anyway").c_str());
-}
-
-// Whether st (the resolved target of a write) is the buffer's own file: the
-// file it was read from or last saved to, or whatever its own name holds now.
-bool own_file(const Buffer* b, const std::string& name, const struct stat* st) {
-  if (b->b_fname.empty()) return false;
-  int error = 0;
-  if (follow_links(name, error) == follow_links(b->b_fname, error)) return true;
-  return st != nullptr && b->b_disk.exists && static_cast<uint64_t>(st->st_dev) == b->b_disk.device &&
-         static_cast<uint64_t>(st->st_ino) == b->b_disk.inode;
-}
-
-// Asked once the write's name is resolved (st: what it holds, null for
-// nothing). The buffer's own file is written without a question unless
-// another program changed it since it was read or saved; then what is there
-// is theirs, and it becomes the backup. Another existing file is replaced
-// only after a question. Bytes the buffer reads from a file changed in place
-// are not written without one either. `asked` keeps the last answer.
-bool confirm_target(Editor& ed, const Buffer* b, const std::string& name, const struct stat* st,
-                    bool& backup, Result& asked) {
-  if (own_file(b, name, st)) {
-    if (!disk_untrusted(b, st)) return true;
-    asked = ask_changed(ed, b);
-    if (asked == TRUE && st != nullptr && S_ISREG(st->st_mode)) backup = true;
-    return asked == TRUE;
-  }
-  if (st != nullptr && S_ISREG(st->st_mode)) {
-    asked = echo_yesno(ed, ("File " + name + " exists; overwrite").c_str());
-    if (asked != TRUE) return false;
-  }
-  if (!b->b_disk.changed && mappings_intact(b)) return true;
-  asked = ask_changed(ed, b);
-  return asked == TRUE;
-}
-
-}  // namespace
-
 // Writes the buffer under a new name, which becomes the buffer's file name
 // when the write succeeds; the next save makes no backup. A range written
 // leaves the buffer as it was: it holds only a part of that file, and a save
@@ -132,13 +90,10 @@ Result file_write(Editor& ed, int16_t, int64_t, KeyCode) {
   const Result asked = ask_range(ed, "Write file: ", name, start, end, refused);
   if (asked != TRUE) return asked;
   Buffer* b = ed.store.current_buffer;
-  Result answer = TRUE;
-  WriteHow how;
-  how.confirm_target = [&](const struct stat* st, bool& backup) {
-    return confirm_target(ed, b, name, st, backup, answer);
-  };
-  const Result written = writerange(ed, name, start, end, how);
-  if (start != WHOLE_START || end != WHOLE_END) return answer == ABORT ? ABORT : written;
+  SavePlan plan;
+  Result written = plan_save(ed, {b, name, start, end}, plan);
+  if (written == TRUE) written = run_save(ed, plan);
+  if (start != WHOLE_START || end != WHOLE_END) return written;
   if (written == TRUE) {
     set_source(b, nullptr);  // the buffer is this file's contents now
     b->b_fname = name;
@@ -148,7 +103,7 @@ Result file_write(Editor& ed, int16_t, int64_t, KeyCode) {
     flag_windows(ed, b, WF_MODE);
   }
   b->b_flags &= static_cast<uint8_t>(~BF_BACKUP);
-  return answer == ABORT ? ABORT : written;
+  return written;
 }
 
 // Writes a changed buffer back to its file; the first save after a read
@@ -164,14 +119,12 @@ Result file_save(Editor& ed, int16_t, int64_t, KeyCode) {
     if (b->b_type != BT_SAVE) echo_message(ed, "ERROR: No file name");
     return FALSE;
   }
-  Result answer = TRUE;
-  WriteHow how;
-  how.verb = "Save";
-  how.backup = (b->b_flags & BF_BACKUP) != 0;
-  how.confirm_target = [&](const struct stat* st, bool& backup) {
-    return confirm_target(ed, b, b->b_fname, st, backup, answer);
-  };
-  const Result written = writerange(ed, b->b_fname, WHOLE_START, WHOLE_END, how);
+  SaveRequest request{b, b->b_fname};
+  request.verb = "Save";
+  request.backup = (b->b_flags & BF_BACKUP) != 0;
+  SavePlan plan;
+  Result written = plan_save(ed, request, plan);
+  if (written == TRUE) written = run_save(ed, plan);
   if (written == TRUE) {
     set_source(b, nullptr);  // the buffer is the file's contents now
     b->b_flags &= static_cast<uint8_t>(~(BF_CHANGED | BF_TRUNCATED | BF_BACKUP));
@@ -179,7 +132,7 @@ Result file_save(Editor& ed, int16_t, int64_t, KeyCode) {
     disk_note_name(ed, b);
     flag_windows(ed, b, WF_MODE);
   }
-  return answer == ABORT ? ABORT : written;
+  return written;
 }
 
 // Gives the buffer a file name and, with a start address, a base address:

@@ -38,20 +38,21 @@ void close_fd(FileHandle& f) {
 
 FileHandle::~FileHandle() { discardfile(*this); }
 
-// What the caller set before opening (the backup wanted, the questions) stays.
 void discardfile(FileHandle& f) {
   close_fd(f);
   if (!f.temp.empty()) ::unlink(f.temp.c_str());
   f.temp.clear();
-  f.target.clear();
   f.writing = false;
   f.write_failed = false;
-  f.existed = false;
-  f.keep_mode = false;
   f.fresh = false;
-  f.cut_at_close = false;
   f.pos = f.end = 0;
   f.skip_unchanged = false;
+  f.device = f.inode = 0;
+}
+
+int16_t closefile(Editor&, FileHandle& f) {
+  discardfile(f);
+  return IO_DONE;
 }
 
 // O_NONBLOCK keeps the open itself from waiting (a FIFO without a writer, a

@@ -6,7 +6,6 @@
 #include <sys/uio.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,19 +21,18 @@ constexpr int16_t IO_END = 2;   // a read found the end of the file, no byte
 constexpr int16_t IO_FAIL = 3;  // failed; the message has been shown
 
 struct FileMapping;
+struct SavePlan;
 
 // What openread found behind a name: a regular file (mapped or read), a block
 // device (read the same way, at the device's size), or a stream (a FIFO, a
 // character device: waited on before each read, so that nothing blocks).
 enum class FileKind : uint8_t { Regular, Device, Stream };
 
-// One open file. A regular file opened for writing is written as a new file
-// beside it and renamed over its name only by a closefile that follows
-// successful writes, so a failed or abandoned write leaves the file as it
-// was and the name always holds a whole file. Anything else (a device, a
-// file with several links or an owner that a new file cannot keep) is
-// written in place. Going out of scope closes the file and removes an
-// unfinished temporary.
+// One open file. A regular file opened to replace its name is written as a
+// new file beside it, and the plan it was opened by renames it over the name
+// only after successful writes (save_run.h), so a failed or abandoned write
+// leaves the file as it was and the name always holds a whole file. Going
+// out of scope closes the file and removes an unfinished temporary.
 struct FileHandle {
   FileHandle() = default;
   FileHandle(const FileHandle&) = delete;
@@ -42,21 +40,13 @@ struct FileHandle {
   ~FileHandle();
 
   int fd = -1;
-  FileKind kind = FileKind::Regular;  // what openread or openwrite found
+  FileKind kind = FileKind::Regular;  // what openread or open_planned found
   bool writing = false;
   bool write_failed = false;  // a write went wrong: the temporary is not kept
   bool stopped = false;       // the user stopped the write (Ctl-G, or no to a question)
-  int error = 0;              // errno of the failure, shown with the message
   std::string name;           // as the user gave it, for messages
   std::string temp;           // temporary being written, empty when in place
-  std::string target;         // what the temporary becomes: the name with links followed
-  bool existed = false;       // the target was there before the write
-  bool keep_mode = false;     // give the result these permission bits and owner
-  uint32_t mode = 0;
-  uint32_t uid = 0;
-  uint32_t gid = 0;
   bool fresh = false;         // began empty: runs the source has as holes stay holes
-  bool cut_at_close = false;  // written in place: the file ends where the writing ended
   Addr pos = 0;               // where the next byte goes
   Addr end = 0;               // the furthest byte written or passed, plus one
   // Pieces that read this file (device, inode) at their own offset are
@@ -65,22 +55,6 @@ struct FileHandle {
   bool skip_unchanged = false;
   uint64_t device = 0;
   uint64_t inode = 0;
-
-  // Set before openwrite. A backup of an existing regular file is made as
-  // the write commits (or before it starts, in place); when it cannot be,
-  // backup_failed is asked and true goes on without one.
-  bool want_backup = false;
-  std::function<bool()> backup_failed;
-  // Asked once the name is resolved, before anything is touched, with what
-  // the name holds now (null: nothing); it may ask for a backup of that
-  // file (want_backup). False stops the write.
-  std::function<bool(const struct stat* st, bool& want_backup)> confirm_target;
-  // Asked before a block device (its path) is written in place; false stops.
-  std::function<bool(const std::string& path)> confirm_device;
-  // Asked before an existing file (device, inode) is opened to be written in
-  // place: a buffer that still reads the file gets its bytes first. False
-  // stops the write.
-  std::function<bool(uint64_t device, uint64_t inode)> before_in_place;
 };
 
 // Opens name for reading without waiting (a FIFO with no writer opens at
@@ -91,16 +65,24 @@ int16_t openread(Editor& ed, FileHandle& f, const std::string& name);
 // 0 when the user may write the file name (as the effective user), else the
 // errno value that says why not (EACCES, EROFS, ...).
 int write_denied(const std::string& name);
-// Opens name for writing from length 0, or, with keep_rest, over a copy of
-// the file so that what is not written keeps its bytes. A directory or a file
-// the user may not write is refused before anything is created: "ERROR:
-// Cannot open file for writing: REASON". A FIFO without a reader is waited
-// for, and Ctl-G stops the wait.
-int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, bool keep_rest = false);
-// Closes the file. A file written through a temporary gets the owner, group,
-// permission bits and extended attributes of the file it replaces, goes to
-// the disk, the backup is made, and it is renamed into place, unless a write
-// failed; IO_FAIL (after a message) when that could not be done, else IO_DONE.
+// Shows "ERROR: Cannot open file for writing: REASON" and waits for a key.
+void tell_cannot_write(Editor& ed, int error);
+// Opens the plan's file for writing: the temporary beside it (over a copy of
+// the file when the plan keeps the rest), or the file itself in place, but
+// only when it is still the file planned (device and inode): "ERROR: NAME
+// changed while it was opened" otherwise. A FIFO without a reader is waited
+// for, and Ctl-G stops the wait (f.stopped). IO_FAIL after the message.
+int16_t open_planned(Editor& ed, FileHandle& f, const SavePlan& plan);
+// After the last write: a temporary gets the owner, group, permission bits
+// and extended attributes of the file it replaces and goes to the disk; a
+// file written in place ends where the plan says and goes to the disk. The
+// file is closed either way. IO_FAIL (after "ERROR: Write I/O error:
+// REASON", or after the failed write's own message) when that went wrong.
+int16_t finish_write(Editor& ed, FileHandle& f, const SavePlan& plan);
+// The finished temporary is renamed over the plan's file and the directory
+// synchronised; nothing to do in place. IO_FAIL after the message.
+int16_t install_write(Editor& ed, FileHandle& f, const SavePlan& plan);
+// Closes a file that was read.
 int16_t closefile(Editor& ed, FileHandle& f);
 // Closes without keeping anything: the temporary of a write is removed.
 void discardfile(FileHandle& f);

@@ -1,6 +1,6 @@
-// Reading a file or a range of it into the current buffer, writing the buffer
-// back, the grammar of a file-name reply and buffer names made from file
-// names. Long transfers show their progress every 32768 bytes and stop on Ctl-G.
+// Reading a file or a range of it into the current buffer, the grammar of a
+// file-name reply and buffer names made from file names. Long transfers show
+// their progress every 32768 bytes and stop on Ctl-G.
 #include "files/file_range.h"
 
 #include <algorithm>
@@ -19,9 +19,7 @@
 #include "store/buffer.h"
 #include "store/buffer_cmds.h"
 #include "store/buffer_list.h"
-#include "store/byte_cursor.h"
 #include "store/file_chunks.h"
-#include "store/history.h"
 #include "store/line.h"
 #include "store/progress.h"
 #include "term/echo.h"
@@ -31,8 +29,6 @@ namespace zimb {
 namespace {
 
 constexpr const char* MSG_READ_PROGRESS = "Read %s bytes, Hit Ctl-G to quit.";
-constexpr const char* MSG_WROTE_PROGRESS = "Wrote %s bytes, Hit Ctl-G to quit.";
-constexpr const char* MSG_PAST_END = "ERROR: Cannot access past end of file. (file size = %s)";
 constexpr const char* MSG_RANGE_ORDER = "ERROR: Starting address (%s) must preceede ending address (%s)";
 constexpr const char* MSG_NEGATIVE = "ERROR: Addresses cannot be negative";
 constexpr const char* MSG_NO_MEMORY = "ERROR: Insufficient memory, buffer set to read only";
@@ -45,30 +41,8 @@ constexpr const char* MSG_REPLY_TOO_LONG = "ERROR: Reply too long";
 // The longest name a path can be (its terminating NUL not counted).
 constexpr size_t NAME_MAX_CHARS = PATH_MAX - 1;
 
-// A save gathers chunks into writes of at most this many pieces and bytes.
-constexpr size_t WRITE_PIECES = 1024;
-constexpr Addr WRITE_BYTES = Addr{8} << 20;
-constexpr uint16_t LIST_ROW_TEXT = 54;      // a listing row written as a text line
-
-// The long number format of the current window: the radix of every address
-// typed in a reply or shown in a message.
-const char* longfmt(const Editor& ed) {
-  const Window* w = ed.store.current_window;
-  return w != nullptr && w->w_format != nullptr ? w->w_format->r_longfmt : "%lX";
-}
 
 bool macro_playing(const Editor& ed) { return ed.macro.macro_play != MACRO_NONE; }
-
-void show_count(Editor& ed, const char* tmpl, Addr count) {
-  if (!macro_playing(ed)) echo_message(ed, radix_message(tmpl, longfmt(ed), count).c_str());
-}
-
-// A count shown while the transfer goes on, then the keyboard asked (at the
-// first point and then every so many bytes). True when Ctl-G was typed.
-bool progress_point(Editor& ed, Progress& progress, const char* tmpl, Addr count, uint64_t work) {
-  if (!macro_playing(ed)) progress.show(tmpl, longfmt(ed), count);
-  return progress.poll(work);
-}
 
 // Reads one number of a range the way a formatted scan does: a minus sign
 // negates modulo 2^64, so a negative address reads as 2^63 or more.
@@ -121,6 +95,20 @@ bool only_blanks_from(const std::string& reply, size_t p) {
 }
 
 }  // namespace
+
+const char* longfmt(const Editor& ed) {
+  const Window* w = ed.store.current_window;
+  return w != nullptr && w->w_format != nullptr ? w->w_format->r_longfmt : "%lX";
+}
+
+void show_count(Editor& ed, const char* tmpl, Addr count) {
+  if (!macro_playing(ed)) echo_message(ed, radix_message(tmpl, longfmt(ed), count).c_str());
+}
+
+bool progress_point(Editor& ed, Progress& progress, const char* tmpl, Addr count, uint64_t work) {
+  if (!macro_playing(ed)) progress.show(tmpl, longfmt(ed), count);
+  return progress.poll(work);
+}
 
 // name [start [end | +length]]: a name (see scan_name), then at most two
 // numbers in the current display's radix, each a whole word. An end typed
@@ -266,12 +254,11 @@ void limit_changes(Editor& ed, Buffer* b, FileKind kind, const std::string& name
   echo_message(ed, (std::string(MSG_READ_ONLY) + std::strerror(denied)).c_str());
 }
 
-// Seeks the open file to a range's start. False when the start lies past
-// the end of a file or device being read (where a seek itself would go, or
-// on a device fail), or when the file cannot seek there at all. A file
-// being written grows to the start.
+// Seeks the file being read to a range's start. False when the start lies
+// past the end of a file or device (where a seek itself would go, or on a
+// device fail), or when the file cannot seek there at all.
 bool reach_start(FileHandle& f, Addr start) {
-  if (!f.writing && f.kind != FileKind::Stream && start > filesize(f)) return false;
+  if (f.kind != FileKind::Stream && start > filesize(f)) return false;
   return seekfile(f, start) == start;
 }
 
@@ -350,146 +337,6 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
   reset_windows(ed, b);
   list_refresh(ed);
   return result;
-}
-
-namespace {
-
-// Where a write ended that did not finish, in the words of its outcome.
-std::string left_as(const std::string& name, bool existed, bool in_place) {
-  if (in_place) return name + " partly written";
-  return name + (existed ? " unchanged" : " not written");
-}
-
-}  // namespace
-
-// Writes the current buffer from its first byte to offset start of the file,
-// at most end - start bytes; the list buffer is written as text lines of 54
-// characters. The whole-file range writes every byte: its end limits what a
-// whole-file read takes, and a save must never cut a buffer that has grown
-// past it. A range written into an existing file keeps the rest of the file.
-// A write that fails or is stopped keeps the file as it was (unless it had
-// to be written in place), leaves b_filesize alone and says so.
-Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, const WriteHow& how) {
-  Buffer* b = ed.store.current_buffer;
-  const bool whole = start == WHOLE_START && end == WHOLE_END;
-  FileHandle f;
-  Result answer = TRUE;  // of a question asked on the way
-  f.want_backup = how.backup;
-  f.confirm_target = how.confirm_target;
-  f.backup_failed = [&]() {
-    answer = echo_yesno(ed, "ERROR: Backup error, save anyway");
-    return answer == TRUE;
-  };
-  f.confirm_device = [&](const std::string& path) {
-    answer = echo_yesno(ed, ("Write the changes into device " + path + " in place, no backup is made").c_str());
-    return answer == TRUE;
-  };
-  // Written in place, the file would lose bytes that chunks still read,
-  // unless each of them reads its bytes where they are written.
-  f.before_in_place = [&](uint64_t device, uint64_t inode) {
-    if (reads_only_in_place(ed, b, start, device, inode)) {
-      history_detach(ed, device, inode);
-      f.skip_unchanged = true;
-      f.device = device;
-      f.inode = inode;
-      return true;
-    }
-    return detach_from_file(ed, device, inode) == TRUE;
-  };
-  if (openwrite(ed, f, name, !whole) != IO_DONE) {
-    if (answer == ABORT) return ABORT;
-    if (f.stopped) echo_message(ed, (std::string(how.verb) + " stopped, " + name + " unchanged").c_str());
-    return FALSE;
-  }
-  if (!reach_start(f, start)) {
-    const Addr size = filesize(f);
-    discardfile(f);
-    echo_message(ed, radix_message(MSG_PAST_END, longfmt(ed), size).c_str());
-    return FALSE;
-  }
-  const bool existed = f.existed;
-  const bool in_place = writes_in_place(f);
-  const bool skipped = f.skip_unchanged;
-  const uint64_t device = f.device, inode = f.inode;
-  echo_message(ed, ("writing <" + name + ">").c_str());
-  const bool listing = b == ed.store.list_buffer;
-  if (listing) (void)ed.hooks.help(ed, 0, 1, KEY_NONE);  // rebuilds the listing; it always can
-
-  const Addr limit = whole ? ~Addr{0} : end >= start ? end - start : 0;
-  Addr count = 0;
-  Progress progress(ed, FILE_CADENCE);
-  Addr polled = 0;  // the count at the last poll
-  // Chunks go out gathered into large writes; chunks that lie side by side in
-  // a file's mapping go out as one run, copied by the kernel from that file.
-  std::vector<WritePiece> pieces;
-  Addr gathered = 0;
-  auto send = [&]() {
-    if (pieces.empty()) return true;
-    const bool sent = writepieces(ed, f, pieces) == IO_DONE;
-    pieces.clear();
-    gathered = 0;
-    return sent;
-  };
-  bool ok = true;
-  std::vector<uint8_t> rows;  // the list buffer's lines as text
-  // A run at a time, each a chunk's bytes (a listing's chunk is one row).
-  for (ConstByteCursor at{b->b_header, 0}; ok && count < limit && at.settle(); at.skip_run()) {
-    const Line* c = at.line;
-    const Addr room = limit - count;
-    const uint8_t* src = at.data();
-    Addr n = at.run();
-    if (listing) {
-      const uint32_t text = std::min<uint32_t>(at.run(), LIST_ROW_TEXT);
-      rows.resize(LIST_ROW_TEXT + 1);
-      std::memset(rows.data(), ' ', rows.size());
-      std::memcpy(rows.data(), src, text);
-      rows[LIST_ROW_TEXT] = '\n';
-      src = rows.data();
-      n = rows.size();
-    }
-    if (n > room) n = room;
-    WritePiece piece{src, static_cast<size_t>(n)};
-    if (c->l_kind == LK_MAPPED && !listing) {
-      piece.from_fd = c->l_map->fd;
-      piece.from_off = static_cast<uint64_t>(src - c->l_map->base);
-      piece.map = c->l_map;
-    }
-    WritePiece* last = pieces.empty() ? nullptr : &pieces.back();
-    if (last != nullptr && last->data + last->len == src && last->from_fd == piece.from_fd) {
-      last->len += piece.len;
-    } else {
-      pieces.push_back(piece);
-    }
-    gathered += n;
-    const Addr before = count;
-    count += n;
-    if (listing || pieces.size() >= WRITE_PIECES || gathered >= WRITE_BYTES) ok = send();
-    // Every time the count passes a point, whatever the chunk sizes.
-    if (ok && progress.cadence().passed(before, count)) {
-      const bool stop = progress_point(ed, progress, MSG_WROTE_PROGRESS, count, count - polled);
-      polled = count;
-      f.stopped = stop;
-      ok = !stop;
-    }
-  }
-  if (ok) ok = send();
-  progress.finish();
-  if (ok) {
-    ok = closefile(ed, f) == IO_DONE;
-  } else {
-    discardfile(f);
-  }
-  if (ok) {
-    show_count(ed, MSG_WROTE_PROGRESS, count);
-    if (skipped) note_written_in_place(b, device, inode);
-  } else if (answer != ABORT) {
-    const std::string outcome = std::string(how.verb) + (f.stopped ? " stopped, " : " failed, ") + left_as(name, existed, in_place);
-    echo_message(ed, ((f.stopped ? "" : "ERROR: ") + outcome).c_str());
-  }
-  if (ok || in_place) b->b_filesize = count;
-  list_refresh(ed);
-  if (answer == ABORT) return ABORT;
-  return ok ? TRUE : FALSE;
 }
 
 }  // namespace zimb

@@ -1,12 +1,11 @@
-// Reading and writing the current buffer by address range, the grammar of a
-// file-name reply ("name [start [end | +length]]" in the display's radix) and
+// Reading the current buffer by address range, what reads and writes show
+// of their progress, the grammar of a file-name reply ("name [start [end | +length]]" in the display's radix) and
 // the buffer name made from a file name.
 #pragma once
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "defs.h"
@@ -15,6 +14,7 @@ namespace zimb {
 
 struct Editor;
 struct FileHandle;
+class Progress;
 
 // The range that means the whole file. Its end is also the limit of a
 // whole-file read: a longer file is read that far and loses its name.
@@ -47,18 +47,16 @@ Result readrange(Editor& ed, const std::string& name, Addr start, Addr end);
 // The same from a file openread has opened, or found missing (f closed: the
 // buffer becomes the empty new file f.name, and the result is FALSE).
 Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end);
-// How a write names itself in its outcome ("Save stopped, NAME unchanged")
-// and whether it makes the backup of the file it replaces.
-struct WriteHow {
-  const char* verb = "Write";
-  bool backup = false;
-  // Asked with what the name holds once it is resolved (FileHandle).
-  std::function<bool(const struct stat* st, bool& want_backup)> confirm_target;
-};
-// Writes the current buffer's first end - start bytes (all of it for the
-// whole-file range) to the file at offset start; a range keeps the rest of an
-// existing file. TRUE, FALSE, or ABORT when a question on the way was.
-Result writerange(Editor& ed, const std::string& name, Addr start, Addr end, const WriteHow& how = {});
+// The long number format of the current window: the radix of every address
+// typed in a reply or shown in a message.
+const char* longfmt(const Editor& ed);
+// A transfer's count on the echo line, unless a macro is playing.
+void show_count(Editor& ed, const char* tmpl, Addr count);
+// A count shown while the transfer goes on, then the keyboard asked (at the
+// first point and then every so many bytes). True when Ctl-G was typed.
+bool progress_point(Editor& ed, Progress& progress, const char* tmpl, Addr count, uint64_t work);
+// "ERROR: Cannot access past end of file. (file size = SIZE)".
+constexpr const char* MSG_PAST_END = "ERROR: Cannot access past end of file. (file size = %s)";
 // The part of the path after its last ':' or '/', at most 12 characters.
 std::string namefromfile(const std::string& fname);
 

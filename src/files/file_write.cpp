@@ -1,11 +1,11 @@
-// Writing files. A regular file is replaced by a new file written beside it:
-// the new file gets every byte, its owner, group, mode and extended
-// attributes, and reaches the disk; then the backup becomes a second link to
-// the old file and the new one is renamed over the name. A crash at any
+// Writing files the way a save plan says. A regular file is replaced by a
+// new file written beside it: the new file gets every byte, its owner, group,
+// mode and extended attributes, and reaches the disk; only then (after the
+// run has linked the backup) is it renamed over the name. A crash at any
 // moment leaves under the name the old bytes or the new ones, never nothing
-// and never a mixture. What cannot be replaced so (a device, a file with other
-// links, a file whose owner a new file could not keep) is written in place,
-// after a copy of it was made for its backup.
+// and never a mixture. What cannot be replaced so (a device, a file with
+// other links, a file whose owner a new file could not keep) is written in
+// place.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -20,9 +20,9 @@
 #include <string>
 
 #include "editor.h"
-#include "files/backup.h"
 #include "files/file_copy.h"
 #include "files/file_io.h"
+#include "files/save_plan.h"
 #include "files/save_target.h"
 #include "platform/file_mapping.h"
 #include "store/progress.h"
@@ -40,34 +40,25 @@ constexpr size_t STREAM_BOUNCE = size_t{1} << 20;
 
 int16_t refuse(Editor& ed, FileHandle& f, int error) {
   discardfile(f);
-  f.error = error;
-  echo_pause(ed, (std::string(MSG_OPEN_WRITE) + ": " + std::strerror(error)).c_str());
+  tell_cannot_write(ed, error);
   return IO_FAIL;
 }
 
-void remember_owner(FileHandle& f, const struct stat& st) {
-  f.keep_mode = true;
-  f.mode = static_cast<uint32_t>(st.st_mode & 07777);
-  f.uid = static_cast<uint32_t>(st.st_uid);
-  f.gid = static_cast<uint32_t>(st.st_gid);
-}
-
-int16_t refuse_because(Editor& ed, FileHandle& f, int error, const std::string& message) {
+int16_t refuse_because(Editor& ed, FileHandle& f, const std::string& message) {
   discardfile(f);
-  f.error = error;
   echo_pause(ed, message.c_str());
   return IO_FAIL;
 }
 
-// Opens the resolved path without following a link at its end, and only
-// when it is still the file that was resolved (same device and inode): a
+// Opens the planned path without following a link at its end, and only
+// when it is still the file that was planned (same device and inode): a
 // name swapped for another file or a link in the meantime is not written.
 // The descriptor, or -1 with errno set (ESTALE for a swapped name).
-int open_resolved(const SaveTarget& t, int flags) {
-  const int fd = ::open(t.path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+int open_resolved(const SavePlan& plan, int flags) {
+  const int fd = ::open(plan.path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_dev == t.st.st_dev && st.st_ino == t.st.st_ino) return fd;
+  if (::fstat(fd, &st) == 0 && st.st_dev == plan.st.st_dev && st.st_ino == plan.st.st_ino) return fd;
   ::close(fd);
   errno = ESTALE;
   return -1;
@@ -75,31 +66,18 @@ int open_resolved(const SaveTarget& t, int flags) {
 
 // A failed open_resolved: a swapped name is said as such.
 int16_t refuse_open(Editor& ed, FileHandle& f, int error) {
-  if (error == ESTALE) return refuse_because(ed, f, error, "ERROR: " + f.name + " changed while it was opened");
+  if (error == ESTALE) return refuse_because(ed, f, "ERROR: " + f.name + " changed while it was opened");
   return refuse(ed, f, error);
-}
-
-// Says why the backup could not be made and asks whether to go on without
-// it; false stops.
-bool backup_or_ask(Editor& ed, FileHandle& f, const std::string& path, bool copy) {
-  const std::string backup = backup_name(path);
-  echo_message(ed, ("Back-up of " + path + " to " + backup).c_str());
-  const int error = make_backup(path, backup, copy);
-  if (error == 0) return true;
-  echo_pause(ed, ("ERROR: Back-up of " + path + " to " + backup + " FAILED: " + std::strerror(error)).c_str());
-  if (f.backup_failed && f.backup_failed()) return true;
-  f.stopped = true;
-  return false;
 }
 
 // A FIFO opened for writing without a reader fails with ENXIO rather than
 // blocking: the open is tried again every 100 ms until a reader comes or
 // Ctl-G is typed.
-int16_t open_stream(Editor& ed, FileHandle& f, const SaveTarget& t) {
+int16_t open_stream(Editor& ed, FileHandle& f, const SavePlan& plan) {
   Progress progress(ed);
   bool told = false;
   for (;;) {
-    f.fd = open_resolved(t, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    f.fd = open_resolved(plan, O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (f.fd >= 0) break;
     if (errno != ENXIO) return refuse_open(ed, f, errno);
     if (!told) {
@@ -114,60 +92,42 @@ int16_t open_stream(Editor& ed, FileHandle& f, const SaveTarget& t) {
     }
   }
   f.kind = FileKind::Stream;
-  f.existed = true;
   return IO_DONE;
 }
 
-// In place: a device (never cut, never backed up) or a regular file that a
-// new file could not stand in for (backed up by a copy first).
-int16_t open_in_place(Editor& ed, FileHandle& f, const SaveTarget& t, bool keep_rest) {
-  const bool device = t.kind == TargetKind::BLOCK;
-  if (device && f.confirm_device && !f.confirm_device(t.path)) {
-    f.stopped = true;
-    discardfile(f);
-    return IO_FAIL;
-  }
-  if (!device && f.want_backup && !backup_or_ask(ed, f, t.path, true)) {
-    discardfile(f);
-    return IO_FAIL;
-  }
-  if (f.before_in_place &&
-      !f.before_in_place(static_cast<uint64_t>(t.st.st_dev), static_cast<uint64_t>(t.st.st_ino))) {
-    discardfile(f);
-    return IO_FAIL;
-  }
-  f.fd = open_resolved(t, O_WRONLY);
+// In place: a device, or a regular file that a new file could not stand in
+// for (its backup, a copy, was made first).
+int16_t open_in_place(Editor& ed, FileHandle& f, const SavePlan& plan) {
+  f.fd = open_resolved(plan, O_WRONLY);
   if (f.fd < 0) return refuse_open(ed, f, errno);
-  f.existed = true;
-  f.cut_at_close = !device && !keep_rest;
+  if (plan.pass_over_own) {
+    f.skip_unchanged = true;
+    f.device = static_cast<uint64_t>(plan.st.st_dev);
+    f.inode = static_cast<uint64_t>(plan.st.st_ino);
+  }
   return IO_DONE;
 }
 
-// A new file beside the target; with keep_rest it starts as a copy of the
-// target (its blocks shared where the file system can).
-int16_t open_replacement(Editor& ed, FileHandle& f, const SaveTarget& t, bool keep_rest) {
-  const bool existed = t.kind == TargetKind::REGULAR;
+// A new file beside the target; keeping the rest, it starts as a copy of
+// the target (its blocks shared where the file system can).
+int16_t open_replacement(Editor& ed, FileHandle& f, const SavePlan& plan) {
   // A new file is readable only by this user until it has the old one's mode.
-  f.fd = create_beside(t.path, f.temp, existed ? 0600 : 0666);
+  f.fd = create_beside(plan.path, f.temp, plan.existed ? 0600 : 0666);
   if (f.fd < 0) {
     const int error = errno;
     // No such directory: the name itself is at fault, not the temporary.
     if (error == ENOENT || error == ENOTDIR) return refuse(ed, f, error);
-    return refuse_because(ed, f, error, std::string(MSG_NO_TEMP) + t.path + ": " + std::strerror(error));
+    return refuse_because(ed, f, std::string(MSG_NO_TEMP) + plan.path + ": " + std::strerror(error));
   }
-  f.target = t.path;
-  f.existed = existed;
   f.fresh = true;
-  if (!existed) return IO_DONE;
-  remember_owner(f, t.st);
-  if (!keep_rest) return IO_DONE;
-  const int from = open_resolved(t, O_RDONLY);
-  int error = from < 0 ? errno : copy_range(from, 0, f.fd, 0, static_cast<uint64_t>(t.st.st_size), true);
+  if (!plan.keep_rest) return IO_DONE;
+  const int from = open_resolved(plan, O_RDONLY);
+  int error = from < 0 ? errno : copy_range(from, 0, f.fd, 0, static_cast<uint64_t>(plan.st.st_size), true);
   if (from >= 0) ::close(from);
-  if (error == 0 && ::ftruncate(f.fd, t.st.st_size) != 0) error = errno;
+  if (error == 0 && ::ftruncate(f.fd, plan.st.st_size) != 0) error = errno;
   if (error != 0) return refuse_open(ed, f, error);
   f.fresh = false;
-  f.end = static_cast<Addr>(t.st.st_size);
+  f.end = static_cast<Addr>(plan.st.st_size);
   return IO_DONE;
 }
 
@@ -190,33 +150,32 @@ void copy_attributes(const std::string& from, int to) {
   ::close(src);
 }
 
-// The temporary becomes the file. 0 or the errno of the step that failed.
-int commit_temp(Editor& ed, FileHandle& f) {
+// The temporary is made whole and closed, ready to be renamed. 0 or the
+// errno of the step that failed.
+int finish_temp(FileHandle& f, const SavePlan& plan) {
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) return errno;
   // A write that ended in a hole leaves the file short of its length.
   if (static_cast<Addr>(st.st_size) < f.end && ::ftruncate(f.fd, static_cast<off_t>(f.end)) != 0) return errno;
-  if (f.keep_mode) {
-    if ((f.uid != st.st_uid || f.gid != st.st_gid) &&
-        ::fchown(f.fd, static_cast<uid_t>(f.uid), static_cast<gid_t>(f.gid)) != 0) {
+  if (plan.existed) {  // the file replaced: its owner, group, attributes and mode
+    if ((plan.st.st_uid != st.st_uid || plan.st.st_gid != st.st_gid) &&
+        ::fchown(f.fd, plan.st.st_uid, plan.st.st_gid) != 0) {
       return errno;
     }
-    copy_attributes(f.target, f.fd);
-    if (::fchmod(f.fd, static_cast<mode_t>(f.mode)) != 0) return errno;
+    copy_attributes(plan.path, f.fd);
+    if (::fchmod(f.fd, plan.st.st_mode & 07777) != 0) return errno;
   }
   if (::fsync(f.fd) != 0) return errno;
   const int fd = f.fd;
   f.fd = -1;
-  if (::close(fd) != 0) return errno;
-  if (f.existed && f.want_backup && !backup_or_ask(ed, f, f.target, false)) return ECANCELED;
-  if (::rename(f.temp.c_str(), f.target.c_str()) != 0) return errno;
-  f.temp.clear();
-  sync_directory(f.target);
-  return 0;
+  return ::close(fd) != 0 ? errno : 0;
 }
 
-int finish_in_place(FileHandle& f) {
-  if (f.cut_at_close && ::ftruncate(f.fd, static_cast<off_t>(f.end)) != 0) return errno;
+// A regular file written in place over its whole length ends where the
+// writing ended; a device or a range keeps what lies past it.
+int finish_in_place(FileHandle& f, const SavePlan& plan) {
+  const bool cut = plan.way == SaveWay::IN_PLACE && !plan.keep_rest;
+  if (cut && ::ftruncate(f.fd, static_cast<off_t>(f.end)) != 0) return errno;
   // A device cannot always be synchronised (EINVAL); that is no error.
   int error = ::fsync(f.fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
   const int fd = f.fd;
@@ -225,9 +184,14 @@ int finish_in_place(FileHandle& f) {
   return error;
 }
 
+int16_t commit_failed(Editor& ed, FileHandle& f, int error) {
+  discardfile(f);
+  echo_pause(ed, (std::string(MSG_WRITE) + ": " + std::strerror(error)).c_str());
+  return IO_FAIL;
+}
+
 int16_t write_failed(Editor& ed, FileHandle& f, int error) {
   f.write_failed = true;
-  f.error = error;
   echo_pause(ed, (std::string(MSG_WRITE) + ": " + std::strerror(error)).c_str());
   return IO_FAIL;
 }
@@ -297,43 +261,30 @@ bool unchanged_here(const FileHandle& f, const WritePiece& piece) {
 
 }  // namespace
 
-int16_t openwrite(Editor& ed, FileHandle& f, const std::string& name, bool keep_rest) {
-  discardfile(f);
-  f.stopped = false;
-  f.error = 0;
-  f.writing = true;
-  f.kind = FileKind::Regular;
-  f.name = name;
-  const SaveTarget t = resolve_target(name);
-  if (!t.foreign_link.empty()) {
-    return refuse_because(ed, f, t.refusal, "ERROR: Not followed, another user's link in a shared directory: " + t.foreign_link);
-  }
-  if (t.refusal != 0) return refuse(ed, f, t.refusal);
-  if (f.confirm_target && !f.confirm_target(t.kind == TargetKind::NEW ? nullptr : &t.st, f.want_backup)) {
-    f.stopped = true;
-    discardfile(f);
-    return IO_FAIL;
-  }
-  switch (t.kind) {
-    case TargetKind::STREAM:
-      return open_stream(ed, f, t);
-    case TargetKind::BLOCK:
-      return open_in_place(ed, f, t, true);
-    case TargetKind::REGULAR:
-      return t.in_place ? open_in_place(ed, f, t, keep_rest) : open_replacement(ed, f, t, keep_rest);
-    case TargetKind::NEW:
-    case TargetKind::DIRECTORY:
-      break;
-  }
-  return open_replacement(ed, f, t, keep_rest);
+void tell_cannot_write(Editor& ed, int error) {
+  echo_pause(ed, (std::string(MSG_OPEN_WRITE) + ": " + std::strerror(error)).c_str());
 }
 
-int16_t closefile(Editor& ed, FileHandle& f) {
-  if (f.fd < 0) {
-    discardfile(f);
-    return IO_DONE;
+int16_t open_planned(Editor& ed, FileHandle& f, const SavePlan& plan) {
+  discardfile(f);
+  f.stopped = false;
+  f.writing = true;
+  f.kind = FileKind::Regular;
+  f.name = plan.name;
+  switch (plan.way) {
+    case SaveWay::STREAM:
+      return open_stream(ed, f, plan);
+    case SaveWay::DEVICE:
+    case SaveWay::IN_PLACE:
+      return open_in_place(ed, f, plan);
+    case SaveWay::REPLACE:
+      break;
   }
-  if (!f.writing) {
+  return open_replacement(ed, f, plan);
+}
+
+int16_t finish_write(Editor& ed, FileHandle& f, const SavePlan& plan) {
+  if (f.fd < 0 || !f.writing) {
     discardfile(f);
     return IO_DONE;
   }
@@ -341,14 +292,18 @@ int16_t closefile(Editor& ed, FileHandle& f) {
     discardfile(f);
     return IO_FAIL;
   }
-  const int error = f.temp.empty() ? finish_in_place(f) : commit_temp(ed, f);
-  discardfile(f);
-  if (error == ECANCELED) return IO_FAIL;  // no to going on without a backup
-  if (error != 0) {
-    f.error = error;
-    echo_pause(ed, (std::string(MSG_WRITE) + ": " + std::strerror(error)).c_str());
-    return IO_FAIL;
+  const int error = f.temp.empty() ? finish_in_place(f, plan) : finish_temp(f, plan);
+  if (error != 0) return commit_failed(ed, f, error);
+  return IO_DONE;
+}
+
+int16_t install_write(Editor& ed, FileHandle& f, const SavePlan& plan) {
+  if (!f.temp.empty()) {
+    if (::rename(f.temp.c_str(), plan.path.c_str()) != 0) return commit_failed(ed, f, errno);
+    f.temp.clear();
+    sync_directory(plan.path);
   }
+  discardfile(f);
   return IO_DONE;
 }
 

@@ -15,6 +15,7 @@
 #include "editor.h"
 #include "files/file_io.h"
 #include "files/file_range.h"
+#include "files/save_plan.h"
 #include "row_format.h"
 #include "store/line.h"
 #include "store/position.h"
@@ -37,10 +38,10 @@ constexpr size_t WRITE_BLOCK = 16 * 1024;
 // reads is waited for, and Ctl-G stops the wait). device is set for a
 // character device: it may be the terminal, whose screen is then redrawn.
 // IO_FAIL after the message when the target cannot be opened.
-int16_t open_target(Editor& ed, FileHandle& f, const std::string& name, bool& device) {
+int16_t open_target(Editor& ed, FileHandle& f, const SavePlan& plan, bool& device) {
   struct stat st {};
-  device = !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
-  return openwrite(ed, f, name);
+  device = !plan.name.empty() && ::stat(plan.name.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+  return open_planned(ed, f, plan);
 }
 
 // The first address of the display row that holds address a: rows start at
@@ -118,9 +119,11 @@ Result print_mark_to_cursor(Editor& ed, int16_t, int64_t, KeyCode) {
   if (asked == ABORT) return ABORT;
   if (asked == FALSE && !name.empty()) return FALSE;  // too long: it said so
 
+  SavePlan plan;  // no buffer: nothing is asked and no buffer lets go of the file
+  if (plan_save(ed, {nullptr, name}, plan) != TRUE) return FALSE;
   FileHandle f;
   bool device = false;
-  if (open_target(ed, f, name, device) != IO_DONE) return FALSE;
+  if (open_target(ed, f, plan, device) != IO_DONE) return FALSE;
 
   Line* mark_line = w->w_markline != nullptr ? w->w_markline : w->w_buffer->b_header->l_next;
   const uint16_t mark_off = w->w_markline != nullptr ? w->w_markoff : 0;
@@ -132,7 +135,8 @@ Result print_mark_to_cursor(Editor& ed, int16_t, int64_t, KeyCode) {
   Addr lines = 0;
   bool ok = write_rows(ed, f, name, walker, cursor_first ? w->w_curline : mark_line,
                        cursor_first ? w->w_curoff : mark_off, cursor_first ? mark_addr : cur_addr, lines);
-  ok = closefile(ed, f) == IO_DONE && ok;
+  ok = ok && finish_write(ed, f, plan) == IO_DONE && install_write(ed, f, plan) == IO_DONE;
+  discardfile(f);  // after a failure: the temporary goes
   if (device) ed.screen.screen_garbage = true;  // the dump may have gone to the terminal
   w->w_flags |= WF_HARD;
   if (!ok) return FALSE;

@@ -8,12 +8,25 @@
 
 #include <filesystem>
 
+#include "files/save_plan.h"
 #include "unit/files/files_fixture.h"
 
 namespace zimb::test {
 namespace {
 
-using FileIo = FilesTest;
+class FileIo : public FilesTest {
+ protected:
+  SavePlan plan;
+  // Opens name the way a write that asks nothing does.
+  int16_t open_to_write(FileHandle& f, const std::string& name) {
+    if (plan_save(ed, {nullptr, name}, plan) != TRUE) return IO_FAIL;
+    return open_planned(ed, f, plan);
+  }
+  int16_t commit(FileHandle& f) {
+    if (finish_write(ed, f, plan) != IO_DONE) return IO_FAIL;
+    return install_write(ed, f, plan);
+  }
+};
 
 TEST_F(FileIo, EmptyFileReadsEndAtOnce) {
   write_file(dir.file("empty"), {});
@@ -84,20 +97,20 @@ TEST_F(FileIo, OpenForReadingKnowsTheKindOfFile) {
 
 TEST_F(FileIo, FullDeviceReportsWriteError) {
   FileHandle f;
-  ASSERT_EQ(openwrite(ed, f, "/dev/full"), IO_DONE);
+  ASSERT_EQ(open_to_write(f, "/dev/full"), IO_DONE);
   EXPECT_TRUE(writes_in_place(f));
   expect_pauses(1);
   const uint8_t data[4] = {1, 2, 3, 4};
   EXPECT_EQ(writebytes(ed, f, data, sizeof data), IO_FAIL);
   EXPECT_EQ(echo_line(), "ERROR: Write I/O error: No space left on device  Hit Ctl-G to continue");
   EXPECT_EQ(machine.keys_left(), 0u);
-  EXPECT_EQ(closefile(ed, f), IO_FAIL);
+  EXPECT_EQ(commit(f), IO_FAIL);
 }
 
 TEST_F(FileIo, UnwritableNameReportsCannotOpen) {
   FileHandle f;
   expect_pauses(1);
-  EXPECT_EQ(openwrite(ed, f, dir.file("no/such/dir/x")), IO_FAIL);
+  EXPECT_EQ(open_to_write(f, dir.file("no/such/dir/x")), IO_FAIL);
   EXPECT_EQ(echo_line(), "ERROR: Cannot open file for writing: No such file or directory  Hit Ctl-G to con");
 }
 
@@ -131,7 +144,7 @@ TEST_F(FileIo, AWriteReplacesTheFileOnlyWhenClosed) {
   const uint8_t data[3] = {'n', 'e', 'w'};
   {
     FileHandle f;
-    ASSERT_EQ(openwrite(ed, f, name), IO_DONE);
+    ASSERT_EQ(open_to_write(f, name), IO_DONE);
     EXPECT_FALSE(writes_in_place(f));
     ASSERT_EQ(writebytes(ed, f, data, 3), IO_DONE);
     EXPECT_EQ(read_file(name), (std::vector<uint8_t>{'o', 'l', 'd'}));
@@ -140,9 +153,9 @@ TEST_F(FileIo, AWriteReplacesTheFileOnlyWhenClosed) {
   EXPECT_EQ(entry_count(dir.path()), 1u);
 
   FileHandle f;
-  ASSERT_EQ(openwrite(ed, f, name), IO_DONE);
+  ASSERT_EQ(open_to_write(f, name), IO_DONE);
   ASSERT_EQ(writebytes(ed, f, data, 3), IO_DONE);
-  EXPECT_EQ(closefile(ed, f), IO_DONE);
+  EXPECT_EQ(commit(f), IO_DONE);
   EXPECT_EQ(read_file(name), (std::vector<uint8_t>{'n', 'e', 'w'}));
   struct stat st {};
   ASSERT_EQ(::stat(name.c_str(), &st), 0);
@@ -158,9 +171,9 @@ TEST_F(FileIo, LinksAndModesOfWrittenFiles) {
   ASSERT_EQ(::symlink("target", dir.file("link").c_str()), 0);
   {
     FileHandle f;
-    ASSERT_EQ(openwrite(ed, f, dir.file("link")), IO_DONE);
+    ASSERT_EQ(open_to_write(f, dir.file("link")), IO_DONE);
     ASSERT_EQ(writebytes(ed, f, data, 2), IO_DONE);
-    ASSERT_EQ(closefile(ed, f), IO_DONE);
+    ASSERT_EQ(commit(f), IO_DONE);
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link")));
   EXPECT_EQ(read_file(dir.file("target")), (std::vector<uint8_t>{'x', 'y'}));
@@ -168,10 +181,10 @@ TEST_F(FileIo, LinksAndModesOfWrittenFiles) {
   ASSERT_EQ(::link(dir.file("target").c_str(), dir.file("second").c_str()), 0);
   {
     FileHandle f;
-    ASSERT_EQ(openwrite(ed, f, dir.file("second")), IO_DONE);
+    ASSERT_EQ(open_to_write(f, dir.file("second")), IO_DONE);
     EXPECT_TRUE(writes_in_place(f));
     ASSERT_EQ(writebytes(ed, f, data + 1, 1), IO_DONE);
-    ASSERT_EQ(closefile(ed, f), IO_DONE);
+    ASSERT_EQ(commit(f), IO_DONE);
   }
   EXPECT_EQ(read_file(dir.file("target")), (std::vector<uint8_t>{'y'}));
 
