@@ -38,7 +38,7 @@ Result line_insert(Editor& ed, Addr n, uint8_t byte) {
   // count beyond memory refuses it before anything goes in.
   constexpr Addr PIECE = Addr{64} << 10;
   if (n > PIECE && (b->b_flags & BF_SIZELOCK) == 0) {
-    if (!room_for_bytes(ed, n)) return FALSE;
+    if (!room_for_bytes(ed, b, n)) return FALSE;
     Progress progress(ed);
     for (Addr done = 0; done < n;) {
       const Addr piece = std::min(n - done, PIECE);

@@ -37,7 +37,7 @@ Result insert_save_buffer(Editor& ed, int64_t copies) {
   const Addr size = save != nullptr ? buffer_end(save) - line_addr(save->b_header) : 0;
   if (size == 0) copies = std::min<int64_t>(copies, 1);  // one pass inserts nothing, as would any number
   const auto wanted = static_cast<Addr>(copies);
-  if (size != 0 && !room_for_bytes(ed, wanted > UINT64_MAX / size ? UINT64_MAX : wanted * size)) return FALSE;
+  if (size != 0 && !room_for_bytes(ed, ed.store.current_buffer, wanted > UINT64_MAX / size ? UINT64_MAX : wanted * size)) return FALSE;
   Progress progress(ed, BYTE_CADENCE);
   std::vector<uint8_t> run;
   run.reserve(SAVE_RUN);

@@ -90,7 +90,7 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
       ed.store.read_chunk_size = chunk;
       for (size_t at = 0; at < initial.size(); at += chunk) {
         const auto n = static_cast<uint16_t>(std::min<size_t>(chunk, initial.size() - at));
-        Line* c = line_alloc(ed, chunk);
+        Line* c = line_alloc(ed, b, chunk);
         std::copy(initial.begin() + static_cast<long>(at), initial.begin() + static_cast<long>(at + n), c->l_data);
         c->l_used = n;
         save_chunk(b, c);
