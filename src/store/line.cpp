@@ -142,8 +142,8 @@ void line_free(Editor& ed, Buffer* b, Line* chunk) {
 // Marks the current buffer changed (see buffer_mark_changed).
 void mark_changed(Editor& ed, uint8_t flags) { buffer_mark_changed(ed, ed.store.current_buffer, flags); }
 
-// Moves the bytes from off on into a new chunk of capacity (count + extra)
-// linked right after the given one. Null when the allocation fails or when the
+// Moves the bytes from off on into a new chunk of b of capacity (count +
+// extra) linked right after the given one. Null when the allocation fails or when the
 // capacity would not fit a chunk (or would be 0, which only a header may have);
 // nothing has changed then. The new chunk's l_addr is 0 until renumbered.
 Line* line_split(Editor& ed, Buffer* b, Line* chunk, uint16_t off, uint16_t extra) {
