@@ -1,7 +1,7 @@
 // Chunks of a buffer's ring: one allocation holds the Line record and its bytes
-// (with one spare byte). Allocate, free, split and renumber chunks, mark the
-// current buffer changed, and append to and read back the save buffer. A
-// chunk that cannot be had is announced for the buffer it was for.
+// (with one spare byte). Allocate, free, split and renumber chunks, and
+// append to and read back the save buffer. A chunk that cannot be had is
+// announced for the buffer it was for.
 #include "store/line.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "platform/memory_size.h"
-#include "store/buffer_edit.h"
 #include "store/byte_cursor.h"
 #include "store/edit_notice.h"
 #include "store/edit_positions.h"
@@ -138,9 +137,6 @@ void line_free(Editor& ed, Buffer* b, Line* chunk) {
   ring_unlink(chunk);
   line_release(chunk);
 }
-
-// Marks the current buffer changed (see buffer_mark_changed).
-void mark_changed(Editor& ed, uint8_t flags) { buffer_mark_changed(ed, ed.store.current_buffer, flags); }
 
 // Moves the bytes from off on into a new chunk of b of capacity (count +
 // extra) linked right after the given one. Null when the allocation fails or when the

@@ -1,5 +1,5 @@
-// Chunks of a buffer's ring: allocate, free, split and renumber them, mark the
-// current buffer changed, and append to and read back the save buffer.
+// Chunks of a buffer's ring: allocate, free, split and renumber them, and
+// append to and read back the save buffer.
 #pragma once
 #include <cstdint>
 
@@ -21,7 +21,6 @@ constexpr uint32_t MAX_CHUNK = 0xFFFE;
 // had is announced for it (null for a record not yet made).
 Line* line_alloc(Editor& ed, Buffer* b, uint16_t n);
 void line_free(Editor& ed, Buffer* b, Line* chunk);
-void mark_changed(Editor& ed, uint8_t flags);
 Line* line_split(Editor& ed, Buffer* b, Line* chunk, uint16_t off, uint16_t extra);
 void save_chunk(Buffer* buffer, Line* chunk);
 Result save_byte(Editor& ed, Buffer* buffer, uint8_t byte);

@@ -30,6 +30,8 @@ Result place_after(Window* w, const EditEnd& end, Result result) {
 
 }  // namespace
 
+void mark_changed(Editor& ed, uint8_t flags) { buffer_mark_changed(ed, ed.store.current_buffer, flags); }
+
 Result line_insert(Editor& ed, Addr n, uint8_t byte) {
   Window* w = cur(ed);
   Buffer* b = ed.store.current_buffer;

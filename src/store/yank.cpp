@@ -9,7 +9,6 @@
 #include "editor.h"
 #include "row_format.h"
 #include "store/buffer.h"
-#include "store/buffer_list.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/progress.h"
@@ -58,7 +57,6 @@ Result insert_save_buffer(Editor& ed, int64_t copies) {
     unpolled += run.size();
     if (!flush_run(ed, run)) return FALSE;
   }
-  list_refresh(ed);
   ed.store.current_window->w_flags |= WF_HARD;
   return TRUE;
 }

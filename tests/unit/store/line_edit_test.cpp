@@ -2,7 +2,8 @@
 // the same buffer whose positions must stay on their bytes: inserts (in place,
 // split, into an empty buffer, very large), deletes (in a chunk, across
 // chunks, into the save buffer), replace under a mask, the size lock, the
-// block insert against single-byte inserts, and running out of memory.
+// block insert against single-byte inserts, mark_changed, and running out of
+// memory.
 #include "store/line_edit.h"
 
 #include <algorithm>
@@ -363,6 +364,30 @@ TEST_F(LineEditTest, DeleteLeavesAShownBufferListToBeBuiltAfterTheCommand) {
   const std::string row = list_row(b);  // now 8 bytes long
   EXPECT_NE(std::string(rows.begin(), rows.end()).find(row), std::string::npos) << row;
   EXPECT_EQ(check_invariants(ed), "");
+}
+
+TEST_F(LineEditTest, MarkChangedFlagsTheWindowsOfTheCurrentBuffer) {
+  Buffer* a = make_buffer("a", 4, 4);
+  Buffer* other = make_buffer("other", 4, 4);
+  Window* w1 = add_window(a, format_hex_bytes(), 0, 11);
+  Window* w2 = add_window(other, format_hex_bytes(), 12, 11);
+
+  mark_changed(ed, WF_EDIT);
+  EXPECT_EQ(w1->w_flags, WF_EDIT | WF_MODE);  // first change: the mode line shows "*"
+  EXPECT_EQ(w2->w_flags, 0);
+  EXPECT_TRUE(a->b_flags & BF_CHANGED);
+  w1->w_flags = 0;
+  mark_changed(ed, WF_ROW);
+  EXPECT_EQ(w1->w_flags, WF_ROW);
+
+  // Shown twice: every window on the buffer is redrawn whole.
+  w2->w_buffer = a;
+  ++a->b_windows;
+  --other->b_windows;
+  w1->w_flags = 0;
+  mark_changed(ed, WF_ROW);
+  EXPECT_EQ(w1->w_flags, WF_HARD);
+  EXPECT_EQ(w2->w_flags, WF_HARD);
 }
 
 // ---- size lock, overwrite, replace -----------------------------------------

@@ -1,5 +1,5 @@
 // Chunk operations: allocation, renumbering, splitting, freeing with positions
-// moved off the chunk, mark_changed, and the save buffer's append and read-back.
+// moved off the chunk, and the save buffer's append and read-back.
 #include "store/line.h"
 
 #include <vector>
@@ -165,30 +165,6 @@ TEST_F(LineTest, FreeMovesEveryPositionToTheNextChunk) {
   renumber(chunk_at(a, 0));
   EXPECT_EQ(line_addr(after), 4u);
   EXPECT_EQ(check_invariants(ed), "");
-}
-
-TEST_F(LineTest, MarkChangedFlagsTheWindowsOfTheCurrentBuffer) {
-  Buffer* a = make_buffer("a", 4, 4);
-  Buffer* other = make_buffer("other", 4, 4);
-  Window* w1 = add_window(a, format_hex_bytes(), 0, 11);
-  Window* w2 = add_window(other, format_hex_bytes(), 12, 11);
-
-  mark_changed(ed, WF_EDIT);
-  EXPECT_EQ(w1->w_flags, WF_EDIT | WF_MODE);  // first change: the mode line shows "*"
-  EXPECT_EQ(w2->w_flags, 0);
-  EXPECT_TRUE(a->b_flags & BF_CHANGED);
-  w1->w_flags = 0;
-  mark_changed(ed, WF_ROW);
-  EXPECT_EQ(w1->w_flags, WF_ROW);
-
-  // Shown twice: every window on the buffer is redrawn whole.
-  w2->w_buffer = a;
-  ++a->b_windows;
-  --other->b_windows;
-  w1->w_flags = 0;
-  mark_changed(ed, WF_ROW);
-  EXPECT_EQ(w1->w_flags, WF_HARD);
-  EXPECT_EQ(w2->w_flags, WF_HARD);
 }
 
 TEST_F(LineTest, SaveBufferReadsBackAcrossChunksThenEnds) {
