@@ -17,6 +17,7 @@
 #include "files/file_visit.h"
 #include "row_format.h"
 #include "store/buffer.h"
+#include "store/buffer_list.h"
 #include "store/history.h"
 #include "store/invariants.h"
 #include "term/echo.h"
@@ -67,6 +68,9 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   if (ed.cmd.execute_depth == 0) history_begin_command(ed, (e->c_flags & CF_TYPING) != 0);
   const Depth depth(ed.cmd.execute_depth);
   const Result result = e->c_func(ed, f, n, key);
+  // A buffer list that a change made stale is built again once the whole
+  // command is done, never in the middle of one of its changes.
+  if (ed.cmd.execute_depth == 1) list_refresh_stale(ed);
   // Keys typed into a search pattern change no buffer: they neither count
   // toward auto-save nor start one in the middle of the entry.
   if (ed.store.current_buffer != nullptr && ed.store.current_buffer->b_type == BT_PATTERN) {

@@ -9,9 +9,12 @@
 #include "core/keys.h"
 #include "display/display_cmds.h"
 #include "display/screen.h"
+#include "display/screen_notice.h"
 #include "files/file_cmds.h"
 #include "files/on_disk.h"
 #include "store/buffer.h"
+#include "store/buffer_list.h"
+#include "store/edit_notice.h"
 
 namespace zimb {
 
@@ -33,6 +36,9 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.key_bound = key_bound;
   hooks.execute = execute;
   hooks.help = help;
+  // The store core's changes are heard by the truncation flag, the buffer
+  // list and the screen, in that order.
+  store.edit_listeners = {truncation_note, list_note_edit, screen_note_edit};
 }
 
 Editor::~Editor() { store_free_all(*this); }

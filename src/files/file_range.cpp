@@ -211,7 +211,7 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
   if (pos >= end) return IO_END;  // an empty range reads nothing
   Progress progress(ed, FILE_CADENCE);
   Addr polled = 0;  // the count at the last poll
-  Line* chunk = line_alloc(ed, next_size());
+  Line* chunk = line_alloc(ed, b, next_size());
   int16_t io = IO_DONE;
   while (chunk != nullptr) {
     uint16_t got = 0;
@@ -224,7 +224,7 @@ int16_t read_chunks(Editor& ed, Buffer* b, FileHandle& f, Addr start, Addr end,
       pos += got;
     }
     if (io != IO_DONE || pos >= end) break;
-    chunk = line_alloc(ed, next_size());
+    chunk = line_alloc(ed, b, next_size());
     if (chunk == nullptr) break;
     if (progress.cadence().at(count)) {
       const bool stop = progress_point(ed, progress, MSG_READ_PROGRESS, count, count - polled);

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "row_format.h"
 #include "store/buffer_edit.h"
+#include "store/edit_notice.h"
 #include "store/file_chunks.h"
 #include "store/history.h"
 #include "store/line.h"
@@ -126,7 +127,7 @@ Buffer* buffer_create(Editor& ed, const std::string& name) {
     echo_pause(ed, "ERROR: Cannot allocate BUFFER block");
     return nullptr;
   }
-  Line* header = line_alloc(ed, 0);
+  Line* header = line_alloc(ed, nullptr, 0);
   if (header == nullptr) {
     delete b;
     return nullptr;
@@ -217,7 +218,7 @@ Result any_changed(Editor& ed) {
 Result list_addrow(Editor& ed, const std::string& text) {
   Buffer* list = ed.store.list_buffer;
   if (list == nullptr) return FALSE;
-  Line* row = line_alloc(ed, LIST_ROW);
+  Line* row = line_alloc(ed, list, LIST_ROW);
   if (row == nullptr) return FALSE;
   size_t n = text.size() < LIST_ROW ? text.size() : LIST_ROW;
   std::memcpy(row->l_data, text.data(), n);
@@ -266,6 +267,7 @@ Window* window_create(Editor& ed) {
 // ring. No window may show it.
 void buffer_free(Editor& ed, Buffer* b) {
   if (b == nullptr) return;
+  edit_announce(ed, EditNotice{b, EditKind::FREED, 0, 0});
   for (Buffer** link = &ed.store.buffer_list; *link != nullptr; link = &(*link)->b_next) {
     if (*link == b) {
       *link = b->b_next;

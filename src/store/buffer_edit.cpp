@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "editor.h"
-#include "store/buffer_list.h"
 #include "store/byte_cursor.h"
+#include "store/edit_notice.h"
 #include "store/edit_positions.h"
 #include "store/held_bytes.h"
 #include "store/history.h"
@@ -29,19 +29,19 @@ const char* const LOCKED_DELETE = "ERROR: This is size locked, cannot delete.";
 // Moves the positions on b that lie on L at or after off onto `to`, which
 // took over L's bytes from off on.
 void follow_split(Editor& ed, Buffer* b, const Line* L, uint16_t off, Line* to) {
-  each_position(ed, b, [&](Line*& line, uint16_t& o) {
-    if (line == L && o >= off) {
-      line = to;
-      o = static_cast<uint16_t>(o - off);
+  each_position(ed, b, [&](const PositionSlot& p) {
+    if (p.line == L && p.off >= off) {
+      p.line = to;
+      p.off = static_cast<uint16_t>(p.off - off);
     }
   });
 }
 
 // Removes a whole chunk of the deleted range: moved to save_to (linked, not
 // copied) or freed.
-void drop_chunk(Editor& ed, Line* C, Buffer* save_to) {
+void drop_chunk(Editor& ed, Buffer* b, Line* C, Buffer* save_to) {
   if (save_to == nullptr) {
-    line_free(ed, C);
+    line_free(ed, b, C);
     return;
   }
   ring_unlink(C);
@@ -56,7 +56,7 @@ Result delete_across(Editor& ed, Buffer* b, Line* L, uint16_t k, Addr n, Buffer*
   end.walk(n, [](Line*, uint16_t, uint32_t) {});
   Line* stop = end.line->l_next;
   if (end.off < end.line->l_used) {  // the range ends inside a chunk, which keeps its head
-    Line* after = line_split(ed, end.line, end.off, 0);
+    Line* after = line_split(ed, b, end.line, end.off, 0);
     if (after == nullptr) return FALSE;
     renumber(end.line);
     follow_split(ed, b, end.line, end.off, after);
@@ -64,14 +64,14 @@ Result delete_across(Editor& ed, Buffer* b, Line* L, uint16_t k, Addr n, Buffer*
   }
   Line* C = L;
   if (k > 0) {
-    C = line_split(ed, L, k, 0);
+    C = line_split(ed, b, L, k, 0);
     if (C == nullptr) return FALSE;
     renumber(L);
     follow_split(ed, b, L, k, C);
   }
   while (C != stop) {
     Line* next = C->l_next;
-    drop_chunk(ed, C, save_to);
+    drop_chunk(ed, b, C, save_to);
     C = next;
   }
   return TRUE;
@@ -92,24 +92,15 @@ struct Tracked {
   Line** line;
   uint16_t* off;
   Addr addr;
-  Window* w;      // the window it belongs to; null for a saved position
-  WhichPos which; // cursor (or mark) or top
-  bool mark;
+  Window* w;     // the window it belongs to; null for a saved position
+  PosRole role;
 };
 
 std::vector<Tracked> track_positions(Editor& ed, Buffer* b) {
   std::vector<Tracked> out;
-  auto add = [&](Line*& line, uint16_t& off, Window* w, WhichPos which, bool mark) {
-    out.push_back(Tracked{&line, &off, line_addr(line) + off, w, which, mark});
-  };
-  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
-    if (w->w_buffer != b) continue;
-    add(w->w_curline, w->w_curoff, w, POS_CURSOR, false);
-    if (w->w_markline != nullptr) add(w->w_markline, w->w_markoff, w, POS_CURSOR, true);
-    add(w->w_topline, w->w_topoff, w, POS_TOP, false);
-  }
-  if (b->b_curline != nullptr) add(b->b_curline, b->b_curoff, nullptr, POS_CURSOR, false);
-  if (b->b_markline != nullptr) add(b->b_markline, b->b_markoff, nullptr, POS_CURSOR, true);
+  each_position(ed, b, [&](const PositionSlot& p) {
+    out.push_back(Tracked{&p.line, &p.off, line_addr(p.line) + p.off, p.window, p.role});
+  });
   return out;
 }
 
@@ -132,9 +123,9 @@ void place_after_delete(const std::vector<Tracked>& positions, Addr D, Addr n, c
   }
   for (const Tracked& t : positions) {
     if (t.w == nullptr || t.addr < D) continue;
-    if (t.which == POS_TOP) {
+    if (t.role == PosRole::TOP) {
       reframe(t.w);
-    } else if (t.mark) {
+    } else if (t.role == PosRole::MARK) {
       align_on_grid(t.w, *t.line, *t.off);
     } else {
       movepos(t.w, 0, POS_CURSOR, Move::BY, Fit::GRID);
@@ -206,7 +197,7 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
     // From the start of a file-backed chunk the file's bytes stay where they
     // are and the chunk starts further on; anywhere else it needs its own.
     const bool move_start = L->l_kind == LK_MAPPED && k == 0;
-    if (!move_start && line_own(ed, L) != TRUE) return FALSE;
+    if (!move_start && line_own(ed, b, L) != TRUE) return FALSE;
     if (save_to != nullptr) {
       for (Addr i = 0; i < n; ++i) {
         if (save_byte(ed, save_to, L->l_data[k + i]) != TRUE) return FALSE;
@@ -239,7 +230,7 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   // The history first: the step keeps what the changed ranges were.
   if (record && !held.empty()) history_note(ed, b, STEP_DELETE, D, n, std::move(held));
   changes_note(ed, b, STEP_DELETE, D, n);
-  if (!is_pattern(b) && b != ed.store.list_buffer) list_refresh(ed);
+  edit_announce(ed, EditNotice{b, EditKind::DELETED, D, n});
   return TRUE;
 }
 
@@ -258,7 +249,7 @@ Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, cons
 
   Addr written = 0;
   const Addr done = ByteCursor{line, off}.walk(n, [&](Line* chunk, uint16_t from, uint32_t count) {
-    if (line_own(ed, chunk) != TRUE) return false;
+    if (line_own(ed, b, chunk) != TRUE) return false;
     uint8_t* to = chunk->l_data + from;
     for (uint32_t i = 0; i < count; ++i) {
       const uint8_t mask = keep != nullptr ? keep[written + i] : 0;
@@ -272,6 +263,7 @@ Addr buffer_overwrite(Editor& ed, Buffer* b, Addr at, const uint8_t* bytes, cons
   buffer_mark_changed(ed, b, WF_ROW);
   if (record) history_note(ed, b, STEP_OVERWRITE, start, done, std::move(replaced));
   changes_note(ed, b, STEP_OVERWRITE, start, done);
+  edit_announce(ed, EditNotice{b, EditKind::REPLACED, start, done});
   return done;
 }
 
@@ -296,7 +288,10 @@ void buffer_mark_changed(Editor& ed, Buffer* b, uint8_t flags) {
 
 void buffer_empty(Editor& ed, Buffer* b) {
   Line* header = b->b_header;
-  while (header->l_next != header) line_free(ed, header->l_next);
+  const Addr base = line_addr(header);
+  const Addr size = buffer_end(b) - base;
+  while (header->l_next != header) line_free(ed, b, header->l_next);
+  if (size != 0) edit_announce(ed, EditNotice{b, EditKind::DELETED, base, size});
 }
 
 }  // namespace zimb

@@ -1,9 +1,11 @@
 // The store core: the only functions that change a buffer's bytes. Each works
 // on any buffer at a buffer address, whatever buffer is current; after the
-// change one pass moves every position on that buffer (each window's top,
-// cursor and mark, and the buffer's saved cursor and mark), the buffer is
-// marked changed, its changed ranges follow, and its undo history records
-// the change.
+// change one pass over the positions on that buffer (each_position: each
+// window's top, cursor and mark, and the buffer's saved cursor and mark)
+// moves them, the buffer is marked changed, its changed ranges follow, its
+// undo history records the change, and the change is announced (EditNotice)
+// to whoever listens: the core itself names no current buffer, window or
+// screen.
 #pragma once
 #include <cstdint>
 

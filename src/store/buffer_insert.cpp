@@ -8,6 +8,7 @@
 
 #include "editor.h"
 #include "store/buffer_edit.h"
+#include "store/edit_notice.h"
 #include "store/edit_positions.h"
 #include "store/held_bytes.h"
 #include "store/history.h"
@@ -43,14 +44,14 @@ struct Source {
 // they are.
 void follow_insert(Editor& ed, Buffer* b, const Line* L, uint16_t k, Line* first_line, uint16_t first_off,
                    Line* tail, int32_t delta) {
-  each_position(ed, b, [&](Line*& line, uint16_t& off) {
-    if (line != L || off < k) return;
-    if (off == k) {
-      line = first_line;
-      off = first_off;
+  each_position(ed, b, [&](const PositionSlot& p) {
+    if (p.line != L || p.off < k) return;
+    if (p.off == k) {
+      p.line = first_line;
+      p.off = first_off;
     } else {
-      line = tail;
-      off = static_cast<uint16_t>(off + delta);
+      p.line = tail;
+      p.off = static_cast<uint16_t>(p.off + delta);
     }
   });
 }
@@ -75,7 +76,7 @@ void insert_in_place(Editor& ed, Buffer* b, Line* L, uint16_t k, uint32_t n, con
 // from the buffer's base address (the header's l_addr).
 Result insert_into_empty(Editor& ed, Buffer* b, uint32_t n, const Source& src, EditEnd* end) {
   Line* header = b->b_header;
-  Line* S = line_split(ed, header, 0, static_cast<uint16_t>(n + ed.store.insert_slack));
+  Line* S = line_split(ed, b, header, 0, static_cast<uint16_t>(n + ed.store.insert_slack));
   if (S == nullptr) return FALSE;
   src.copy(S->l_data, 0, n);
   S->l_used = static_cast<uint16_t>(n);
@@ -90,7 +91,7 @@ Result insert_into_empty(Editor& ed, Buffer* b, uint32_t n, const Source& src, E
 // spare byte when k is l_size), the others at the start of S.
 Result insert_split(Editor& ed, Buffer* b, Line* L, uint16_t k, uint32_t n, const Source& src, EditEnd* end) {
   const uint16_t count = static_cast<uint16_t>(L->l_used - k);
-  Line* S = line_split(ed, L, k, static_cast<uint16_t>(n + ed.store.insert_slack));
+  Line* S = line_split(ed, b, L, k, static_cast<uint16_t>(n + ed.store.insert_slack));
   if (S == nullptr) return FALSE;
   src.copy(L->l_data + k, 0, 1);
   L->l_used = static_cast<uint16_t>(k + 1);
@@ -128,13 +129,13 @@ struct Chain {
 // Appends n bytes of src (from its byte `from` on) to the chain in chunks of
 // read_chunk_size bytes; the last gets the insert slack as room when asked.
 // False when a chunk could not be had (the chain holds what found room).
-bool chain_source(Editor& ed, const Source& src, Addr from, Addr n, bool slack_last, Chain& chain) {
+bool chain_source(Editor& ed, Buffer* b, const Source& src, Addr from, Addr n, bool slack_last, Chain& chain) {
   const uint32_t pack = std::clamp<uint32_t>(ed.store.read_chunk_size, 1, MAX_CHUNK);
   for (Addr got = 0; got < n;) {
     const auto piece = static_cast<uint32_t>(std::min<Addr>(pack, n - got));
     uint32_t capacity = piece;
     if (got + piece == n && slack_last) capacity = std::min<uint32_t>(piece + ed.store.insert_slack, MAX_CHUNK);
-    Line* c = line_alloc(ed, static_cast<uint16_t>(capacity));
+    Line* c = line_alloc(ed, b, static_cast<uint16_t>(capacity));
     if (c == nullptr) return false;
     src.copy(c->l_data, from + got, piece);
     c->l_used = static_cast<uint16_t>(piece);
@@ -146,20 +147,20 @@ bool chain_source(Editor& ed, const Source& src, Addr from, Addr n, bool slack_l
 
 // Appends bytes kept aside to the chain: own runs as new chunks, file-backed
 // pieces as chunks that read the file's mapping.
-bool chain_held(Editor& ed, const HeldBytes& held, Chain& chain) {
+bool chain_held(Editor& ed, Buffer* b, const HeldBytes& held, Chain& chain) {
   bool ok = true;
   const Addr piece_max = std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK);
   held.each([&](const uint8_t* bytes, size_t n, FileMapping* map) {
     if (!ok) return;
     if (map == nullptr) {
-      ok = chain_source(ed, Source{bytes, 0}, 0, n, false, chain);
+      ok = chain_source(ed, b, Source{bytes, 0}, 0, n, false, chain);
       return;
     }
     for (size_t done = 0; done < n && ok;) {
       const auto piece = static_cast<uint16_t>(std::min<Addr>(piece_max, n - done));
       Line* c = alloc_permit(ed) ? line_make_mapped(map, bytes + done, piece) : nullptr;
       if (c == nullptr) {
-        alloc_failed(ed, piece);
+        alloc_failed(ed, b, piece);
         ok = false;
         return;
       }
@@ -177,13 +178,13 @@ bool splits(const Buffer* b, const Line* L, uint16_t k) { return L != b->b_heade
 // The chunk that takes L's bytes from k on when an insert splits L, with the
 // insert slack as room; allocated before anything else, so that an insert
 // that cannot have it changes nothing. False when it cannot be had.
-bool alloc_tail(Editor& ed, const Buffer* b, const Line* L, uint16_t k, Line*& T) {
+bool alloc_tail(Editor& ed, Buffer* b, const Line* L, uint16_t k, Line*& T) {
   T = nullptr;
   if (!splits(b, L, k)) return true;
   // count is below l_used, so at most MAX_CHUNK: the slack is what is left.
   const uint32_t count = uint32_t{L->l_used} - k;
   const uint32_t slack = ed.store.insert_slack;
-  T = line_alloc(ed, static_cast<uint16_t>(count + std::min(slack, MAX_CHUNK - count)));
+  T = line_alloc(ed, b, static_cast<uint16_t>(count + std::min(slack, MAX_CHUNK - count)));
   return T != nullptr;
 }
 
@@ -256,7 +257,7 @@ Result insert_bulk(Editor& ed, Buffer* b, Line* L, uint16_t k, Addr n, const Sou
   const Addr room = (empty || at_start || k > L->l_size) ? 0 : Addr{L->l_size} - k;
   const auto first = static_cast<uint32_t>(std::min(n, room));
   Chain chain;
-  const bool ok = chain_source(ed, src, first, n - first, T == nullptr && !at_start, chain);
+  const bool ok = chain_source(ed, b, src, first, n - first, T == nullptr && !at_start, chain);
   return link_chain(ed, b, L, k, T, first, src, chain, !ok, end);
 }
 
@@ -267,7 +268,7 @@ Result insert_bulk(Editor& ed, Buffer* b, Line* L, uint16_t k, Addr n, const Sou
 Result insert_source(Editor& ed, Buffer* b, Addr at, Addr n, const Source& src, bool classic, EditEnd* end) {
   Line* header = b->b_header;
   if (header->l_ring != nullptr) {
-    each_position(ed, b, [](Line*& line, uint16_t& off) { normalize(line, off); });
+    each_position(ed, b, [](const PositionSlot& p) { normalize(p.line, p.off); });
   }
   Line* L = nullptr;
   uint16_t k = 0;
@@ -280,9 +281,9 @@ Result insert_source(Editor& ed, Buffer* b, Addr at, Addr n, const Source& src, 
     if (n > 0) insert_in_place(ed, b, L, k, static_cast<uint32_t>(n), src, end);
     return TRUE;
   }
-  if (!room_for_bytes(ed, n)) return FALSE;
+  if (!room_for_bytes(ed, b, n)) return FALSE;
   const uint32_t slack = ed.store.insert_slack;
-  if (L != header && line_own(ed, L) != TRUE) return FALSE;
+  if (L != header && line_own(ed, b, L) != TRUE) return FALSE;
   if (L == header) {
     if (classic && n + slack <= MAX_CHUNK) return insert_into_empty(ed, b, static_cast<uint32_t>(n), src, end);
     return insert_bulk(ed, b, L, k, n, src, end);
@@ -299,13 +300,15 @@ Result insert_source(Editor& ed, Buffer* b, Addr at, Addr n, const Source& src, 
 }
 
 // The common end of the three inserts: the buffer is marked changed when
-// bytes went in, and the history records how many did.
+// bytes went in, the history records how many did, and the insert is
+// announced.
 Result after_insert(Editor& ed, Buffer* b, Addr at, Addr size_before, Result result) {
   const Addr added = buffer_end(b) - size_before;
   if (added == 0 && !is_pattern(b)) return result;
   buffer_mark_changed(ed, b, WF_EDIT);
   if (added != 0) changes_note(ed, b, STEP_INSERT, std::min(at, size_before), added);
   if (added != 0 && history_wanted(ed, b)) history_note(ed, b, STEP_INSERT, at, added, HeldBytes{});
+  if (added != 0) edit_announce(ed, EditNotice{b, EditKind::INSERTED, std::min(at, size_before), added});
   return result;
 }
 
@@ -329,15 +332,15 @@ Result buffer_insert_held(Editor& ed, Buffer* b, Addr at, const HeldBytes& bytes
   if (size_locked(ed, b, LOCKED_INSERT)) return FALSE;
   const Addr before = buffer_end(b);
   Line* header = b->b_header;
-  each_position(ed, b, [](Line*& line, uint16_t& off) { normalize(line, off); });
+  each_position(ed, b, [](const PositionSlot& p) { normalize(p.line, p.off); });
   Line* L = nullptr;
   uint16_t k = 0;
   locate(ed, b, at, L, k);
   Result result = FALSE;
   Line* T = nullptr;
-  if ((L == header || line_own(ed, L) == TRUE) && alloc_tail(ed, b, L, k, T)) {
+  if ((L == header || line_own(ed, b, L) == TRUE) && alloc_tail(ed, b, L, k, T)) {
     Chain chain;
-    const bool ok = chain_held(ed, bytes, chain);
+    const bool ok = chain_held(ed, b, bytes, chain);
     result = link_chain(ed, b, L, k, T, 0, Source{nullptr, 0}, chain, !ok, end);
   }
   return after_insert(ed, b, at, before, result);

@@ -8,6 +8,7 @@
 #include "editor.h"
 #include "row_format.h"
 #include "store/buffer.h"
+#include "store/edit_notice.h"
 #include "store/kill_buffer.h"
 #include "store/line.h"
 #include "store/window_cmds.h"
@@ -41,6 +42,12 @@ Result list_build(Editor& ed) {
     if (list_addrow(ed, list_row(b)) != TRUE) return FALSE;
   }
   return TRUE;
+}
+
+// A window shows the buffer list (not the help listing).
+bool list_shown(const Editor& ed) {
+  const Buffer* list = ed.store.list_buffer;
+  return list != nullptr && list->b_windows != 0 && list->b_type == BT_LIST;
 }
 
 // The name on a list row: from column 13 up to the first blank, at most 13
@@ -113,10 +120,26 @@ Result buffers_display(Editor& ed, int16_t, int64_t, KeyCode) {
 }
 
 void list_refresh(Editor& ed) {
-  const Buffer* list = ed.store.list_buffer;
-  if (list != nullptr && list->b_windows != 0 && list->b_type == BT_LIST) {
+  ed.store.list_stale = false;
+  if (list_shown(ed)) {
     (void)buffers_display(ed, 0, 1, KEY_NONE);  // a list that cannot be built has said why
   }
+}
+
+void list_note_edit(Editor& ed, const EditNotice& notice) {
+  if (ed.store.list_stale || !list_shown(ed)) return;
+  if (notice.kind != EditKind::INSERTED && notice.kind != EditKind::DELETED && notice.kind != EditKind::FREED) return;
+  // The list has a row for each buffer of buffer_list (not for itself).
+  for (const Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
+    if (b == notice.buffer) {
+      ed.store.list_stale = true;
+      return;
+    }
+  }
+}
+
+void list_refresh_stale(Editor& ed) {
+  if (ed.store.list_stale) list_refresh(ed);
 }
 
 // Asks what to do with the buffer named on the cursor's row until the answer

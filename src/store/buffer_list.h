@@ -11,6 +11,7 @@ namespace zimb {
 
 struct Editor;
 struct Buffer;
+struct EditNotice;
 
 // The list buffer in a window: a window of its own (from window_popup, made
 // current) when none shows it yet; every window on it back to the first row
@@ -23,6 +24,12 @@ Result buffers_display(Editor& ed, int16_t f, int64_t n, KeyCode key);
 // Rebuilds the list when a window shows it and it holds the buffer list (not
 // the help listing).
 void list_refresh(Editor& ed);
+// The list's listener on the store core: a listed buffer that changed size
+// or is going makes a shown list stale.
+void list_note_edit(Editor& ed, const EditNotice& notice);
+// Rebuilds a stale list; the command loop runs it after each command, so a
+// list is never rebuilt in the middle of a change.
+void list_refresh_stale(Editor& ed);
 // mark-set in the list buffer: go to, kill or save the buffer named on the
 // cursor's row.
 Result buffer_list_select(Editor& ed, int16_t f, int64_t n, KeyCode key);

@@ -42,7 +42,6 @@ void locate(const Editor& ed, Buffer* b, Addr at, Line*& line, uint16_t& off) {
     normalize(line, off);
     return true;
   };
-  if (at_cursor(ed.store.current_window)) return;
   for (const Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     if (at_cursor(w)) return;
   }

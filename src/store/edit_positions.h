@@ -9,21 +9,33 @@
 
 namespace zimb {
 
-// Calls fn(line, off) on every position on b: the top, cursor and mark of
-// each listed window that shows it, and its saved cursor and mark. (The
-// pattern entry's window is not listed: its commands place it.)
+// Whose position a slot is.
+enum class PosRole : uint8_t { CURSOR, MARK, TOP, SAVED_CURSOR, SAVED_MARK };
+
+// One position on a buffer that an edit must keep on its byte.
+struct PositionSlot {
+  Line*& line;
+  uint16_t& off;
+  Window* window;  // the window it belongs to; null for the buffer's saved ones
+  PosRole role;
+};
+
+// The one registry of positions on a buffer: fn(slot) for the cursor, mark
+// (when set) and top of each listed window that shows b, in list order, then
+// b's saved cursor and mark (when set). Insert, delete and freeing a chunk
+// all walk it, so a new kind of position is added here once. (The pattern
+// entry's window is not listed: its commands place it.)
 template <typename Fn>
 void each_position(Editor& ed, Buffer* b, Fn fn) {
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     if (w->w_buffer != b) continue;
-    fn(w->w_topline, w->w_topoff);
-    fn(w->w_curline, w->w_curoff);
-    if (w->w_markline != nullptr) fn(w->w_markline, w->w_markoff);
+    fn(PositionSlot{w->w_curline, w->w_curoff, w, PosRole::CURSOR});
+    if (w->w_markline != nullptr) fn(PositionSlot{w->w_markline, w->w_markoff, w, PosRole::MARK});
+    fn(PositionSlot{w->w_topline, w->w_topoff, w, PosRole::TOP});
   }
-  if (b->b_curline != nullptr) fn(b->b_curline, b->b_curoff);
-  if (b->b_markline != nullptr) fn(b->b_markline, b->b_markoff);
+  if (b->b_curline != nullptr) fn(PositionSlot{b->b_curline, b->b_curoff, nullptr, PosRole::SAVED_CURSOR});
+  if (b->b_markline != nullptr) fn(PositionSlot{b->b_markline, b->b_markoff, nullptr, PosRole::SAVED_MARK});
 }
-
 
 // A position on the header of a non-empty ring, or at the end of a chunk that
 // is not the last, names the same byte as offset 0 of the next chunk.

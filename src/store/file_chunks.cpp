@@ -19,7 +19,7 @@ Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr e
     const auto n = static_cast<uint16_t>(std::min(size, end - at));
     Line* chunk = alloc_permit(ed) ? line_make_mapped(map, map->base + at, n) : nullptr;
     if (chunk == nullptr) {
-      alloc_failed(ed, n);
+      alloc_failed(ed, b, n);
       return FALSE;
     }
     save_chunk(b, chunk);
@@ -32,7 +32,7 @@ Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {
   auto detach = [&](Buffer* b) {
     Line* header = b->b_header;
     for (Line* p = header->l_next; p != header; p = p->l_next) {
-      if (p->l_kind == LK_MAPPED && file_mapping_is(p->l_map, device, inode) && line_own(ed, p) != TRUE) {
+      if (p->l_kind == LK_MAPPED && file_mapping_is(p->l_map, device, inode) && line_own(ed, b, p) != TRUE) {
         return false;
       }
     }

@@ -7,7 +7,6 @@
 #include "editor.h"
 #include "store/buffer.h"
 #include "store/buffer_cmds.h"
-#include "store/buffer_list.h"
 #include "store/window_cmds.h"
 #include "term/echo.h"
 
@@ -73,7 +72,6 @@ Result remove_buffer(Editor& ed, const std::string& name) {
 
   buffer_free(ed, b);
   if (fall_back) ed.hooks.update_screen(ed);
-  list_refresh(ed);
   return TRUE;
 }
 

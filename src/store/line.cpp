@@ -1,6 +1,7 @@
 // Chunks of a buffer's ring: one allocation holds the Line record and its bytes
-// (with one spare byte). Allocate, free, split and renumber chunks, mark the
-// current buffer changed, and append to and read back the save buffer.
+// (with one spare byte). Allocate, free, split and renumber chunks, and
+// append to and read back the save buffer. A chunk that cannot be had is
+// announced for the buffer it was for.
 #include "store/line.h"
 
 #include <algorithm>
@@ -11,9 +12,9 @@
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "platform/memory_size.h"
-#include "row_format.h"
-#include "store/buffer_edit.h"
 #include "store/byte_cursor.h"
+#include "store/edit_notice.h"
+#include "store/edit_positions.h"
 #include "store/ring.h"
 #include "term/echo.h"
 
@@ -29,14 +30,6 @@ constexpr uint16_t SAVE_CHUNK = 4096;
 bool reading_pattern(const Editor& ed) {
   const Buffer* b = ed.store.current_buffer;
   return b != nullptr && b->b_type == BT_PATTERN;
-}
-
-// Moves one position off a chunk that is about to go.
-void move_off(Line*& line, uint16_t& off, const Line* chunk) {
-  if (line == chunk) {
-    line = chunk->l_next;
-    off = 0;
-  }
 }
 
 }  // namespace
@@ -92,12 +85,12 @@ void line_release(Line* chunk) {
 // Gives a file-backed chunk bytes of its own (the same bytes, and the insert
 // slack as room) before anything changes them; nothing for any other chunk.
 // FALSE after the allocation message when no memory is left.
-Result line_own(Editor& ed, Line* chunk) {
+Result line_own(Editor& ed, Buffer* b, Line* chunk) {
   if (chunk->l_kind != LK_MAPPED) return TRUE;
   const uint32_t capacity = std::min<uint32_t>(MAX_CHUNK, uint32_t{chunk->l_used} + ed.store.insert_slack);
   void* block = alloc_permit(ed) ? ::operator new(size_t{capacity} + 1, std::nothrow) : nullptr;
   if (block == nullptr) {
-    alloc_failed(ed, static_cast<uint16_t>(capacity));
+    alloc_failed(ed, b, static_cast<uint16_t>(capacity));
     return FALSE;
   }
   std::memcpy(block, chunk->l_data, chunk->l_used);
@@ -109,79 +102,52 @@ Result line_own(Editor& ed, Line* chunk) {
   return TRUE;
 }
 
-// A new unlinked chunk of capacity n, or null after the failure has been shown
-// on the echo line: the current buffer is then flagged BF_TRUNCATED and the
-// current window's mode line redrawn.
-Line* line_alloc(Editor& ed, uint16_t n) {
+// A new unlinked chunk of capacity n for b, or null after the failure has been
+// announced for b (its listeners show the message and flag b BF_TRUNCATED).
+Line* line_alloc(Editor& ed, Buffer* b, uint16_t n) {
   if (reading_pattern(ed)) {
     echo_report(ed, "ERROR: new line was allocated during read pattern");
   }
   Line* chunk = alloc_permit(ed) ? line_make(n) : nullptr;
   if (chunk != nullptr) return chunk;
-  alloc_failed(ed, n);
+  alloc_failed(ed, b, n);
   return nullptr;
 }
 
-bool room_for_bytes(Editor& ed, Addr n) {
+bool room_for_bytes(Editor& ed, Buffer* b, Addr n) {
   constexpr Addr ALWAYS_ROOM = Addr{1} << 20;  // not worth asking the system about
   if (n <= ALWAYS_ROOM || n <= memory_size()) return true;
-  const Window* w = ed.store.current_window;
-  const char* number_format = (w != nullptr && w->w_format != nullptr) ? w->w_format->r_longfmt : "%lX";
-  const std::string text = radix_message("ERROR: Cannot allocate %s bytes for a line", number_format, n);
-  echo_pause(ed, text.c_str());
+  edit_announce(ed, EditNotice{b, EditKind::ALLOC_REFUSED, 0, n});
   return false;
 }
 
-void alloc_failed(Editor& ed, uint16_t n) {
-  Window* w = ed.store.current_window;
-  const char* number_format =
-      (w != nullptr && w->w_format != nullptr) ? w->w_format->r_longfmt : "%lX";
-  std::string text =
-      radix_message("ERROR: Cannot allocate %s bytes for a line", number_format, n);
-  echo_pause(ed, text.c_str());
-  if (ed.store.current_buffer != nullptr) ed.store.current_buffer->b_flags |= BF_TRUNCATED;
-  if (w != nullptr) w->w_flags |= WF_MODE;
-  ed.hooks.update_screen(ed);
-}
+void alloc_failed(Editor& ed, Buffer* b, uint16_t n) { edit_announce(ed, EditNotice{b, EditKind::ALLOC_FAILED, 0, n}); }
 
-// Frees a chunk after moving every window position and every saved buffer
-// position that rests on it to the start of the next chunk. Addresses are
-// left for the caller to renumber.
-void line_free(Editor& ed, Line* chunk) {
+// Frees a chunk of b after moving every position on b that rests on it to
+// the start of the next chunk. Addresses are left for the caller to renumber.
+void line_free(Editor& ed, Buffer* b, Line* chunk) {
   if (reading_pattern(ed)) {
     echo_report(ed, "ERROR: line was deallocated during read pattern");
   }
-  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
-    move_off(w->w_topline, w->w_topoff, chunk);
-    move_off(w->w_curline, w->w_curoff, chunk);
-    move_off(w->w_markline, w->w_markoff, chunk);
-  }
-  // Saved positions of every buffer, the list buffer included, so that none
-  // is left pointing at freed storage.
-  auto fix_saved = [chunk](Buffer* b) {
-    move_off(b->b_curline, b->b_curoff, chunk);
-    move_off(b->b_markline, b->b_markoff, chunk);
-  };
-  for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) fix_saved(b);
-  if (ed.store.list_buffer != nullptr) fix_saved(ed.store.list_buffer);
-
+  each_position(ed, b, [chunk](const PositionSlot& p) {
+    if (p.line != chunk) return;
+    p.line = chunk->l_next;
+    p.off = 0;
+  });
   ring_unlink(chunk);
   line_release(chunk);
 }
 
-// Marks the current buffer changed (see buffer_mark_changed).
-void mark_changed(Editor& ed, uint8_t flags) { buffer_mark_changed(ed, ed.store.current_buffer, flags); }
-
-// Moves the bytes from off on into a new chunk of capacity (count + extra)
-// linked right after the given one. Null when the allocation fails or when the
+// Moves the bytes from off on into a new chunk of b of capacity (count +
+// extra) linked right after the given one. Null when the allocation fails or when the
 // capacity would not fit a chunk (or would be 0, which only a header may have);
 // nothing has changed then. The new chunk's l_addr is 0 until renumbered.
-Line* line_split(Editor& ed, Line* chunk, uint16_t off, uint16_t extra) {
+Line* line_split(Editor& ed, Buffer* b, Line* chunk, uint16_t off, uint16_t extra) {
   if (off > chunk->l_used) return nullptr;
   uint16_t count = static_cast<uint16_t>(chunk->l_used - off);
   uint32_t capacity = uint32_t{count} + extra;
   if (capacity > MAX_CHUNK || capacity == 0) return nullptr;
-  Line* fresh = line_alloc(ed, static_cast<uint16_t>(capacity));
+  Line* fresh = line_alloc(ed, b, static_cast<uint16_t>(capacity));
   if (fresh == nullptr) return nullptr;
   if (count > 0) std::memcpy(fresh->l_data, chunk->l_data + off, count);
   fresh->l_used = count;
@@ -200,7 +166,7 @@ void save_chunk(Buffer* buffer, Line* chunk) { ring_append(buffer->b_header, chu
 Result save_byte(Editor& ed, Buffer* buffer, uint8_t byte) {
   Line* last = buffer->b_header->l_prev;
   if (last->l_size <= last->l_used) {
-    Line* fresh = line_alloc(ed, SAVE_CHUNK);
+    Line* fresh = line_alloc(ed, buffer, SAVE_CHUNK);
     if (fresh == nullptr) return FALSE;
     save_chunk(buffer, fresh);
     last = fresh;

@@ -1,5 +1,5 @@
-// Chunks of a buffer's ring: allocate, free, split and renumber them, mark the
-// current buffer changed, and append to and read back the save buffer.
+// Chunks of a buffer's ring: allocate, free, split and renumber them, and
+// append to and read back the save buffer.
 #pragma once
 #include <cstdint>
 
@@ -17,10 +17,11 @@ struct FileMapping;
 // byte), which must still fit in 16 bits.
 constexpr uint32_t MAX_CHUNK = 0xFFFE;
 
-Line* line_alloc(Editor& ed, uint16_t n);
-void line_free(Editor& ed, Line* chunk);
-void mark_changed(Editor& ed, uint8_t flags);
-Line* line_split(Editor& ed, Line* chunk, uint16_t off, uint16_t extra);
+// The buffer named with a chunk is the one it is for: a chunk that cannot be
+// had is announced for it (null for a record not yet made).
+Line* line_alloc(Editor& ed, Buffer* b, uint16_t n);
+void line_free(Editor& ed, Buffer* b, Line* chunk);
+Line* line_split(Editor& ed, Buffer* b, Line* chunk, uint16_t off, uint16_t extra);
 void save_chunk(Buffer* buffer, Line* chunk);
 Result save_byte(Editor& ed, Buffer* buffer, uint8_t byte);
 void save_rewind(Editor& ed);
@@ -36,13 +37,14 @@ Line* line_make(uint16_t n);
 Line* line_make_mapped(FileMapping* map, const uint8_t* bytes, uint16_t n);
 // Gives a file-backed chunk bytes of its own before a store function changes
 // them; TRUE at once for any other chunk. FALSE when memory ran out.
-Result line_own(Editor& ed, Line* chunk);
-// Shows that n bytes could not be had (the message, BF_TRUNCATED, a redraw).
-void alloc_failed(Editor& ed, uint16_t n);
-// True when n more bytes can be had at all; a count beyond the machine's
-// memory is refused before anything is allocated, with the message of a
-// chunk that cannot be had (the buffer is not flagged: nothing was lost).
-bool room_for_bytes(Editor& ed, Addr n);
+Result line_own(Editor& ed, Buffer* b, Line* chunk);
+// Announces that a chunk of n bytes for b could not be had (its listeners
+// show the message and flag b BF_TRUNCATED).
+void alloc_failed(Editor& ed, Buffer* b, uint16_t n);
+// True when n more bytes for b can be had at all; a count beyond the
+// machine's memory is refused before anything is allocated, and announced
+// (the message of a chunk that cannot be had; b is not flagged: nothing was lost).
+bool room_for_bytes(Editor& ed, Buffer* b, Addr n);
 // Takes one allocation from ed.store.alloc_budget: false when the budget says
 // the heap is exhausted. Every store allocation asks it first.
 bool alloc_permit(Editor& ed);

@@ -30,6 +30,8 @@ Result place_after(Window* w, const EditEnd& end, Result result) {
 
 }  // namespace
 
+void mark_changed(Editor& ed, uint8_t flags) { buffer_mark_changed(ed, ed.store.current_buffer, flags); }
+
 Result line_insert(Editor& ed, Addr n, uint8_t byte) {
   Window* w = cur(ed);
   Buffer* b = ed.store.current_buffer;
@@ -38,7 +40,7 @@ Result line_insert(Editor& ed, Addr n, uint8_t byte) {
   // count beyond memory refuses it before anything goes in.
   constexpr Addr PIECE = Addr{64} << 10;
   if (n > PIECE && (b->b_flags & BF_SIZELOCK) == 0) {
-    if (!room_for_bytes(ed, n)) return FALSE;
+    if (!room_for_bytes(ed, b, n)) return FALSE;
     Progress progress(ed);
     for (Addr done = 0; done < n;) {
       const Addr piece = std::min(n - done, PIECE);

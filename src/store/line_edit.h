@@ -12,6 +12,10 @@ namespace zimb {
 struct Editor;
 struct Line;
 
+// Marks the current buffer changed and flags its windows for the screen
+// (see buffer_mark_changed): for commands that change bytes in place.
+void mark_changed(Editor& ed, uint8_t flags);
+
 // Inserts n copies of byte at the cursor; the cursor ends after them. FALSE
 // (nothing changed) when n bytes could never fit in memory or a chunk cannot
 // be allocated, or after a message when the buffer is size locked. A long

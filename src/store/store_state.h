@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "defs.h"
 #include "store/changed_ranges.h"
+#include "store/edit_notice.h"
 
 namespace zimb {
 
@@ -102,6 +104,12 @@ struct StoreState {
   Buffer* current_buffer = nullptr;
   Buffer* list_buffer = nullptr;     // buffer list / help; not in buffer_list
   Buffer* save_buffer = nullptr;     // "save-buffer", kept last in buffer_list
+  // Who hears of every change the store core makes (registered by the
+  // editor when it is made).
+  std::vector<EditListener> edit_listeners;
+  // A buffer the list shows changed size or went: the list is built again
+  // once the command that did it has finished.
+  bool list_stale = false;
   // Rows between the lowest mode line and the echo line (the values pane's):
   // the windows share the rest above the echo line.
   int16_t rows_below_windows = 0;

@@ -9,7 +9,6 @@
 #include "editor.h"
 #include "row_format.h"
 #include "store/buffer.h"
-#include "store/buffer_list.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/progress.h"
@@ -37,7 +36,7 @@ Result insert_save_buffer(Editor& ed, int64_t copies) {
   const Addr size = save != nullptr ? buffer_end(save) - line_addr(save->b_header) : 0;
   if (size == 0) copies = std::min<int64_t>(copies, 1);  // one pass inserts nothing, as would any number
   const auto wanted = static_cast<Addr>(copies);
-  if (size != 0 && !room_for_bytes(ed, wanted > UINT64_MAX / size ? UINT64_MAX : wanted * size)) return FALSE;
+  if (size != 0 && !room_for_bytes(ed, ed.store.current_buffer, wanted > UINT64_MAX / size ? UINT64_MAX : wanted * size)) return FALSE;
   Progress progress(ed, BYTE_CADENCE);
   std::vector<uint8_t> run;
   run.reserve(SAVE_RUN);
@@ -58,7 +57,6 @@ Result insert_save_buffer(Editor& ed, int64_t copies) {
     unpolled += run.size();
     if (!flush_run(ed, run)) return FALSE;
   }
-  list_refresh(ed);
   ed.store.current_window->w_flags |= WF_HARD;
   return TRUE;
 }

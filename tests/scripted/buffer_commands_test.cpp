@@ -67,13 +67,15 @@ TEST_F(BufferCommands, EditsElsewhereKeepTheShownListCurrent) {
   const Window* list_window = s.ed.store.window_list->w_next;
   EXPECT_EQ(cursor_addr(list_window), 0u);
   EXPECT_EQ(top_addr(list_window), 0u);
+  s.keys("Ctl-X,I").run();  // an inserted byte: the list follows it too
+  EXPECT_EQ(list_text(2), "*        12c a");
 
   command("Esc,Ctl-N", "x y").run();  // renaming refreshes it too
   EXPECT_EQ(cur()->b_bname, "x");
-  EXPECT_EQ(list_text(2), "*        12b x");
+  EXPECT_EQ(list_text(2), "*        12c x");
   command("Esc,Ctl-N", "").run();
   EXPECT_EQ(cur()->b_bname, "");
-  EXPECT_EQ(list_text(2), "*        12b");
+  EXPECT_EQ(list_text(2), "*        12c");
 }
 
 TEST_F(BufferCommands, ListMemoryFailuresLeaveTheStoreWhole) {

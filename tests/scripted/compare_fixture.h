@@ -35,7 +35,7 @@ struct TwoWindows {
     size_t done = 0;
     for (size_t k = 0; done < bytes.size(); ++k) {
       const size_t n = std::min<size_t>(chunks[k % chunks.size()], bytes.size() - done);
-      Line* c = line_alloc(s.ed, static_cast<uint16_t>(n));
+      Line* c = line_alloc(s.ed, w->w_buffer, static_cast<uint16_t>(n));
       ASSERT_NE(c, nullptr);
       std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), n, c->l_data);
       c->l_used = static_cast<uint16_t>(n);

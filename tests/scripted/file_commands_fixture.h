@@ -43,13 +43,13 @@ class FileCommands : public ::testing::Test {
       offset -= c->l_used;
       c = c->l_next;
     }
-    ASSERT_EQ(line_own(s.ed, c), TRUE);  // a chunk over the file's mapping copies its bytes first
+    ASSERT_EQ(line_own(s.ed, cur(), c), TRUE);  // a chunk over the file's mapping copies its bytes first
     c->l_data[offset] = value;
     cur()->b_flags |= BF_CHANGED;
   }
   // Appends n bytes of value to the current buffer in one chunk.
   void append(uint16_t n, uint8_t value) {
-    Line* c = line_alloc(s.ed, n);
+    Line* c = line_alloc(s.ed, cur(), n);
     ASSERT_NE(c, nullptr);
     std::memset(c->l_data, value, n);
     c->l_used = n;

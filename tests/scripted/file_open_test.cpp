@@ -100,7 +100,7 @@ TEST_F(FileOpen, AFileThatCannotBeReadGetsNoBuffer) {
     for (const char* keys : commands) {
       const std::string label = std::string(file.name) + " " + keys;
       ScriptedEditor e;
-      Line* c = line_alloc(e.ed, 10);
+      Line* c = line_alloc(e.ed, e.ed.store.current_buffer, 10);
       ASSERT_NE(c, nullptr);
       std::memset(c->l_data, 0xAA, 10);
       c->l_used = 10;

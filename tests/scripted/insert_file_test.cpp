@@ -13,7 +13,7 @@ using Bytes = std::vector<uint8_t>;
 
 // Ten bytes of 0xAA in the current buffer, unchanged, the cursor on the fifth.
 void ten_bytes(ScriptedEditor& s) {
-  Line* c = line_alloc(s.ed, 10);
+  Line* c = line_alloc(s.ed, s.ed.store.current_buffer, 10);
   ASSERT_NE(c, nullptr);
   std::memset(c->l_data, 0xAA, 10);
   c->l_used = 10;

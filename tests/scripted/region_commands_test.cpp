@@ -212,8 +212,13 @@ TEST(CopyRegion, NoMemoryForTheSaveBufferStopsIt) {
   set_region(s, 0, 10);
   s.ed.store.alloc_budget = 0;
   s.keys("Esc,W Ctl-G").run();  // Ctl-G answers the allocation message
+  s.ed.store.alloc_budget = -1;
   EXPECT_EQ(saved(s), Bytes{});
   EXPECT_NE(s.echo(), "ok");
+  // The save buffer lost bytes, not the buffer the region was copied from.
+  s.keys("Ctl-X,Ctl-B").run();
+  EXPECT_EQ(list_row_text(s.ed, 2), "           a main");
+  EXPECT_EQ(list_row_text(s.ed, 3), "R ?        0 save-buffer");
 }
 
 Buffer* find(ScriptedEditor& s, const char* name) { return buffer_find(s.ed, name, false); }

@@ -50,7 +50,7 @@ void add_empty_chunks(ScriptedEditor& s) {
   Line* header = s.ed.store.current_buffer->b_header;
   for (Line* c = header;;) {
     Line* next = c->l_next;
-    Line* empty = line_alloc(s.ed, 4);
+    Line* empty = line_alloc(s.ed, s.ed.store.current_buffer, 4);
     ASSERT_NE(empty, nullptr);
     ring_link_after(c, empty);
     if (next == header) break;

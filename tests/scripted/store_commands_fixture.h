@@ -31,7 +31,7 @@ class StoreCommands : public ::testing::Test {
   void fill(Buffer* b, const std::vector<uint16_t>& chunks) {
     Addr at = buffer_end(b);
     for (uint16_t n : chunks) {
-      Line* c = line_alloc(s.ed, n);
+      Line* c = line_alloc(s.ed, b, n);
       ASSERT_NE(c, nullptr);
       for (uint16_t i = 0; i < n; ++i) c->l_data[i] = static_cast<uint8_t>(at + i);
       c->l_used = n;

@@ -41,7 +41,7 @@ class ScreenRig {
     EXPECT_NE(b, nullptr);
     for (size_t at = 0; at < bytes.size(); at += chunk) {
       size_t used = bytes.size() - at < chunk ? bytes.size() - at : chunk;
-      Line* c = line_alloc(ed, chunk);
+      Line* c = line_alloc(ed, b, chunk);
       for (size_t i = 0; i < used; ++i) c->l_data[i] = bytes[at + i];
       c->l_used = static_cast<uint16_t>(used);
       save_chunk(b, c);

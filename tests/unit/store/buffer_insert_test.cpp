@@ -121,6 +121,26 @@ TEST_F(BufferInsertTest, HeldFileBytesGoBackAsChunksThatReadTheFile) {
   EXPECT_EQ(mapped, 16u);
 }
 
+// The buffer that was growing is the one flagged truncated, and the mode
+// lines of its windows are drawn again: not the current buffer and window.
+TEST_F(BufferInsertTest, AChunkThatCannotBeHadFlagsTheBufferThatWasGrowing) {
+  Buffer* b = make_buffer("a", 30, 8);
+  Window* other = two_windows(b).first;
+  for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) w->w_flags = 0;
+  machine.push_bytes("\x07");  // answers the allocation message
+  ed.store.alloc_budget = 0;
+  const std::vector<uint8_t> data = counting(20);
+  EXPECT_EQ(buffer_insert(ed, b, 12, data.data(), data.size()), FALSE);
+  ed.store.alloc_budget = -1;
+  EXPECT_EQ(echo_line().rfind("ERROR: Cannot allocate ", 0), 0u) << echo_line();
+  EXPECT_NE(b->b_flags & BF_TRUNCATED, 0);
+  EXPECT_EQ(current->w_buffer->b_flags & BF_TRUNCATED, 0);
+  EXPECT_NE(other->w_flags & WF_MODE, 0);
+  EXPECT_EQ(current->w_flags & WF_MODE, 0);
+  EXPECT_EQ(contents(b), counting(30));
+  EXPECT_EQ(check_invariants(ed), "");
+}
+
 TEST_F(BufferInsertTest, TheSizeLockRefusesEveryInsertButAnEmptyOne) {
   Buffer* b = make_buffer("a", 30, 8);
   b->b_flags |= BF_SIZELOCK;

@@ -2,7 +2,8 @@
 // the same buffer whose positions must stay on their bytes: inserts (in place,
 // split, into an empty buffer, very large), deletes (in a chunk, across
 // chunks, into the save buffer), replace under a mask, the size lock, the
-// block insert against single-byte inserts, and running out of memory.
+// block insert against single-byte inserts, mark_changed, and running out of
+// memory.
 #include "store/line_edit.h"
 
 #include <algorithm>
@@ -343,7 +344,9 @@ TEST_F(LineEditTest, DeleteKeepsAnotherWindowsTopOnItsByte) {
   EXPECT_EQ(cursor_addr(w2), 44u);
 }
 
-TEST_F(LineEditTest, DeleteRebuildsAShownBufferList) {
+// The list is built again once the command is done (the command loop runs
+// list_refresh_stale), never in the middle of the change.
+TEST_F(LineEditTest, DeleteLeavesAShownBufferListToBeBuiltAfterTheCommand) {
   Buffer* b = make_buffer("a", 10, 4);
   Buffer* list = buffer_create(ed, "");
   ed.store.list_buffer = list;
@@ -351,13 +354,40 @@ TEST_F(LineEditTest, DeleteRebuildsAShownBufferList) {
   add_window(list, format_hex_bytes(), 12, ed.term.screen_rows - 14);
   list->b_type = BT_HELP;  // a help listing there is left alone
   ASSERT_EQ(line_delete(ed, 1, false), TRUE);
+  list_refresh_stale(ed);
   EXPECT_TRUE(contents(list).empty());
   list->b_type = BT_LIST;
   ASSERT_EQ(line_delete(ed, 1, false), TRUE);
+  EXPECT_TRUE(contents(list).empty()) << "the list was built in the middle of the change";
+  list_refresh_stale(ed);
   const std::vector<uint8_t> rows = contents(list);
   const std::string row = list_row(b);  // now 8 bytes long
   EXPECT_NE(std::string(rows.begin(), rows.end()).find(row), std::string::npos) << row;
   EXPECT_EQ(check_invariants(ed), "");
+}
+
+TEST_F(LineEditTest, MarkChangedFlagsTheWindowsOfTheCurrentBuffer) {
+  Buffer* a = make_buffer("a", 4, 4);
+  Buffer* other = make_buffer("other", 4, 4);
+  Window* w1 = add_window(a, format_hex_bytes(), 0, 11);
+  Window* w2 = add_window(other, format_hex_bytes(), 12, 11);
+
+  mark_changed(ed, WF_EDIT);
+  EXPECT_EQ(w1->w_flags, WF_EDIT | WF_MODE);  // first change: the mode line shows "*"
+  EXPECT_EQ(w2->w_flags, 0);
+  EXPECT_TRUE(a->b_flags & BF_CHANGED);
+  w1->w_flags = 0;
+  mark_changed(ed, WF_ROW);
+  EXPECT_EQ(w1->w_flags, WF_ROW);
+
+  // Shown twice: every window on the buffer is redrawn whole.
+  w2->w_buffer = a;
+  ++a->b_windows;
+  --other->b_windows;
+  w1->w_flags = 0;
+  mark_changed(ed, WF_ROW);
+  EXPECT_EQ(w1->w_flags, WF_HARD);
+  EXPECT_EQ(w2->w_flags, WF_HARD);
 }
 
 // ---- size lock, overwrite, replace -----------------------------------------
@@ -393,8 +423,8 @@ TEST_F(LineEditTest, OverwriteStoresAcrossChunksAndStopsAtTheEnd) {
 // three bytes under a mask: 1 bits keep the bit of the byte at the same place,
 // and the size changes after the shorter of match and replacement.
 TEST_F(LineEditTest, ReplaceResizesThenMergesUnderTheMask) {
-  Line* R = line_alloc(ed, 3);
-  Line* M = line_alloc(ed, 3);
+  Line* R = line_alloc(ed, nullptr, 3);
+  Line* M = line_alloc(ed, nullptr, 3);
   const uint8_t r[3] = {0xF0, 0x0F, 0xAA};
   const uint8_t m[3] = {0x0F, 0x00, 0xFF};
   std::copy(r, r + 3, R->l_data);

@@ -1,5 +1,5 @@
 // Chunk operations: allocation, renumbering, splitting, freeing with positions
-// moved off the chunk, mark_changed, and the save buffer's append and read-back.
+// moved off the chunk, and the save buffer's append and read-back.
 #include "store/line.h"
 
 #include <vector>
@@ -13,7 +13,7 @@ namespace {
 using LineTest = StoreTest;
 
 TEST_F(LineTest, AllocGivesOneBlockWithSpareByte) {
-  Line* c = line_alloc(ed, 5);
+  Line* c = line_alloc(ed, nullptr, 5);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->l_size, 5);
   EXPECT_EQ(c->l_used, 0);
@@ -69,7 +69,7 @@ TEST_F(LineTest, SplitInTheMiddleMovesTheTail) {
   Buffer* b = make_buffer("a", 12, 4);
   Line* c = chunk_at(b, 1);
   Line* next = c->l_next;
-  Line* fresh = line_split(ed, c, 1, 3);
+  Line* fresh = line_split(ed, b, c, 1, 3);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(c->l_used, 1);
   EXPECT_EQ(fresh->l_size, 6);  // 3 moved bytes + 3 extra
@@ -87,7 +87,7 @@ TEST_F(LineTest, SplitInTheMiddleMovesTheTail) {
 TEST_F(LineTest, SplitAtUsedLinksAnEmptyChunkWithTheExtraCapacity) {
   Buffer* b = make_buffer("a", 8, 4);
   Line* c = chunk_at(b, 0);
-  Line* fresh = line_split(ed, c, 4, 7);
+  Line* fresh = line_split(ed, b, c, 4, 7);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(c->l_used, 4);
   EXPECT_EQ(c->l_data[3], 3);
@@ -102,12 +102,12 @@ TEST_F(LineTest, SplitAtUsedLinksAnEmptyChunkWithTheExtraCapacity) {
 TEST_F(LineTest, SplitRefusesCapacitiesAChunkCannotHave) {
   Buffer* b = make_buffer("a", 8, 4);
   Line* c = chunk_at(b, 0);
-  EXPECT_EQ(line_split(ed, c, 4, 0), nullptr);
-  EXPECT_EQ(line_split(ed, c, 0, 65531), nullptr);  // 4 + 65531 = 65535
-  EXPECT_EQ(line_split(ed, c, 1, 0xFFFF), nullptr);
+  EXPECT_EQ(line_split(ed, b, c, 4, 0), nullptr);
+  EXPECT_EQ(line_split(ed, b, c, 0, 65531), nullptr);  // 4 + 65531 = 65535
+  EXPECT_EQ(line_split(ed, b, c, 1, 0xFFFF), nullptr);
   EXPECT_EQ(c->l_used, 4);
   EXPECT_EQ(c->l_next, chunk_at(b, 1));
-  Line* biggest = line_split(ed, c, 1, 65531);  // 3 + 65531 = 65534 fits
+  Line* biggest = line_split(ed, b, c, 1, 65531);  // 3 + 65531 = 65534 fits
   ASSERT_NE(biggest, nullptr);
   EXPECT_EQ(biggest->l_size, 65534);
   renumber(c);
@@ -142,9 +142,9 @@ TEST_F(LineTest, FreeMovesEveryPositionToTheNextChunk) {
   ASSERT_EQ(list_addrow(ed, "two"), TRUE);
   Line* first_row = chunk_at(list, 0);
 
-  line_free(ed, victim);
-  line_free(ed, hidden_victim);
-  line_free(ed, first_row);
+  line_free(ed, a, victim);
+  line_free(ed, hidden, hidden_victim);
+  line_free(ed, list, first_row);
   renumber(list->b_header);
   EXPECT_EQ(list->b_curline, chunk_at(list, 0));
   EXPECT_EQ(list->b_curline->l_data[1], 'w');
@@ -167,37 +167,13 @@ TEST_F(LineTest, FreeMovesEveryPositionToTheNextChunk) {
   EXPECT_EQ(check_invariants(ed), "");
 }
 
-TEST_F(LineTest, MarkChangedFlagsTheWindowsOfTheCurrentBuffer) {
-  Buffer* a = make_buffer("a", 4, 4);
-  Buffer* other = make_buffer("other", 4, 4);
-  Window* w1 = add_window(a, format_hex_bytes(), 0, 11);
-  Window* w2 = add_window(other, format_hex_bytes(), 12, 11);
-
-  mark_changed(ed, WF_EDIT);
-  EXPECT_EQ(w1->w_flags, WF_EDIT | WF_MODE);  // first change: the mode line shows "*"
-  EXPECT_EQ(w2->w_flags, 0);
-  EXPECT_TRUE(a->b_flags & BF_CHANGED);
-  w1->w_flags = 0;
-  mark_changed(ed, WF_ROW);
-  EXPECT_EQ(w1->w_flags, WF_ROW);
-
-  // Shown twice: every window on the buffer is redrawn whole.
-  w2->w_buffer = a;
-  ++a->b_windows;
-  --other->b_windows;
-  w1->w_flags = 0;
-  mark_changed(ed, WF_ROW);
-  EXPECT_EQ(w1->w_flags, WF_HARD);
-  EXPECT_EQ(w2->w_flags, WF_HARD);
-}
-
 TEST_F(LineTest, SaveBufferReadsBackAcrossChunksThenEnds) {
   make_buffer("main", 0, 4);
   save_init(ed);
   Buffer* save = ed.store.save_buffer;
   // Two small chunks handed over as a delete would, then bytes appended.
   for (uint8_t start : {uint8_t{10}, uint8_t{20}}) {
-    Line* c = line_alloc(ed, 3);
+    Line* c = line_alloc(ed, save, 3);
     for (uint8_t i = 0; i < 3; ++i) c->l_data[i] = static_cast<uint8_t>(start + i);
     c->l_used = 3;
     save_chunk(save, c);
@@ -248,31 +224,31 @@ TEST_F(LineTest, AllocFailureIsReportedInTheWindowsRadix) {
   ed.hooks.update_screen = fake_update;
   machine.push_bytes("x\x07");  // the pause waits for Ctl-G alone
   ed.store.alloc_budget = 0;
-  EXPECT_EQ(line_alloc(ed, 100), nullptr);
+  EXPECT_EQ(line_alloc(ed, a, 100), nullptr);
   EXPECT_EQ(echo_line(), "ERROR: Cannot allocate 144 bytes for a line  Hit Ctl-G to continue");
   EXPECT_EQ(machine.keys_left(), 0u);
   EXPECT_TRUE(a->b_flags & BF_TRUNCATED);
   EXPECT_TRUE(w->w_flags & WF_MODE);
-  EXPECT_EQ(w->w_swap, 7);
+  EXPECT_NE(w->w_swap, 7) << "a failed allocation drew the screen in the middle of a change";
   EXPECT_EQ(check_invariants(ed), "");
 }
 
 TEST_F(LineTest, AllocFailureWithoutAWindowCountsInHex) {
   machine.push_bytes("\x07");
   ed.store.alloc_budget = 0;
-  EXPECT_EQ(line_alloc(ed, 300), nullptr);
+  EXPECT_EQ(line_alloc(ed, nullptr, 300), nullptr);
   EXPECT_EQ(echo_line(), "ERROR: Cannot allocate 12C bytes for a line  Hit Ctl-G to continue");
 }
 
 TEST_F(LineTest, BudgetCountsDownToFailure) {
   ed.store.alloc_budget = 2;
-  line_release(line_alloc(ed, 4));
-  line_release(line_alloc(ed, 4));
+  line_release(line_alloc(ed, nullptr, 4));
+  line_release(line_alloc(ed, nullptr, 4));
   EXPECT_EQ(ed.store.alloc_budget, 0);
   machine.push_bytes("\x07");
-  EXPECT_EQ(line_alloc(ed, 4), nullptr);
+  EXPECT_EQ(line_alloc(ed, nullptr, 4), nullptr);
   ed.store.alloc_budget = -1;
-  Line* c = line_alloc(ed, 4);
+  Line* c = line_alloc(ed, nullptr, 4);
   EXPECT_NE(c, nullptr);
   line_release(c);
 }
@@ -286,7 +262,7 @@ TEST_F(LineTest, FailedSplitAndSaveByteChangeNothing) {
   Line* next = c->l_next;
   machine.push_bytes("\x07\x07");
   ed.store.alloc_budget = 0;
-  EXPECT_EQ(line_split(ed, c, 2, 4), nullptr);
+  EXPECT_EQ(line_split(ed, a, c, 2, 4), nullptr);
   EXPECT_EQ(c->l_used, 4);
   EXPECT_EQ(c->l_next, next);
   EXPECT_EQ(save_byte(ed, save, 1), FALSE);

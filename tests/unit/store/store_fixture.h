@@ -67,7 +67,7 @@ class StoreTest : public ::testing::Test {
     } else {
       for (uint32_t at = 0; at < size; at += chunk) {
         uint16_t used = static_cast<uint16_t>(size - at < chunk ? size - at : chunk);
-        Line* c = line_alloc(ed, chunk);
+        Line* c = line_alloc(ed, b, chunk);
         for (uint16_t i = 0; i < used; ++i) c->l_data[i] = static_cast<uint8_t>(at + i);
         c->l_used = used;
         save_chunk(b, c);

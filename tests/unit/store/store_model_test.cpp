@@ -90,7 +90,7 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
       ed.store.read_chunk_size = chunk;
       for (size_t at = 0; at < initial.size(); at += chunk) {
         const auto n = static_cast<uint16_t>(std::min<size_t>(chunk, initial.size() - at));
-        Line* c = line_alloc(ed, chunk);
+        Line* c = line_alloc(ed, b, chunk);
         std::copy(initial.begin() + static_cast<long>(at), initial.begin() + static_cast<long>(at + n), c->l_data);
         c->l_used = n;
         save_chunk(b, c);
@@ -362,7 +362,8 @@ struct FollowedPosition {
 // cursor and a mark of its own: each keeps its byte, or goes to the deletion
 // point when its byte went, and a top a delete reached may only be reframed
 // onto the row grid with its cursor in view. The current window and its
-// buffer are left as they were.
+// buffer, and the saved positions of a buffer no window shows, are left as
+// they were.
 TEST_P(StoreModelTest, CoreEditsOfABufferNotCurrentKeepEveryPositionOnItsByte) {
   const ModelCase& mc = GetParam();
   std::mt19937 rng(mc.seed + 300);
@@ -378,6 +379,16 @@ TEST_P(StoreModelTest, CoreEditsOfABufferNotCurrentKeepEveryPositionOnItsByte) {
   movepos(current, 37, POS_CURSOR, Move::TO, Fit::EXACT);
   Buffer* b = make_model_buffer(model, 13, mc.mapped);
   Window* shown[] = {add_window(b, fmt, 6, 5), add_window(b, fmt, 12, ed.term.screen_rows - 14)};
+  // A buffer no window shows keeps the cursor and mark it saved, the mark
+  // even on the header, which an edit of its own would settle onto the first
+  // byte: the edits walk the positions on the buffer they change, and no other.
+  Buffer* hidden = make_buffer("hidden", 40, 16);
+  Line* const hidden_cursor = hidden->b_header->l_next;
+  Line* const hidden_mark = hidden->b_header;
+  hidden->b_curline = hidden_cursor;
+  hidden->b_curoff = 5;
+  hidden->b_markline = hidden_mark;
+  hidden->b_markoff = 0;
   ASSERT_EQ(check_invariants(ed), "");
   ASSERT_EQ(ed.store.current_window, current);
 
@@ -514,6 +525,8 @@ TEST_P(StoreModelTest, CoreEditsOfABufferNotCurrentKeepEveryPositionOnItsByte) {
     ASSERT_EQ(ed.store.current_buffer, here) << where;
     ASSERT_TRUE(current->w_curline == here_cursor && current->w_curoff == here_off) << where;
     ASSERT_EQ(contents(here), counting(100)) << where;
+    ASSERT_TRUE(hidden->b_curline == hidden_cursor && hidden->b_curoff == 5) << where;
+    ASSERT_TRUE(hidden->b_markline == hidden_mark && hidden->b_markoff == 0) << where;
   }
 }
 
