@@ -1,16 +1,16 @@
 // The screen update: the editor draws into the virtual screen, the physical
 // screen remembers what the terminal shows, and only the differing spans of
-// changed rows are sent. Also the virtual cursor, the mode line of each window
-// and the echo row sent at once for a message.
+// changed rows are sent. Also the virtual cursor and the echo row sent at once
+// for a message.
 #include "display/screen.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "caret_text.h"
+#include "display/mode_line.h"
 #include "display/row_colors.h"
 #include "display/row_fit.h"
 #include "display/row_text.h"
@@ -29,23 +29,25 @@ namespace zimb {
 
 namespace {
 
-// Columns actually kept per row: the screen's width, never past the rows.
-int columns(const Editor& ed) {
-  const int c = ed.term.screen_cols;
-  if (c < 0 || ed.screen.virtual_screen.empty()) return 0;
-  return std::min(c, static_cast<int>(ed.screen.virtual_screen.front().v_text.size()));
-}
-
 // Rows actually kept: the screen's height, never past the virtual screen.
 int screen_rows(const Editor& ed) {
   return std::clamp(int{ed.term.screen_rows}, 0, static_cast<int>(ed.screen.virtual_screen.size()));
 }
 
-// The virtual row at a screen row, or null for a row off the screen.
+}  // namespace
+
+int screen_columns(const Editor& ed) {
+  const int c = ed.term.screen_cols;
+  if (c < 0 || ed.screen.virtual_screen.empty()) return 0;
+  return std::min(c, static_cast<int>(ed.screen.virtual_screen.front().v_text.size()));
+}
+
 VideoRow* virtual_row(Editor& ed, int row) {
   if (row < 0 || row >= screen_rows(ed)) return nullptr;
   return &ed.screen.virtual_screen[static_cast<size_t>(row)];
 }
+
+namespace {
 
 void make_blank(VideoRow& r, int cols) {
   r.v_flags = 0;
@@ -70,64 +72,11 @@ bool same_cell(const VideoRow& v, const VideoRow& p, int i) {
   return v.v_text[at] == p.v_text[at] && v.v_attr[at] == p.v_attr[at];
 }
 
-void vt_puts(Editor& ed, const char* s) {
-  while (*s) vt_putc(ed, static_cast<uint8_t>(*s++));
-}
-
-// Columns a name takes on the screen: a control byte shows as a caret pair.
-size_t shown_width(const std::string& name) {
-  size_t n = 0;
-  for (char c : name) n += is_control(static_cast<uint8_t>(c)) ? 2 : 1;
-  return n;
-}
-
-// A name in exactly `width` columns: padded with blanks, or, when it is
-// longer, as much of its end as fits after a '$' that marks the cut (the end
-// of a path names the file). A caret pair is never cut in two.
-void vt_field(Editor& ed, const std::string& name, size_t width) {
-  if (width == 0) return;
-  size_t from = 0;
-  size_t shown = shown_width(name);
-  if (shown > width) {
-    vt_putc(ed, '$');
-    from = name.size();
-    shown = 1;
-    while (from > 0) {
-      const size_t w = is_control(static_cast<uint8_t>(name[from - 1])) ? 2 : 1;
-      if (shown + w > width) break;
-      shown += w;
-      --from;
-    }
-  }
-  for (size_t i = from; i < name.size(); ++i) vt_putc(ed, static_cast<uint8_t>(name[i]));
-  for (; shown < width; ++shown) vt_putc(ed, ' ');
-}
-
-// Widths of the buffer-name and file-name fields within `room` columns. Each
-// takes at least NAME_FIELD (padded); a longer name takes what it needs
-// while the two fit. Otherwise the longer one gives way first, down to an
-// even share, so the fields after the names always show whole.
-std::pair<size_t, size_t> name_widths(size_t bname, size_t fname, size_t room) {
-  constexpr size_t NAME_FIELD = 12;
-  size_t b = std::max(bname, NAME_FIELD);
-  size_t f = std::max(fname, NAME_FIELD);
-  if (b + f <= room) return {b, f};
-  const size_t half_b = room / 2;
-  const size_t half_f = room - half_b;
-  if (b <= half_b) return {b, room - b};
-  if (f <= half_f) return {room - f, f};
-  return {half_b, half_f};
-}
-
-void vt_pad_to_end(Editor& ed) {
-  while (ed.screen.vt_col < columns(ed)) vt_putc(ed, ' ');
-}
-
 // Sends a whole row with putline (consoles with direct video).
 void putline_row(Editor& ed, int row, VideoRow& v) {
   v.v_flags &= static_cast<uint16_t>(~VFCHG);
   tt_attr(ed, v.v_color);
-  putline(ed, row + 1, 1, columns(ed), v.v_text.data(), v.v_attr.data());
+  putline(ed, row + 1, 1, screen_columns(ed), v.v_text.data(), v.v_attr.data());
 }
 
 // Sends a row to the terminal and records it as shown. On a console with
@@ -139,7 +88,7 @@ void send_row(Editor& ed, int row, const VideoRow& against) {
   VideoRow& v = ed.screen.virtual_screen[static_cast<size_t>(row)];
   if (ed.term.direct_video) {
     VideoRow& p = ed.screen.physical_screen[static_cast<size_t>(row)];
-    const int cols = columns(ed);
+    const int cols = screen_columns(ed);
     int first = 0;
     int end = cols;
     if (&against == &p && row < ed.term.screen_rows - 1 && p.v_color == v.v_color) {
@@ -172,7 +121,7 @@ void redraw_row(Editor& ed, const Window* w, int row) {
     for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
   }
   vt_eeol(ed);
-  color_row(ed, w, shown, v->v_attr.data(), columns(ed));
+  color_row(ed, w, shown, v->v_attr.data(), screen_columns(ed));
 }
 
 // Draws again the rows of the window that show any byte of the spans.
@@ -202,50 +151,6 @@ void redraw_window_rows(Editor& ed, Window* w) {
     for (int i = r < first ? first : r; i < end; ++i) redraw_row(ed, w, i);
   } else if (f & (WF_ROW | WF_HARD)) {
     for (int i = first; i < end; ++i) redraw_row(ed, w, i);
-  }
-}
-
-// The cursor field of the mode line: the address in the format's radix, at
-// least 8 digits with leading zeros (a larger address takes more), then the
-// digit number d. False for a format of unknown kind.
-bool cursor_field(const Window* w, Addr addr, unsigned d, std::string& out) {
-  const char* kind = nullptr;
-  char digit[8] = "";
-  switch (w->w_format->r_type) {
-    case RT_ASCII:
-    case RT_TEXT: kind = "   ASCII"; break;
-    case RT_EBCDIC: kind = "  EBCDIC"; break;
-    case RT_HEX:
-      std::snprintf(digit, sizeof digit, "%2X", d);
-      kind = "   HEX";
-      break;
-    case RT_BINARY:
-      std::snprintf(digit, sizeof digit, "%2X", d);
-      kind = "   BIN";
-      break;
-    case RT_DECIMAL:
-      std::snprintf(digit, sizeof digit, "%2u", d);
-      kind = "   DEC";
-      break;
-    case RT_OCTAL:
-      std::snprintf(digit, sizeof digit, "%2o", d);
-      kind = " OCTAL";
-      break;
-    default:
-      return false;
-  }
-  out = "CURSOR=" + addr_text(addr, format_radix(w->w_format->r_longfmt), 8, '0') + "," + digit + kind;
-  return true;
-}
-
-// The unit-size field: null when a numeric format has an impossible size.
-const char* size_field(const RowFormat* r) {
-  if (r->r_type != RT_HEX && r->r_type != RT_DECIMAL && r->r_type != RT_OCTAL) return "   ";
-  switch (r->r_size) {
-    case RS_BYTE: return " 8 ";
-    case RS_WORD: return " 16";
-    case RS_DWORD: return " 32";
-    default: return nullptr;
   }
 }
 
@@ -314,7 +219,7 @@ void vt_move(Editor& ed, int row, int col) {
 // a row longer than the screen; control characters show as a caret pair.
 void vt_putc(Editor& ed, uint8_t c) {
   VideoRow* v = virtual_row(ed, ed.screen.vt_row);
-  const int cols = columns(ed);
+  const int cols = screen_columns(ed);
   if (v == nullptr || cols == 0) return;
   if (ed.screen.vt_col >= cols) {
     v->v_text[static_cast<size_t>(cols - 1)] = '$';
@@ -330,7 +235,7 @@ void vt_putc(Editor& ed, uint8_t c) {
 void vt_plain_row(Editor& ed, int row, const std::string& text) {
   VideoRow* v = virtual_row(ed, row);
   if (v == nullptr) return;
-  const auto cols = static_cast<size_t>(columns(ed));
+  const auto cols = static_cast<size_t>(screen_columns(ed));
   const size_t n = std::min(text.size(), cols);
   const auto shown = static_cast<std::ptrdiff_t>(n);
   bool same = v->v_color == 1 && std::equal(text.begin(), text.begin() + shown, v->v_text.begin());
@@ -346,7 +251,7 @@ void vt_plain_row(Editor& ed, int row, const std::string& text) {
 void vt_eeol(Editor& ed) {
   VideoRow* v = virtual_row(ed, ed.screen.vt_row);
   if (v == nullptr) return;
-  for (int i = ed.screen.vt_col < 0 ? 0 : ed.screen.vt_col; i < columns(ed); ++i)
+  for (int i = ed.screen.vt_col < 0 ? 0 : ed.screen.vt_col; i < screen_columns(ed); ++i)
     v->v_text[static_cast<size_t>(i)] = ' ';
 }
 
@@ -453,71 +358,16 @@ int cursor_col(Editor& ed, const Window* w) {
   p &= ~static_cast<Addr>(r->r_unit - 1);
   p %= r->r_bytes;
   const Addr k = p / r->r_unit;
-  const int last = columns(ed) - 1;
+  const int last = screen_columns(ed) - 1;
   if (k >= r->r_ncolumns) return last;
   return std::min(r->r_columns[k] + w->w_unitpos, last);
-}
-
-// Draws the window's mode line (inverse) into the row below its text rows.
-void mode_line(Editor& ed, const Window* w) {
-  const int row = w->w_toprow + w->w_rows;
-  VideoRow* v = virtual_row(ed, row);
-  if (v == nullptr) return;
-  const Buffer* b = w->w_buffer;
-  v->v_color = 2;
-  v->v_flags |= VFCHG;
-  std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
-  vt_move(ed, row, 0);
-  vt_puts(ed, "ZIMB");
-  // Another program changed the file since it was read or saved: "!" beside
-  // the "*", in the place of the "?" of a buffer cut short.
-  vt_putc(ed, b->b_disk.changed ? '!' : (b->b_flags & BF_TRUNCATED) ? '?' : ' ');
-  vt_putc(ed, (b->b_flags & BF_CHANGED) ? '*' : ' ');
-  vt_putc(ed, ed.store.insert_mode ? 'I' : 'O');
-  if (b == ed.store.list_buffer) {
-    vt_puts(ed, " Buffer List ");
-    vt_pad_to_end(ed);
-    return;
-  }
-  vt_putc(ed, ' ');
-
-  // The fields after the names are made first: they always show whole, and
-  // the names share the columns left.
-  std::string tail;
-  if (b->b_flags & BF_READONLY) tail = " [RO]";
-  else if (b->b_flags & BF_SIZELOCK) tail = " [WL]";
-  else tail = " [RW]";
-  const bool auto_save = ed.store.auto_save_on && !(b->b_flags & BF_READONLY) && !b->b_bname.empty();
-  tail += auto_save ? "[AU]" : "    ";
-  const RowFormat* r = w->w_format;
-  const int digit = r->r_chars - w->w_unitpos - 1;
-  std::string field;
-  if (cursor_field(w, cursor_addr(w), digit > 0 ? static_cast<unsigned>(digit) : 0u, field))
-    tail += field;
-  else
-    echo_message(ed, "ERROR: unknown r_type in display #3");
-  if (const char* size = size_field(r)) tail += size;
-  else echo_message(ed, "ERROR: unknown r_size in display ");
-  char text[16];
-  std::snprintf(text, sizeof text, w->w_swap ? " S%X" : "  %X", static_cast<unsigned>(w->w_shift));
-  tail += text;
-
-  constexpr const char* FILE_LABEL = " File: ";
-  const int used = ed.screen.vt_col + static_cast<int>(std::strlen(FILE_LABEL) + tail.size());
-  const size_t room = used < columns(ed) ? static_cast<size_t>(columns(ed) - used) : 0;
-  const auto [bwidth, fwidth] = name_widths(shown_width(b->b_bname), shown_width(b->b_fname), room);
-  vt_field(ed, b->b_bname, bwidth);
-  vt_puts(ed, FILE_LABEL);
-  vt_field(ed, b->b_fname, fwidth);
-  vt_puts(ed, tail.c_str());
-  vt_pad_to_end(ed);
 }
 
 // Sends to terminal row `row` what of `v` differs from `p`, the row the
 // terminal is believed to show: only the span from the first to the last
 // differing column, a long run of trailing blanks as one erase to the end.
 void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p) {
-  const int cols = columns(ed);
+  const int cols = screen_columns(ed);
   if (p.v_color != v.v_color) {
     tt_move(ed, row, 0);
     for (int i = 0; i < cols; ++i) {
@@ -558,7 +408,7 @@ void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p) {
 void row_copy(Editor& ed, VideoRow& v, VideoRow& p) {
   p.v_color = v.v_color;
   p.v_flags = v.v_flags;
-  const auto cols = static_cast<size_t>(columns(ed));
+  const auto cols = static_cast<size_t>(screen_columns(ed));
   std::memcpy(p.v_text.data(), v.v_text.data(), cols);
   std::memcpy(p.v_attr.data(), v.v_attr.data(), cols);
   v.v_flags &= static_cast<uint16_t>(~VFCHG);
