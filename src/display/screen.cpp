@@ -12,16 +12,13 @@
 #include "caret_text.h"
 #include "display/mode_line.h"
 #include "display/row_colors.h"
-#include "display/row_fit.h"
 #include "display/row_text.h"
 #include "display/values_pane.h"
-#include "display/window_pair.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "row_format.h"
 #include "store/line.h"
 #include "store/position.h"
-#include "store/window_cmds.h"
 #include "term/echo.h"
 #include "term/screen_output.h"
 
@@ -137,12 +134,13 @@ void redraw_spans(Editor& ed, const Window* w, const std::vector<std::pair<Addr,
   }
 }
 
-// Redraws the rows the window's flags ask for. A row outside the window
-// (a cursor the framing left off the window) is never drawn over a neighbour.
-void redraw_window_rows(Editor& ed, Window* w) {
+// Redraws the rows the window's flags ask for, and its mode line when they
+// ask for that. A row outside the window (a cursor the framing left off the
+// window) is never drawn over a neighbour.
+void draw_window(Editor& ed, const Window* w, uint8_t flags) {
   const int first = w->w_toprow;
   const int end = w->w_toprow + w->w_rows;
-  const uint8_t f = static_cast<uint8_t>(w->w_flags & ~WF_MODE);
+  const uint8_t f = static_cast<uint8_t>(flags & ~WF_MODE);
   if (f == WF_ROW) {
     const int r = cursor_row(ed, w);
     if (r >= first && r < end) redraw_row(ed, w, r);
@@ -152,6 +150,7 @@ void redraw_window_rows(Editor& ed, Window* w) {
   } else if (f & (WF_ROW | WF_HARD)) {
     for (int i = first; i < end; ++i) redraw_row(ed, w, i);
   }
+  if (flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
 }
 
 // The echo row as the message shows it, cut at the screen's edge.
@@ -183,22 +182,6 @@ void vt_size(Editor& ed) {
   ed.screen.vt_row = 0;
   ed.screen.vt_col = 0;
   ed.screen.screen_garbage = true;
-}
-
-// The message on the echo line (a prompt drawn as a message, the search
-// pattern's, included) stays on the screen drawn anew, and still goes at the
-// next key as it would have; a reply being typed is shown again by the reply
-// editor itself.
-void screen_resized(Editor& ed) {
-  vt_size(ed);
-  ed.screen.layout_due = true;
-  const uint16_t shown = ed.echo.echo_used;
-  if (shown != 0 && !ed.echo.reply_active) {
-    VideoRow* v = virtual_row(ed, ed.term.screen_rows - 1);
-    if (v != nullptr) place_message(ed, *v);
-  }
-  update_screen(ed);
-  ed.echo.echo_used = shown;
 }
 
 void vt_tidy(Editor& ed) {
@@ -255,56 +238,20 @@ void vt_eeol(Editor& ed) {
     v->v_text[static_cast<size_t>(i)] = ' ';
 }
 
-namespace {
-
-// Lays the windows out again when the screen took a new size or the values
-// pane wants other rows; their rows are fitted to the screen's width. While
-// the windows cannot be laid out (a pattern being entered holds on to its
-// window), everything stays as it is and waits.
-void lay_out_windows(Editor& ed) {
-  const int pane = values_pane_rows(ed);
-  if (pane != ed.store.rows_below_windows) ed.screen.layout_due = true;
-  if (!ed.screen.layout_due) return;
-  const int16_t was = ed.store.rows_below_windows;
-  ed.store.rows_below_windows = static_cast<int16_t>(pane);
-  if (!windows_fit_screen(ed)) {
-    ed.store.rows_below_windows = was;
-    return;
-  }
-  ed.screen.layout_due = false;
-  fit_window_formats(ed);
-}
-
-}  // namespace
-
-// Brings every window's rows and mode line up to date as its flags ask, sends
+// Draws the windows where they stand (settle_windows has laid them out and
+// framed them): every window's rows and mode line as its flags ask, then sends
 // the changed rows (all rows, after clearing the terminal, when the screen is
-// garbage) and leaves the terminal cursor on the current window's cursor.
+// garbage) and leaves the terminal cursor on the current window's cursor. The
+// windows' redraw flags, once met, are the one thing of theirs it changes.
 void update_screen(Editor& ed) {
-  lay_out_windows(ed);
-  Window* cw = ed.store.current_window;
-  const Buffer* cb = ed.store.current_buffer;
+  const Window* cw = ed.store.current_window;
   colors_forget_closed(ed);
-  pairs_forget_gone(ed);
-  linked_follow(ed);
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
-    // Only the current window's own buffer drags its linked windows along: while
-    // a command works on another buffer (save-all), the cursor is not theirs.
-    if (cb != nullptr && cw != nullptr && cw->w_buffer == cb && (cb->b_flags & BF_LINKED) && w->w_buffer == cb) {
-      w->w_curline = cw->w_curline;
-      w->w_curoff = cw->w_curoff;
-      movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
-      reframe(w);
-    }
     const Recolor recolor = colors_moved(ed, w);
-    if (recolor.all) w->w_flags |= WF_HARD;
-    if (w->w_flags != 0) {
-      movepos(w, 0, POS_TOP, Move::BY, Fit::GRID);
-      movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
-      if (!(w->w_flags & WF_FRAMED)) reframe(w);
-      redraw_window_rows(ed, w);
-      if (w->w_flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
-      w->w_flags = 0;
+    const uint8_t flags = recolor.all ? static_cast<uint8_t>(w->w_flags | WF_HARD) : w->w_flags;
+    if (flags != 0) {
+      draw_window(ed, w, flags);
+      w->w_flags = 0;  // the window's redraw requests are met
     }
     redraw_spans(ed, w, recolor.spans);
   }

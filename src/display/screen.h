@@ -18,9 +18,6 @@ int screen_columns(const Editor& ed);
 VideoRow* virtual_row(Editor& ed, int row);
 // Makes the virtual and physical screens the screen's size, blank.
 void vt_size(Editor& ed);
-// The screen took a new size: the windows share its rows again, and it is
-// drawn again whole at once.
-void screen_resized(Editor& ed);
 void vt_tidy(Editor& ed);
 void vt_move(Editor& ed, int row, int col);
 void vt_putc(Editor& ed, uint8_t c);

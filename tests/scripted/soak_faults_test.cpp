@@ -88,7 +88,7 @@ TEST(SoakFaults, ATopOnTheHeaderOfAShiftedBufferStaysOnItsFirstByte) {
   run_commands(s);
   s.keys("Ctl-X,Tab Ctl-G");  // insert-file, given up
   run_commands(s);
-  update_screen(s.ed);
+  redisplay(s.ed);
   EXPECT_EQ(top_addr(s.ed.store.current_window), 0x12Cu);
   expect_cursor_in_window(s);
   EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});

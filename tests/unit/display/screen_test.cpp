@@ -185,23 +185,6 @@ TEST(UpdateScreen, EmptyAsciiBufferShowsBlankRowsAndAddressZero) {
   EXPECT_EQ(cursor_row(rig.ed, w), 0);
 }
 
-TEST(UpdateScreen, LinkedWindowsFollowTheCurrentCursor) {
-  ScreenRig rig;
-  Buffer* b = rig.make_buffer("main", counting(4096), 1024);
-  b->b_flags |= BF_LINKED;
-  Window* top = rig.add_window(b, format_hex_bytes(), 0, 11);
-  Window* bottom = rig.add_window(b, format_hex_bytes(), 12, 11);
-  update_screen(rig.ed);
-  ScreenRig::put_cursor(top, 0x800);
-  top->w_flags = WF_MODE;
-  update_screen(rig.ed);
-  EXPECT_EQ(cursor_addr(bottom), 0x800u);
-  const int r = cursor_row(rig.ed, bottom);
-  EXPECT_GE(r, 12);
-  EXPECT_LT(r, 23);
-  EXPECT_NE(rig.machine.screen_row(r).find("800:"), std::string::npos);
-}
-
 TEST(UpdateScreen, RefreshSendsTheEchoLineAgainAndForgetsTheMessage) {
   ScreenRig rig;
   Buffer* b = rig.make_buffer("main", counting(32));
