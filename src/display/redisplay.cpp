@@ -34,6 +34,13 @@ void lay_out_windows(Editor& ed) {
   fit_window_formats(ed);
 }
 
+// Whether the cursor is on one of the window's text rows.
+bool cursor_in_view(const Window* w) {
+  const Addr top = top_addr(w);
+  const Addr cur = cursor_addr(w);
+  return cur >= top && cur - top < Addr{w->w_format->r_bytes} * static_cast<Addr>(w->w_rows);
+}
+
 }  // namespace
 
 void settle_windows(Editor& ed) {
@@ -54,7 +61,9 @@ void settle_windows(Editor& ed) {
     if (w->w_flags != 0) {
       movepos(w, 0, POS_TOP, Move::BY, Fit::GRID);
       movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
-      if (!(w->w_flags & WF_FRAMED)) reframe(w);
+      // A window its command framed keeps its top, unless putting the cursor
+      // on the grid took it out of view (a shifted grid rounds up).
+      if (!(w->w_flags & WF_FRAMED) || !cursor_in_view(w)) reframe(w);
     }
   }
 }
