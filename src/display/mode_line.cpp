@@ -10,20 +10,14 @@
 #include <utility>
 
 #include "caret_text.h"
-#include "display/screen.h"
 #include "editor.h"
 #include "row_format.h"
 #include "store/position.h"
 #include "term/echo.h"
-#include "term/screen_output.h"
 
 namespace zimb {
 
 namespace {
-
-void vt_puts(Editor& ed, const char* s) {
-  while (*s) vt_putc(ed, static_cast<uint8_t>(*s++));
-}
 
 // Columns a name takes on the screen: a control byte shows as a caret pair.
 size_t shown_width(const std::string& name) {
@@ -35,12 +29,12 @@ size_t shown_width(const std::string& name) {
 // A name in exactly `width` columns: padded with blanks, or, when it is
 // longer, as much of its end as fits after a '$' that marks the cut (the end
 // of a path names the file). A caret pair is never cut in two.
-void vt_field(Editor& ed, const std::string& name, size_t width) {
+void append_field(std::string& out, const std::string& name, size_t width) {
   if (width == 0) return;
   size_t from = 0;
   size_t shown = shown_width(name);
   if (shown > width) {
-    vt_putc(ed, '$');
+    out += '$';
     from = name.size();
     shown = 1;
     while (from > 0) {
@@ -50,8 +44,8 @@ void vt_field(Editor& ed, const std::string& name, size_t width) {
       --from;
     }
   }
-  for (size_t i = from; i < name.size(); ++i) vt_putc(ed, static_cast<uint8_t>(name[i]));
-  for (; shown < width; ++shown) vt_putc(ed, ' ');
+  out.append(name, from, std::string::npos);
+  if (shown < width) out.append(width - shown, ' ');
 }
 
 // Widths of the buffer-name and file-name fields within `room` columns. Each
@@ -68,10 +62,6 @@ std::pair<size_t, size_t> name_widths(size_t bname, size_t fname, size_t room) {
   if (b <= half_b) return {b, room - b};
   if (f <= half_f) return {room - f, f};
   return {half_b, half_f};
-}
-
-void vt_pad_to_end(Editor& ed) {
-  while (ed.screen.vt_col < screen_columns(ed)) vt_putc(ed, ' ');
 }
 
 // The cursor field of the mode line: the address in the format's radix, at
@@ -120,28 +110,16 @@ const char* size_field(const RowFormat* r) {
 
 }  // namespace
 
-// Draws the window's mode line (inverse) into the row below its text rows.
-void mode_line(Editor& ed, const Window* w) {
-  const int row = w->w_toprow + w->w_rows;
-  VideoRow* v = virtual_row(ed, row);
-  if (v == nullptr) return;
+std::string mode_line_text(Editor& ed, const Window* w, int cols) {
   const Buffer* b = w->w_buffer;
-  v->v_color = 2;
-  v->v_flags |= VFCHG;
-  std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
-  vt_move(ed, row, 0);
-  vt_puts(ed, "ZIMB");
+  std::string text = "ZIMB";
   // Another program changed the file since it was read or saved: "!" beside
   // the "*", in the place of the "?" of a buffer cut short.
-  vt_putc(ed, b->b_disk.changed ? '!' : (b->b_flags & BF_TRUNCATED) ? '?' : ' ');
-  vt_putc(ed, (b->b_flags & BF_CHANGED) ? '*' : ' ');
-  vt_putc(ed, ed.store.insert_mode ? 'I' : 'O');
-  if (b == ed.store.list_buffer) {
-    vt_puts(ed, " Buffer List ");
-    vt_pad_to_end(ed);
-    return;
-  }
-  vt_putc(ed, ' ');
+  text += b->b_disk.changed ? '!' : (b->b_flags & BF_TRUNCATED) ? '?' : ' ';
+  text += (b->b_flags & BF_CHANGED) ? '*' : ' ';
+  text += ed.store.insert_mode ? 'I' : 'O';
+  if (b == ed.store.list_buffer) return text + " Buffer List ";
+  text += ' ';
 
   // The fields after the names are made first: they always show whole, and
   // the names share the columns left.
@@ -160,19 +138,18 @@ void mode_line(Editor& ed, const Window* w) {
     echo_message(ed, "ERROR: unknown r_type in display #3");
   if (const char* size = size_field(r)) tail += size;
   else echo_message(ed, "ERROR: unknown r_size in display ");
-  char text[16];
-  std::snprintf(text, sizeof text, w->w_swap ? " S%X" : "  %X", static_cast<unsigned>(w->w_shift));
-  tail += text;
+  char shift[16];
+  std::snprintf(shift, sizeof shift, w->w_swap ? " S%X" : "  %X", static_cast<unsigned>(w->w_shift));
+  tail += shift;
 
   constexpr const char* FILE_LABEL = " File: ";
-  const int used = ed.screen.vt_col + static_cast<int>(std::strlen(FILE_LABEL) + tail.size());
-  const size_t room = used < screen_columns(ed) ? static_cast<size_t>(screen_columns(ed) - used) : 0;
+  const int used = static_cast<int>(text.size() + std::strlen(FILE_LABEL) + tail.size());
+  const size_t room = used < cols ? static_cast<size_t>(cols - used) : 0;
   const auto [bwidth, fwidth] = name_widths(shown_width(b->b_bname), shown_width(b->b_fname), room);
-  vt_field(ed, b->b_bname, bwidth);
-  vt_puts(ed, FILE_LABEL);
-  vt_field(ed, b->b_fname, fwidth);
-  vt_puts(ed, tail.c_str());
-  vt_pad_to_end(ed);
+  append_field(text, b->b_bname, bwidth);
+  text += FILE_LABEL;
+  append_field(text, b->b_fname, fwidth);
+  return text + tail;
 }
 
 }  // namespace zimb

@@ -10,7 +10,7 @@ namespace zimb {
 struct Editor;
 
 // Lays the windows out, makes linked windows follow and frames every window
-// whose flags ask for a redraw. Changes windows, never the screen.
+// whose flags ask for a redraw. Changes windows; draws nothing.
 void settle_windows(Editor& ed);
 // Settles the windows, then draws the screen from them.
 void redisplay(Editor& ed);

@@ -1,7 +1,7 @@
 // The screen update: the editor draws into the virtual screen, the physical
 // screen remembers what the terminal shows, and only the differing spans of
-// changed rows are sent. Also the virtual cursor and the echo row sent at once
-// for a message.
+// changed rows are sent. Also the virtual cursor, the mode line row of each
+// window and the echo row sent at once for a message.
 #include "display/screen.h"
 
 #include <algorithm>
@@ -26,25 +26,23 @@ namespace zimb {
 
 namespace {
 
-// Rows actually kept: the screen's height, never past the virtual screen.
-int screen_rows(const Editor& ed) {
-  return std::clamp(int{ed.term.screen_rows}, 0, static_cast<int>(ed.screen.virtual_screen.size()));
-}
-
-}  // namespace
-
-int screen_columns(const Editor& ed) {
+// Columns actually kept per row: the screen's width, never past the rows.
+int columns(const Editor& ed) {
   const int c = ed.term.screen_cols;
   if (c < 0 || ed.screen.virtual_screen.empty()) return 0;
   return std::min(c, static_cast<int>(ed.screen.virtual_screen.front().v_text.size()));
 }
 
+// Rows actually kept: the screen's height, never past the virtual screen.
+int screen_rows(const Editor& ed) {
+  return std::clamp(int{ed.term.screen_rows}, 0, static_cast<int>(ed.screen.virtual_screen.size()));
+}
+
+// The virtual row at a screen row, or null for a row off the screen.
 VideoRow* virtual_row(Editor& ed, int row) {
   if (row < 0 || row >= screen_rows(ed)) return nullptr;
   return &ed.screen.virtual_screen[static_cast<size_t>(row)];
 }
-
-namespace {
 
 void make_blank(VideoRow& r, int cols) {
   r.v_flags = 0;
@@ -73,7 +71,7 @@ bool same_cell(const VideoRow& v, const VideoRow& p, int i) {
 void putline_row(Editor& ed, int row, VideoRow& v) {
   v.v_flags &= static_cast<uint16_t>(~VFCHG);
   tt_attr(ed, v.v_color);
-  putline(ed, row + 1, 1, screen_columns(ed), v.v_text.data(), v.v_attr.data());
+  putline(ed, row + 1, 1, columns(ed), v.v_text.data(), v.v_attr.data());
 }
 
 // Sends a row to the terminal and records it as shown. On a console with
@@ -85,7 +83,7 @@ void send_row(Editor& ed, int row, const VideoRow& against) {
   VideoRow& v = ed.screen.virtual_screen[static_cast<size_t>(row)];
   if (ed.term.direct_video) {
     VideoRow& p = ed.screen.physical_screen[static_cast<size_t>(row)];
-    const int cols = screen_columns(ed);
+    const int cols = columns(ed);
     int first = 0;
     int end = cols;
     if (&against == &p && row < ed.term.screen_rows - 1 && p.v_color == v.v_color) {
@@ -118,7 +116,7 @@ void redraw_row(Editor& ed, const Window* w, int row) {
     for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
   }
   vt_eeol(ed);
-  color_row(ed, w, shown, v->v_attr.data(), screen_columns(ed));
+  color_row(ed, w, shown, v->v_attr.data(), columns(ed));
 }
 
 // Draws again the rows of the window that show any byte of the spans.
@@ -202,7 +200,7 @@ void vt_move(Editor& ed, int row, int col) {
 // a row longer than the screen; control characters show as a caret pair.
 void vt_putc(Editor& ed, uint8_t c) {
   VideoRow* v = virtual_row(ed, ed.screen.vt_row);
-  const int cols = screen_columns(ed);
+  const int cols = columns(ed);
   if (v == nullptr || cols == 0) return;
   if (ed.screen.vt_col >= cols) {
     v->v_text[static_cast<size_t>(cols - 1)] = '$';
@@ -218,7 +216,7 @@ void vt_putc(Editor& ed, uint8_t c) {
 void vt_plain_row(Editor& ed, int row, const std::string& text) {
   VideoRow* v = virtual_row(ed, row);
   if (v == nullptr) return;
-  const auto cols = static_cast<size_t>(screen_columns(ed));
+  const auto cols = static_cast<size_t>(columns(ed));
   const size_t n = std::min(text.size(), cols);
   const auto shown = static_cast<std::ptrdiff_t>(n);
   bool same = v->v_color == 1 && std::equal(text.begin(), text.begin() + shown, v->v_text.begin());
@@ -234,7 +232,7 @@ void vt_plain_row(Editor& ed, int row, const std::string& text) {
 void vt_eeol(Editor& ed) {
   VideoRow* v = virtual_row(ed, ed.screen.vt_row);
   if (v == nullptr) return;
-  for (int i = ed.screen.vt_col < 0 ? 0 : ed.screen.vt_col; i < screen_columns(ed); ++i)
+  for (int i = ed.screen.vt_col < 0 ? 0 : ed.screen.vt_col; i < columns(ed); ++i)
     v->v_text[static_cast<size_t>(i)] = ' ';
 }
 
@@ -305,16 +303,31 @@ int cursor_col(Editor& ed, const Window* w) {
   p &= ~static_cast<Addr>(r->r_unit - 1);
   p %= r->r_bytes;
   const Addr k = p / r->r_unit;
-  const int last = screen_columns(ed) - 1;
+  const int last = columns(ed) - 1;
   if (k >= r->r_ncolumns) return last;
   return std::min(r->r_columns[k] + w->w_unitpos, last);
+}
+
+// The text comes from mode_line_text; control bytes in it show as caret pairs.
+void mode_line(Editor& ed, const Window* w) {
+  const int row = w->w_toprow + w->w_rows;
+  VideoRow* v = virtual_row(ed, row);
+  if (v == nullptr) return;
+  v->v_color = 2;
+  v->v_flags |= VFCHG;
+  std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
+  const int cols = columns(ed);
+  const std::string text = mode_line_text(ed, w, cols);
+  vt_move(ed, row, 0);
+  for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
+  while (ed.screen.vt_col < cols) vt_putc(ed, ' ');
 }
 
 // Sends to terminal row `row` what of `v` differs from `p`, the row the
 // terminal is believed to show: only the span from the first to the last
 // differing column, a long run of trailing blanks as one erase to the end.
 void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p) {
-  const int cols = screen_columns(ed);
+  const int cols = columns(ed);
   if (p.v_color != v.v_color) {
     tt_move(ed, row, 0);
     for (int i = 0; i < cols; ++i) {
@@ -355,7 +368,7 @@ void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p) {
 void row_copy(Editor& ed, VideoRow& v, VideoRow& p) {
   p.v_color = v.v_color;
   p.v_flags = v.v_flags;
-  const auto cols = static_cast<size_t>(screen_columns(ed));
+  const auto cols = static_cast<size_t>(columns(ed));
   std::memcpy(p.v_text.data(), v.v_text.data(), cols);
   std::memcpy(p.v_attr.data(), v.v_attr.data(), cols);
   v.v_flags &= static_cast<uint16_t>(~VFCHG);

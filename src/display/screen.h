@@ -1,5 +1,5 @@
-// The screen update: virtual and physical screens, the window rows, minimal
-// output to the terminal, and the echo row sent at once.
+// The screen update: virtual and physical screens, the window rows and mode
+// lines, minimal output to the terminal, and the echo row sent at once.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,10 +12,6 @@ struct Editor;
 struct Window;
 
 void vt_init(Editor& ed);
-// Columns actually kept per row: the screen's width, never past the rows.
-int screen_columns(const Editor& ed);
-// The virtual row at a screen row, or null for a row off the screen.
-VideoRow* virtual_row(Editor& ed, int row);
 // Makes the virtual and physical screens the screen's size, blank.
 void vt_size(Editor& ed);
 void vt_tidy(Editor& ed);
@@ -28,6 +24,8 @@ void vt_plain_row(Editor& ed, int row, const std::string& text);
 void update_screen(Editor& ed);
 int cursor_row(Editor& ed, const Window* w);
 int cursor_col(Editor& ed, const Window* w);
+// Draws the window's mode line (inverse) into the row below its text rows.
+void mode_line(Editor& ed, const Window* w);
 void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p);
 void row_copy(Editor& ed, VideoRow& v, VideoRow& p);
 void echo_row_out(Editor& ed);
