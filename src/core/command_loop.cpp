@@ -145,7 +145,8 @@ bool read_argument(Editor& ed, KeyCode& key, int64_t& n) {
 // What the last command did to the windows is settled (layout, linked
 // windows, framing) before they are drawn; the key read next is then run.
 void command_loop_step(Editor& ed) {
-  redisplay(ed);
+  settle_windows(ed);
+  update_screen(ed);
   KeyCode c = get_key(ed);
   ed.screen.search_match = {};  // the match found is coloured until the next command
   if (ed.echo.echo_used) {
