@@ -11,7 +11,7 @@
 
 #include "bench_util.h"
 #include "core/command_loop.h"
-#include "display/screen.h"
+#include "display/redisplay.h"
 #include "edit/movement.h"
 #include "edit/units.h"
 #include "editor.h"
@@ -34,29 +34,29 @@ void measure(const std::string& path, ConsoleKind kind, int rows, int cols) {
     std::fprintf(stderr, "could not read %s\n", path.c_str());
     return;
   }
-  update_screen(ed);
+  redisplay(ed);
   const char* console = kind == ConsoleKind::Ansi ? "ansi" : "pc";
   const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
 
   machine.clear_output();
   (void)move_forw_page(ed, 0, 1, KEY_NONE);  // fails only at the end
-  update_screen(ed);
+  redisplay(ed);
   const size_t page_bytes = machine.output().size();
   double cpu = cpu_seconds();
   for (int i = 0; i < kRepeats; ++i) {
     (void)move_forw_page(ed, 0, 1, KEY_NONE);  // fails only at the end
-    update_screen(ed);
+    redisplay(ed);
   }
   const double page = (cpu_seconds() - cpu) / kRepeats;
 
   machine.clear_output();
   ed.screen.screen_garbage = true;
-  update_screen(ed);
+  redisplay(ed);
   const size_t redraw_bytes = machine.output().size();
   cpu = cpu_seconds();
   for (int i = 0; i < kRepeats; ++i) {
     ed.screen.screen_garbage = true;
-    update_screen(ed);
+    redisplay(ed);
   }
   const double redraw = (cpu_seconds() - cpu) / kRepeats;
 
@@ -65,12 +65,12 @@ void measure(const std::string& path, ConsoleKind kind, int rows, int cols) {
   double move_us[2] = {};
   for (const bool shown : {false, true}) {
     ed.screen.values_pane = shown ? ValuesPane::SHOWN : ValuesPane::HIDDEN;
-    update_screen(ed);
+    redisplay(ed);
     constexpr int kMoves = 20000;
     cpu = cpu_seconds();
     for (int i = 0; i < kMoves; ++i) {
       (void)(i % 200 < 100 ? move_forw_unit(ed, 0, 1, KEY_NONE) : move_back_unit(ed, 0, 1, KEY_NONE));
-      update_screen(ed);
+      redisplay(ed);
     }
     move_us[shown ? 1 : 0] = (cpu_seconds() - cpu) / kMoves * 1e6;
   }

@@ -33,6 +33,9 @@ struct Hooks {
   // Something wrote over the terminal (a shell, a report): the next update
   // clears it and sends every row.
   void (*redraw_all)(Editor& ed) = nullptr;
+  // A redraw in the middle of a command (a mid-edit failure, a query, a
+  // shell's return): the windows are settled as the command loop would
+  // settle them, then drawn.
   void (*update_screen)(Editor& ed) = nullptr;
   // The console's screen took a new size while a key was awaited: lay the
   // windows out again and draw everything.

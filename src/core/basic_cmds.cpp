@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "display/redisplay.h"
 #include "display/screen.h"
 #include "editor.h"
 #include "files/file_cmds.h"
@@ -20,14 +21,14 @@ Result save_all_buffers(Editor& ed, int16_t, int64_t, KeyCode) {
   for (Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) {
     ed.store.current_buffer = b;
     (void)file_save(ed, 0, 1, KEY_NONE);  // a failed save has said why; the rest are still saved
-    update_screen(ed);
+    redisplay(ed);
   }
   ed.store.mod_count = 0;
   echo_message(ed, "ok");
   ed.store.current_buffer = remembered;
   const Buffer* list = ed.store.list_buffer;
   if (list != nullptr && list->b_windows != 0) (void)buffers_display(ed, 0, 1, KEY_NONE);  // only a refresh
-  update_screen(ed);
+  redisplay(ed);
   return TRUE;
 }
 

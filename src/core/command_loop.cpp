@@ -9,6 +9,7 @@
 #include "core/bindings.h"
 #include "core/command_table.h"
 #include "core/keys.h"
+#include "display/redisplay.h"
 #include "display/row_fit.h"
 #include "display/screen.h"
 #include "edit/undo_cmds.h"
@@ -145,7 +146,10 @@ bool read_argument(Editor& ed, KeyCode& key, int64_t& n) {
 
 }  // namespace
 
+// What the last command did to the windows is settled (layout, linked
+// windows, framing) before they are drawn; the key read next is then run.
 void command_loop_step(Editor& ed) {
+  settle_windows(ed);
   update_screen(ed);
   KeyCode c = get_key(ed);
   ed.screen.search_match = {};  // the match found is coloured until the next command
@@ -196,7 +200,7 @@ void startup(Editor& ed, const std::vector<std::string>& files) {
   command_setup(ed);
   if (files.empty()) {
     first_window(ed, "main");
-    update_screen(ed);
+    redisplay(ed);
     echo_clear(ed);
   } else {
     // The last file goes into the first buffer; the others are visited from
@@ -204,7 +208,7 @@ void startup(Editor& ed, const std::vector<std::string>& files) {
     // and the buffer list holds them in command-line order.
     ed.files.startup_reading = true;
     first_window(ed, namefromfile(files.back()));
-    update_screen(ed);
+    redisplay(ed);
     // A file that cannot be read has said why; the editor starts all the same.
     (void)readrange(ed, files.back(), WHOLE_START, WHOLE_END);
     for (size_t i = files.size() - 1; i-- > 0;) (void)visitrange(ed, files[i], WHOLE_START, WHOLE_END);

@@ -8,6 +8,7 @@
 #include "core/help.h"
 #include "core/keys.h"
 #include "display/display_cmds.h"
+#include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/screen_notice.h"
 #include "files/file_cmds.h"
@@ -25,7 +26,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.echo_row_out = echo_row_out;
   hooks.echo_row_written = echo_row_written;
   hooks.redraw_all = redraw_all;
-  hooks.update_screen = update_screen;
+  hooks.update_screen = redisplay;
   hooks.screen_resized = screen_resized;
   hooks.display_bytes = display_bytes;
   hooks.display_hex = display_hex;

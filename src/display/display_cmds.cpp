@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "display/redisplay.h"
 #include "display/row_fit.h"
 #include "display/row_layout.h"
-#include "display/screen.h"
 #include "display/window_pair.h"
 #include "editor.h"
 #include "row_format.h"
@@ -40,7 +40,7 @@ const RowFormat* shown(Editor& ed, const Window* w, const RowFormat* display) {
 // The window's whole text is stale: redraw it now.
 Result redraw_now(Editor& ed, Window* w) {
   w->w_flags = WF_HARD;
-  update_screen(ed);
+  redisplay(ed);
   return TRUE;
 }
 

@@ -1,27 +1,24 @@
 // The screen update: the editor draws into the virtual screen, the physical
 // screen remembers what the terminal shows, and only the differing spans of
-// changed rows are sent. Also the virtual cursor, the mode line of each window
-// and the echo row sent at once for a message.
+// changed rows are sent. Also the virtual cursor, the mode line row of each
+// window and the echo row sent at once for a message.
 #include "display/screen.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "caret_text.h"
+#include "display/mode_line.h"
 #include "display/row_colors.h"
-#include "display/row_fit.h"
 #include "display/row_text.h"
 #include "display/values_pane.h"
-#include "display/window_pair.h"
 #include "editor.h"
 #include "platform/file_mapping.h"
 #include "row_format.h"
 #include "store/line.h"
 #include "store/position.h"
-#include "store/window_cmds.h"
 #include "term/echo.h"
 #include "term/screen_output.h"
 
@@ -68,59 +65,6 @@ bool plain_blank(const VideoRow& v, int i) {
 bool same_cell(const VideoRow& v, const VideoRow& p, int i) {
   const auto at = static_cast<size_t>(i);
   return v.v_text[at] == p.v_text[at] && v.v_attr[at] == p.v_attr[at];
-}
-
-void vt_puts(Editor& ed, const char* s) {
-  while (*s) vt_putc(ed, static_cast<uint8_t>(*s++));
-}
-
-// Columns a name takes on the screen: a control byte shows as a caret pair.
-size_t shown_width(const std::string& name) {
-  size_t n = 0;
-  for (char c : name) n += is_control(static_cast<uint8_t>(c)) ? 2 : 1;
-  return n;
-}
-
-// A name in exactly `width` columns: padded with blanks, or, when it is
-// longer, as much of its end as fits after a '$' that marks the cut (the end
-// of a path names the file). A caret pair is never cut in two.
-void vt_field(Editor& ed, const std::string& name, size_t width) {
-  if (width == 0) return;
-  size_t from = 0;
-  size_t shown = shown_width(name);
-  if (shown > width) {
-    vt_putc(ed, '$');
-    from = name.size();
-    shown = 1;
-    while (from > 0) {
-      const size_t w = is_control(static_cast<uint8_t>(name[from - 1])) ? 2 : 1;
-      if (shown + w > width) break;
-      shown += w;
-      --from;
-    }
-  }
-  for (size_t i = from; i < name.size(); ++i) vt_putc(ed, static_cast<uint8_t>(name[i]));
-  for (; shown < width; ++shown) vt_putc(ed, ' ');
-}
-
-// Widths of the buffer-name and file-name fields within `room` columns. Each
-// takes at least NAME_FIELD (padded); a longer name takes what it needs
-// while the two fit. Otherwise the longer one gives way first, down to an
-// even share, so the fields after the names always show whole.
-std::pair<size_t, size_t> name_widths(size_t bname, size_t fname, size_t room) {
-  constexpr size_t NAME_FIELD = 12;
-  size_t b = std::max(bname, NAME_FIELD);
-  size_t f = std::max(fname, NAME_FIELD);
-  if (b + f <= room) return {b, f};
-  const size_t half_b = room / 2;
-  const size_t half_f = room - half_b;
-  if (b <= half_b) return {b, room - b};
-  if (f <= half_f) return {room - f, f};
-  return {half_b, half_f};
-}
-
-void vt_pad_to_end(Editor& ed) {
-  while (ed.screen.vt_col < columns(ed)) vt_putc(ed, ' ');
 }
 
 // Sends a whole row with putline (consoles with direct video).
@@ -188,12 +132,13 @@ void redraw_spans(Editor& ed, const Window* w, const std::vector<std::pair<Addr,
   }
 }
 
-// Redraws the rows the window's flags ask for. A row outside the window
-// (a cursor the framing left off the window) is never drawn over a neighbour.
-void redraw_window_rows(Editor& ed, Window* w) {
+// Redraws the rows the window's flags ask for, and its mode line when they
+// ask for that. A row outside the window (a cursor the framing left off the
+// window) is never drawn over a neighbour.
+void draw_window(Editor& ed, const Window* w, uint8_t flags) {
   const int first = w->w_toprow;
   const int end = w->w_toprow + w->w_rows;
-  const uint8_t f = static_cast<uint8_t>(w->w_flags & ~WF_MODE);
+  const uint8_t f = static_cast<uint8_t>(flags & ~WF_MODE);
   if (f == WF_ROW) {
     const int r = cursor_row(ed, w);
     if (r >= first && r < end) redraw_row(ed, w, r);
@@ -203,50 +148,7 @@ void redraw_window_rows(Editor& ed, Window* w) {
   } else if (f & (WF_ROW | WF_HARD)) {
     for (int i = first; i < end; ++i) redraw_row(ed, w, i);
   }
-}
-
-// The cursor field of the mode line: the address in the format's radix, at
-// least 8 digits with leading zeros (a larger address takes more), then the
-// digit number d. False for a format of unknown kind.
-bool cursor_field(const Window* w, Addr addr, unsigned d, std::string& out) {
-  const char* kind = nullptr;
-  char digit[8] = "";
-  switch (w->w_format->r_type) {
-    case RT_ASCII:
-    case RT_TEXT: kind = "   ASCII"; break;
-    case RT_EBCDIC: kind = "  EBCDIC"; break;
-    case RT_HEX:
-      std::snprintf(digit, sizeof digit, "%2X", d);
-      kind = "   HEX";
-      break;
-    case RT_BINARY:
-      std::snprintf(digit, sizeof digit, "%2X", d);
-      kind = "   BIN";
-      break;
-    case RT_DECIMAL:
-      std::snprintf(digit, sizeof digit, "%2u", d);
-      kind = "   DEC";
-      break;
-    case RT_OCTAL:
-      std::snprintf(digit, sizeof digit, "%2o", d);
-      kind = " OCTAL";
-      break;
-    default:
-      return false;
-  }
-  out = "CURSOR=" + addr_text(addr, format_radix(w->w_format->r_longfmt), 8, '0') + "," + digit + kind;
-  return true;
-}
-
-// The unit-size field: null when a numeric format has an impossible size.
-const char* size_field(const RowFormat* r) {
-  if (r->r_type != RT_HEX && r->r_type != RT_DECIMAL && r->r_type != RT_OCTAL) return "   ";
-  switch (r->r_size) {
-    case RS_BYTE: return " 8 ";
-    case RS_WORD: return " 16";
-    case RS_DWORD: return " 32";
-    default: return nullptr;
-  }
+  if (flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
 }
 
 // The echo row as the message shows it, cut at the screen's edge.
@@ -278,22 +180,6 @@ void vt_size(Editor& ed) {
   ed.screen.vt_row = 0;
   ed.screen.vt_col = 0;
   ed.screen.screen_garbage = true;
-}
-
-// The message on the echo line (a prompt drawn as a message, the search
-// pattern's, included) stays on the screen drawn anew, and still goes at the
-// next key as it would have; a reply being typed is shown again by the reply
-// editor itself.
-void screen_resized(Editor& ed) {
-  vt_size(ed);
-  ed.screen.layout_due = true;
-  const uint16_t shown = ed.echo.echo_used;
-  if (shown != 0 && !ed.echo.reply_active) {
-    VideoRow* v = virtual_row(ed, ed.term.screen_rows - 1);
-    if (v != nullptr) place_message(ed, *v);
-  }
-  update_screen(ed);
-  ed.echo.echo_used = shown;
 }
 
 void vt_tidy(Editor& ed) {
@@ -350,56 +236,20 @@ void vt_eeol(Editor& ed) {
     v->v_text[static_cast<size_t>(i)] = ' ';
 }
 
-namespace {
-
-// Lays the windows out again when the screen took a new size or the values
-// pane wants other rows; their rows are fitted to the screen's width. While
-// the windows cannot be laid out (a pattern being entered holds on to its
-// window), everything stays as it is and waits.
-void lay_out_windows(Editor& ed) {
-  const int pane = values_pane_rows(ed);
-  if (pane != ed.store.rows_below_windows) ed.screen.layout_due = true;
-  if (!ed.screen.layout_due) return;
-  const int16_t was = ed.store.rows_below_windows;
-  ed.store.rows_below_windows = static_cast<int16_t>(pane);
-  if (!windows_fit_screen(ed)) {
-    ed.store.rows_below_windows = was;
-    return;
-  }
-  ed.screen.layout_due = false;
-  fit_window_formats(ed);
-}
-
-}  // namespace
-
-// Brings every window's rows and mode line up to date as its flags ask, sends
+// Draws the windows where they stand (settle_windows has laid them out and
+// framed them): every window's rows and mode line as its flags ask, then sends
 // the changed rows (all rows, after clearing the terminal, when the screen is
-// garbage) and leaves the terminal cursor on the current window's cursor.
+// garbage) and leaves the terminal cursor on the current window's cursor. The
+// windows' redraw flags, once met, are the one thing of theirs it changes.
 void update_screen(Editor& ed) {
-  lay_out_windows(ed);
-  Window* cw = ed.store.current_window;
-  const Buffer* cb = ed.store.current_buffer;
+  const Window* cw = ed.store.current_window;
   colors_forget_closed(ed);
-  pairs_forget_gone(ed);
-  linked_follow(ed);
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
-    // Only the current window's own buffer drags its linked windows along: while
-    // a command works on another buffer (save-all), the cursor is not theirs.
-    if (cb != nullptr && cw != nullptr && cw->w_buffer == cb && (cb->b_flags & BF_LINKED) && w->w_buffer == cb) {
-      w->w_curline = cw->w_curline;
-      w->w_curoff = cw->w_curoff;
-      movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
-      reframe(w);
-    }
     const Recolor recolor = colors_moved(ed, w);
-    if (recolor.all) w->w_flags |= WF_HARD;
-    if (w->w_flags != 0) {
-      movepos(w, 0, POS_TOP, Move::BY, Fit::GRID);
-      movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
-      if (!(w->w_flags & WF_FRAMED)) reframe(w);
-      redraw_window_rows(ed, w);
-      if (w->w_flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
-      w->w_flags = 0;
+    const uint8_t flags = recolor.all ? static_cast<uint8_t>(w->w_flags | WF_HARD) : w->w_flags;
+    if (flags != 0) {
+      draw_window(ed, w, flags);
+      w->w_flags = 0;  // the window's redraw requests are met
     }
     redraw_spans(ed, w, recolor.spans);
   }
@@ -458,59 +308,19 @@ int cursor_col(Editor& ed, const Window* w) {
   return std::min(r->r_columns[k] + w->w_unitpos, last);
 }
 
-// Draws the window's mode line (inverse) into the row below its text rows.
+// The text comes from mode_line_text; control bytes in it show as caret pairs.
 void mode_line(Editor& ed, const Window* w) {
   const int row = w->w_toprow + w->w_rows;
   VideoRow* v = virtual_row(ed, row);
   if (v == nullptr) return;
-  const Buffer* b = w->w_buffer;
   v->v_color = 2;
   v->v_flags |= VFCHG;
   std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
+  const int cols = columns(ed);
+  const std::string text = mode_line_text(ed, w, cols);
   vt_move(ed, row, 0);
-  vt_puts(ed, "ZIMB");
-  // Another program changed the file since it was read or saved: "!" beside
-  // the "*", in the place of the "?" of a buffer cut short.
-  vt_putc(ed, b->b_disk.changed ? '!' : (b->b_flags & BF_TRUNCATED) ? '?' : ' ');
-  vt_putc(ed, (b->b_flags & BF_CHANGED) ? '*' : ' ');
-  vt_putc(ed, ed.store.insert_mode ? 'I' : 'O');
-  if (b == ed.store.list_buffer) {
-    vt_puts(ed, " Buffer List ");
-    vt_pad_to_end(ed);
-    return;
-  }
-  vt_putc(ed, ' ');
-
-  // The fields after the names are made first: they always show whole, and
-  // the names share the columns left.
-  std::string tail;
-  if (b->b_flags & BF_READONLY) tail = " [RO]";
-  else if (b->b_flags & BF_SIZELOCK) tail = " [WL]";
-  else tail = " [RW]";
-  const bool auto_save = ed.store.auto_save_on && !(b->b_flags & BF_READONLY) && !b->b_bname.empty();
-  tail += auto_save ? "[AU]" : "    ";
-  const RowFormat* r = w->w_format;
-  const int digit = r->r_chars - w->w_unitpos - 1;
-  std::string field;
-  if (cursor_field(w, cursor_addr(w), digit > 0 ? static_cast<unsigned>(digit) : 0u, field))
-    tail += field;
-  else
-    echo_message(ed, "ERROR: unknown r_type in display #3");
-  if (const char* size = size_field(r)) tail += size;
-  else echo_message(ed, "ERROR: unknown r_size in display ");
-  char text[16];
-  std::snprintf(text, sizeof text, w->w_swap ? " S%X" : "  %X", static_cast<unsigned>(w->w_shift));
-  tail += text;
-
-  constexpr const char* FILE_LABEL = " File: ";
-  const int used = ed.screen.vt_col + static_cast<int>(std::strlen(FILE_LABEL) + tail.size());
-  const size_t room = used < columns(ed) ? static_cast<size_t>(columns(ed) - used) : 0;
-  const auto [bwidth, fwidth] = name_widths(shown_width(b->b_bname), shown_width(b->b_fname), room);
-  vt_field(ed, b->b_bname, bwidth);
-  vt_puts(ed, FILE_LABEL);
-  vt_field(ed, b->b_fname, fwidth);
-  vt_puts(ed, tail.c_str());
-  vt_pad_to_end(ed);
+  for (char c : text) vt_putc(ed, static_cast<uint8_t>(c));
+  while (ed.screen.vt_col < cols) vt_putc(ed, ' ');
 }
 
 // Sends to terminal row `row` what of `v` differs from `p`, the row the

@@ -14,9 +14,6 @@ struct Window;
 void vt_init(Editor& ed);
 // Makes the virtual and physical screens the screen's size, blank.
 void vt_size(Editor& ed);
-// The screen took a new size: the windows share its rows again, and it is
-// drawn again whole at once.
-void screen_resized(Editor& ed);
 void vt_tidy(Editor& ed);
 void vt_move(Editor& ed, int row, int col);
 void vt_putc(Editor& ed, uint8_t c);
@@ -27,6 +24,7 @@ void vt_plain_row(Editor& ed, int row, const std::string& text);
 void update_screen(Editor& ed);
 int cursor_row(Editor& ed, const Window* w);
 int cursor_col(Editor& ed, const Window* w);
+// Draws the window's mode line (inverse) into the row below its text rows.
 void mode_line(Editor& ed, const Window* w);
 void row_out(Editor& ed, int row, const VideoRow& v, const VideoRow& p);
 void row_copy(Editor& ed, VideoRow& v, VideoRow& p);

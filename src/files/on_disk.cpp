@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "display/screen.h"
+#include "display/redisplay.h"
 #include "editor.h"
 #include "files/save_target.h"
 #include "platform/machine.h"
@@ -105,7 +105,7 @@ void files_changed(Editor& ed, const std::vector<int>& watches) {
     told = true;
   }
   if (!told) return;
-  update_screen(ed);
+  redisplay(ed);
   echo_show_reply(ed);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/command_loop.h"
+#include "display/redisplay.h"
 #include "display/screen.h"
 #include "editor.h"
 #include "platform/scripted_machine.h"
@@ -139,7 +140,7 @@ class ScriptedEditor {
         } catch (const ScriptExhausted&) {
         }
       }
-      if (!exited) update_screen(ed);
+      if (!exited) redisplay(ed);
     } catch (const ProgramExit& e) {
       exited = true;
       exit_status = e.status;

@@ -75,6 +75,32 @@ TEST(SoakFaults, AOneRowWindowKeepsItsCursorWhenAYankTakesItFarDown) {
   EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
 }
 
+// A window that takes a buffer is framed around the cursor the buffer kept,
+// and that cursor is then put on the window's unit grid. A grid shifted by a
+// byte rounds a cursor off it up, here from the last byte of a one-row
+// window's row onto the next row: past the bottom, where the framing the
+// taking had done was trusted, and the terminal's cursor stood on the mode
+// line.
+TEST(SoakFaults, ACursorPutOnAShiftedGridStaysInTheWindowThatTookItsBuffer) {
+  TempDir dir;
+  write_file(dir.file("d.bin"), pattern_bytes(0x40));
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("d.bin")});
+  s.ed.cmd.check_each_command = true;
+  s.keys("Ctl-U 3 2 Ctl-F").run();  // 10h, a byte the grid of 4-byte units shifted by 1 does not hold
+  ASSERT_EQ(cursor_addr(s.ed.store.current_window), 0x10u);
+  s.keys("Ctl-X,B").type("b").keys("Return").run();
+  s.keys("Esc,4 Ctl-A Ctl-X,2").run();  // double words shifted a byte, in two windows
+  while (s.ed.store.current_window->w_rows > 1) s.keys("Ctl-X,Ctl-Z").run();
+  s.keys("Ctl-X,B").type("d.bin").keys("Return").run();
+  const Window* w = s.ed.store.current_window;
+  ASSERT_EQ(w->w_buffer->b_bname, "d.bin");
+  ASSERT_EQ(w->w_shift, 1);
+  EXPECT_EQ(cursor_addr(w), 0x11u);
+  expect_cursor_in_window(s);
+  EXPECT_EQ(s.machine.screen_cursor_row(), w->w_toprow);
+  EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
+}
+
 // A window that takes a buffer puts its top on the buffer's header; with a
 // base address off the row grid (a name given with a start address) the
 // first scroll back once wrapped round the ring to the last chunk, a row past
@@ -88,7 +114,7 @@ TEST(SoakFaults, ATopOnTheHeaderOfAShiftedBufferStaysOnItsFirstByte) {
   run_commands(s);
   s.keys("Ctl-X,Tab Ctl-G");  // insert-file, given up
   run_commands(s);
-  update_screen(s.ed);
+  redisplay(s.ed);
   EXPECT_EQ(top_addr(s.ed.store.current_window), 0x12Cu);
   expect_cursor_in_window(s);
   EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});

@@ -40,7 +40,7 @@
 #include "core/command_loop.h"
 #include "core/command_table.h"
 #include "core/keys.h"
-#include "display/screen.h"
+#include "display/redisplay.h"
 #include "editor.h"
 #include "platform/scripted_machine.h"
 #include "scripted/soak_keys.h"
@@ -489,7 +489,7 @@ void run_sessions(const RunPlan& plan, KeyFeed& feed) {
     if (!exited) {
       // What the next command key would have found: the screen brought up to
       // date, no report, an unbroken store.
-      update_screen(ed);
+      redisplay(ed);
       if (!ed.echo.reports.empty()) throw SoakFailure{"report", ed.echo.reports.front()};
       feed.check_screen(machine);
       const std::string broken = check_invariants(ed);
