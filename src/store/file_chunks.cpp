@@ -8,22 +8,25 @@
 
 #include "editor.h"
 #include "platform/file_mapping.h"
+#include "store/chunk_block.h"
 #include "store/history.h"
 #include "store/line.h"
+#include "store/ring.h"
 
 namespace zimb {
 
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
-  const Addr size = std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK);
+  const auto size = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
   for (Addr at = start; at < end;) {
-    const auto n = static_cast<uint16_t>(std::min(size, end - at));
-    Line* chunk = alloc_permit(ed) ? line_make_mapped(map, map->base + at, n) : nullptr;
-    if (chunk == nullptr) {
-      alloc_failed(ed, n);
+    const Addr left = end - at;
+    const Addr wanted = std::min<Addr>(BLOCK_RECORDS, (left + size - 1) / size);
+    const std::span<Line> made = make_mapped_block(ed, map, map->base + at, left, size);
+    ring_append_all(b->b_header, made);
+    at += std::min<Addr>(left, Addr{made.size()} * size);  // every piece but the last is whole
+    if (made.size() < wanted) {
+      alloc_failed(ed, static_cast<uint16_t>(std::min<Addr>(size, end - at)));
       return FALSE;
     }
-    save_chunk(b, chunk);
-    at += n;
   }
   return TRUE;
 }

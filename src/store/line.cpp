@@ -14,6 +14,7 @@
 #include "row_format.h"
 #include "store/buffer_edit.h"
 #include "store/byte_cursor.h"
+#include "store/chunk_block.h"
 #include "store/ring.h"
 #include "term/echo.h"
 
@@ -85,8 +86,13 @@ void line_release(Line* chunk) {
   if (chunk->l_kind == LK_HEAP) ::operator delete(static_cast<void*>(chunk->l_data));
   if (chunk->l_kind == LK_MAPPED) file_mapping_unref(chunk->l_map);
   if (is_header(chunk) && chunk->l_ring != nullptr && chunk->l_ring->header == chunk) chunk->l_ring->~RingState();
+  const uint16_t slot = chunk->l_slot;
   chunk->~Line();
-  ::operator delete(static_cast<void*>(chunk));
+  if (slot != 0) {
+    block_record_free(chunk, slot);
+  } else {
+    ::operator delete(static_cast<void*>(chunk));
+  }
 }
 
 // Gives a file-backed chunk bytes of its own (the same bytes, and the insert
