@@ -16,19 +16,11 @@
 namespace zimb {
 
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
-  const auto size = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
-  for (Addr at = start; at < end;) {
-    const Addr left = end - at;
-    const Addr wanted = std::min<Addr>(BLOCK_RECORDS, (left + size - 1) / size);
-    const std::span<Line> made = make_mapped_block(ed, map, map->base + at, left, size);
-    ring_append_all(b->b_header, made);
-    at += std::min<Addr>(left, Addr{made.size()} * size);  // every piece but the last is whole
-    if (made.size() < wanted) {
-      alloc_failed(ed, static_cast<uint16_t>(std::min<Addr>(size, end - at)));
-      return FALSE;
-    }
-  }
-  return TRUE;
+  if (end <= start) return TRUE;
+  const auto piece = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
+  const bool made = make_mapped_records(ed, map, map->base + start, end - start, piece,
+                                        [&](std::span<Line> records) { ring_append_all(b->b_header, records); });
+  return made ? TRUE : FALSE;
 }
 
 Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {

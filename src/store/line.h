@@ -32,8 +32,8 @@ void line_release(Line* chunk);
 // A chunk of capacity n with no checks, budget or message (null when the heap
 // is exhausted); line_alloc is the editor's way to get one.
 Line* line_make(uint16_t n);
-// A chunk whose n bytes are read from a file mapping (no bytes of its own).
-Line* line_make_mapped(FileMapping* map, const uint8_t* bytes, uint16_t n);
+// Chunks whose bytes are read from a file mapping are made in blocks
+// (store/chunk_block.h).
 // Gives a file-backed chunk bytes of its own before a store function changes
 // them; TRUE at once for any other chunk. FALSE when memory ran out.
 Result line_own(Editor& ed, Line* chunk);

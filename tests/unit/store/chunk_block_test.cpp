@@ -1,12 +1,13 @@
 // Blocks of file-backed records: a run longer than one block, records that
 // outlive their buffer in the save buffer, and a budget that runs out in the
-// middle of a block. Freed too early, a block is a use after free; never
+// middle of a block, also while held file bytes are put back. Freed too early, a block is a use after free; never
 // freed, a leak: the sanitizer build sees both.
 #include "store/chunk_block.h"
 
 #include <vector>
 
 #include "store/buffer_edit.h"
+#include "store/held_bytes.h"
 #include "store_fixture.h"
 
 namespace zimb::test {
@@ -71,6 +72,34 @@ TEST_F(ChunkBlockTest, ABudgetRunningOutInABlockKeepsTheRecordsMadeAndSaysSo) {
   EXPECT_EQ(append_mapped(ed, none, map, 0, 40), FALSE);
   ed.store.alloc_budget = -1;
   EXPECT_TRUE(contents(none).empty());
+  EXPECT_EQ(check_invariants(ed), "");
+}
+
+// Held file bytes put back are made in blocks too: a budget that runs out in
+// the middle of one puts back what found room (the rest of the block freed),
+// and with room they all go back.
+TEST_F(ChunkBlockTest, HeldFileBytesPutBackInBlocks) {
+  Buffer* b = make_buffer_of("held", 40, 4, true);
+  HeldBytes taken;
+  ed.store.history_paused = true;  // as an undo takes and puts back
+  ASSERT_EQ(buffer_delete(ed, b, 8, 20, nullptr, &taken), TRUE);
+  std::vector<uint8_t> left = counting(40);
+  left.erase(left.begin() + 8, left.begin() + 28);
+  const std::vector<uint8_t> all = counting(40);
+  const std::vector<uint8_t> held(all.begin() + 8, all.begin() + 28);
+  machine.push_bytes("\x07");
+  ed.store.alloc_budget = 2;  // the first chunk's own copy, and one record
+  EXPECT_EQ(buffer_insert_held(ed, b, 0, taken), FALSE);
+  ed.store.alloc_budget = -1;
+  std::vector<uint8_t> want = left;
+  want.insert(want.begin(), held.begin(), held.begin() + 4);
+  EXPECT_EQ(contents(b), want);
+  EXPECT_EQ(check_invariants(ed), "");
+
+  ASSERT_EQ(buffer_insert_held(ed, b, 12, taken), TRUE);
+  ed.store.history_paused = false;
+  want.insert(want.begin() + 12, held.begin(), held.end());
+  EXPECT_EQ(contents(b), want);
   EXPECT_EQ(check_invariants(ed), "");
 }
 
