@@ -8,7 +8,6 @@
 
 #include "editor.h"
 #include "store/buffer_edit.h"
-#include "store/chunk_block.h"
 #include "store/edit_positions.h"
 #include "store/held_bytes.h"
 #include "store/history.h"
@@ -156,7 +155,7 @@ bool chain_held(Editor& ed, const HeldBytes& held, Chain& chain) {
       ok = chain_source(ed, Source{bytes, 0}, 0, n, false, chain);
       return;
     }
-    ok = make_mapped_records(ed, map, bytes, n, piece_max, [&](std::span<Line> records) {
+    ok = make_mapped_chunks(ed, map, bytes, n, piece_max, [&](std::span<Line> records) {
       for (Line& c : records) chain.add(&c);
     });
   });

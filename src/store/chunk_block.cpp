@@ -7,7 +7,6 @@
 #include <new>
 
 #include "platform/file_mapping.h"
-#include "store/line.h"
 #include "store/store_state.h"
 
 namespace zimb {
@@ -27,34 +26,25 @@ Line* record(void* block, size_t i) {
 
 }  // namespace
 
-std::span<Line> make_mapped_block(Editor& ed, FileMapping* map, const uint8_t* bytes, Addr n, uint16_t piece) {
-  const Addr pieces = (n + piece - 1) / piece;
-  const auto wanted = static_cast<size_t>(std::min<Addr>(pieces, BLOCK_RECORDS));
-  if (wanted == 0) return {};
-  void* block = ::operator new(RECORDS_AT + wanted * sizeof(Line), std::nothrow);
+std::span<Line> make_mapped_block(FileMapping* map, const uint8_t* bytes, Addr n, uint16_t piece, size_t count) {
+  if (count == 0) return {};
+  void* block = ::operator new(RECORDS_AT + count * sizeof(Line), std::nothrow);
   if (block == nullptr) return {};
-  auto* head = new (block) BlockHead{};
+  new (block) BlockHead{count};
   Addr at = 0;
-  size_t made = 0;
-  for (; made < wanted && alloc_permit(ed); ++made) {
+  for (size_t i = 0; i < count; ++i) {
     const auto size = static_cast<uint16_t>(std::min<Addr>(piece, n - at));
-    Line* chunk = new (record(block, made)) Line{};
+    Line* chunk = new (record(block, i)) Line{};
     chunk->l_size = size;
     chunk->l_used = size;
     chunk->l_kind = LK_MAPPED;
-    chunk->l_slot = static_cast<uint16_t>(made + 1);
+    chunk->l_slot = static_cast<uint16_t>(i + 1);
     chunk->l_data = const_cast<uint8_t*>(bytes + at);  // never written: see line_own
     chunk->l_map = map;
     file_mapping_ref(map);
     at += size;
   }
-  if (made == 0) {
-    head->~BlockHead();
-    ::operator delete(block);
-    return {};
-  }
-  head->live = made;
-  return {record(block, 0), made};
+  return {record(block, 0), count};
 }
 
 void block_record_free(Line* chunk, uint16_t slot) {

@@ -8,7 +8,6 @@
 
 #include "editor.h"
 #include "platform/file_mapping.h"
-#include "store/chunk_block.h"
 #include "store/history.h"
 #include "store/line.h"
 #include "store/ring.h"
@@ -18,7 +17,7 @@ namespace zimb {
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
   if (end <= start) return TRUE;
   const auto piece = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
-  const bool made = make_mapped_records(ed, map, map->base + start, end - start, piece,
+  const bool made = make_mapped_chunks(ed, map, map->base + start, end - start, piece,
                                         [&](std::span<Line> records) { ring_append_all(b->b_header, records); });
   return made ? TRUE : FALSE;
 }

@@ -14,7 +14,6 @@
 #include "row_format.h"
 #include "store/buffer_edit.h"
 #include "store/byte_cursor.h"
-#include "store/chunk_block.h"
 #include "store/ring.h"
 #include "term/echo.h"
 
