@@ -6,8 +6,8 @@
 // the same amount. Then the screen figures at 80x25 and 240x70
 // (screen_bench.cpp), the search and compare figures (search_bench.cpp)
 // and the undo history's (undo_bench.cpp), and the values pane's text
-// (value_bench.cpp).
-// Usage: zimb_bench [DIRECTORY] [MEBIBYTES]
+// (value_bench.cpp), and opening at three sizes (open_bench.cpp).
+// Usage: zimb_bench [DIRECTORY] [MEBIBYTES] [save|search|undo|replace|screen|values|open]
 #include <time.h>
 
 #include <chrono>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "open_bench.h"
 #include "core/command_loop.h"
 #include "display/screen.h"
 #include "edit/data_entry.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   if (only == "replace") zimb::bench::run_replace_bench(dir);
   if (only == "screen") zimb::bench::run_screen_bench(dir, mib);
   if (only == "values") zimb::bench::run_value_bench();
+  if (only == "open") zimb::bench::run_open_bench(dir);
   if (!only.empty()) return 0;
   const std::string path = dir + "/zimb-bench.bin";
   const std::string copy = dir + "/zimb-bench-copy.bin";
@@ -147,5 +149,6 @@ int main(int argc, char** argv) {
   zimb::bench::run_undo_bench(dir, mib);
   zimb::bench::run_save_bench(dir, mib);
   zimb::bench::run_value_bench();
+  zimb::bench::run_open_bench(dir);
   return 0;
 }

@@ -149,24 +149,16 @@ bool chain_source(Editor& ed, Buffer* b, const Source& src, Addr from, Addr n, b
 // pieces as chunks that read the file's mapping.
 bool chain_held(Editor& ed, Buffer* b, const HeldBytes& held, Chain& chain) {
   bool ok = true;
-  const Addr piece_max = std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK);
+  const auto piece_max = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
   held.each([&](const uint8_t* bytes, size_t n, FileMapping* map) {
     if (!ok) return;
     if (map == nullptr) {
       ok = chain_source(ed, b, Source{bytes, 0}, 0, n, false, chain);
       return;
     }
-    for (size_t done = 0; done < n && ok;) {
-      const auto piece = static_cast<uint16_t>(std::min<Addr>(piece_max, n - done));
-      Line* c = alloc_permit(ed) ? line_make_mapped(map, bytes + done, piece) : nullptr;
-      if (c == nullptr) {
-        alloc_failed(ed, b, piece);
-        ok = false;
-        return;
-      }
-      chain.add(c);
-      done += piece;
-    }
+    ok = make_mapped_chunks(ed, b, map, bytes, n, piece_max, [&](std::span<Line> records) {
+      for (Line& c : records) chain.add(&c);
+    });
   });
   return ok;
 }

@@ -10,22 +10,16 @@
 #include "platform/file_mapping.h"
 #include "store/history.h"
 #include "store/line.h"
+#include "store/ring.h"
 
 namespace zimb {
 
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
-  const Addr size = std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK);
-  for (Addr at = start; at < end;) {
-    const auto n = static_cast<uint16_t>(std::min(size, end - at));
-    Line* chunk = alloc_permit(ed) ? line_make_mapped(map, map->base + at, n) : nullptr;
-    if (chunk == nullptr) {
-      alloc_failed(ed, b, n);
-      return FALSE;
-    }
-    save_chunk(b, chunk);
-    at += n;
-  }
-  return TRUE;
+  if (end <= start) return TRUE;
+  const auto piece = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
+  const bool made = make_mapped_chunks(ed, b, map, map->base + start, end - start, piece,
+                                        [&](std::span<Line> records) { ring_append_all(b->b_header, records); });
+  return made ? TRUE : FALSE;
 }
 
 Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {

@@ -1,6 +1,7 @@
 // Chunks over a mapped file: a whole-file read of a regular file makes chunks
 // that read the file's own bytes, so opening costs one small record per chunk
-// and no copy; a chunk copies its bytes the first time it is changed.
+// and no copy (the records of a run made in blocks); a chunk copies its bytes
+// the first time it is changed.
 #pragma once
 #include <cstdint>
 #include <memory>

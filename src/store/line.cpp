@@ -60,26 +60,18 @@ Line* line_make(uint16_t n) {
   return chunk;
 }
 
-Line* line_make_mapped(FileMapping* map, const uint8_t* bytes, uint16_t n) {
-  void* raw = ::operator new(sizeof(Line), std::nothrow);
-  if (raw == nullptr) return nullptr;
-  Line* chunk = new (raw) Line{};
-  chunk->l_size = n;
-  chunk->l_used = n;
-  chunk->l_kind = LK_MAPPED;
-  chunk->l_data = const_cast<uint8_t*>(bytes);  // never written: see line_own
-  chunk->l_map = map;
-  file_mapping_ref(map);
-  return chunk;
-}
-
 void line_release(Line* chunk) {
   if (chunk == nullptr) return;
   if (chunk->l_kind == LK_HEAP) ::operator delete(static_cast<void*>(chunk->l_data));
   if (chunk->l_kind == LK_MAPPED) file_mapping_unref(chunk->l_map);
   if (is_header(chunk) && chunk->l_ring != nullptr && chunk->l_ring->header == chunk) chunk->l_ring->~RingState();
+  const uint16_t slot = chunk->l_slot;
   chunk->~Line();
-  ::operator delete(static_cast<void*>(chunk));
+  if (slot != 0) {
+    block_record_free(chunk, slot);
+  } else {
+    ::operator delete(static_cast<void*>(chunk));
+  }
 }
 
 // Gives a file-backed chunk bytes of its own (the same bytes, and the insert

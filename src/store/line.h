@@ -1,9 +1,12 @@
 // Chunks of a buffer's ring: allocate, free, split and renumber them, and
 // append to and read back the save buffer.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "defs.h"
+#include "store/chunk_block.h"
 #include "store/ring.h"
 
 namespace zimb {
@@ -33,8 +36,13 @@ void line_release(Line* chunk);
 // A chunk of capacity n with no checks, budget or message (null when the heap
 // is exhausted); line_alloc is the editor's way to get one.
 Line* line_make(uint16_t n);
-// A chunk whose n bytes are read from a file mapping (no bytes of its own).
-Line* line_make_mapped(FileMapping* map, const uint8_t* bytes, uint16_t n);
+// The chunks reading the n bytes of map from `bytes` on, `piece` bytes each,
+// made in blocks and handed to take(std::span<Line>) block by block. Each
+// chunk takes one allocation from the budget, as a chunk of its own would.
+// False after announcing that a chunk for b could not be had (what was handed
+// over is the caller's).
+template <typename Take>
+bool make_mapped_chunks(Editor& ed, Buffer* b, FileMapping* map, const uint8_t* bytes, Addr n, uint16_t piece, Take&& take);
 // Gives a file-backed chunk bytes of its own before a store function changes
 // them; TRUE at once for any other chunk. FALSE when memory ran out.
 Result line_own(Editor& ed, Buffer* b, Line* chunk);
@@ -52,5 +60,23 @@ bool alloc_permit(Editor& ed);
 // header's l_addr, the base address, normally 0).
 Addr buffer_end(const Buffer* b);
 
+
+template <typename Take>
+bool make_mapped_chunks(Editor& ed, Buffer* b, FileMapping* map, const uint8_t* bytes, Addr n, uint16_t piece, Take&& take) {
+  for (Addr done = 0; done < n;) {
+    const Addr left = n - done;
+    const auto wanted = static_cast<size_t>(std::min<Addr>(BLOCK_RECORDS, (left + piece - 1) / piece));
+    size_t allowed = 0;
+    while (allowed < wanted && alloc_permit(ed)) ++allowed;
+    const std::span<Line> made = make_mapped_block(map, bytes + done, left, piece, allowed);
+    take(made);
+    done += std::min<Addr>(left, Addr{made.size()} * piece);  // every piece but the last is whole
+    if (made.size() < wanted) {
+      alloc_failed(ed, b, static_cast<uint16_t>(std::min<Addr>(piece, n - done)));
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace zimb

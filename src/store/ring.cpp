@@ -110,6 +110,32 @@ void ring_append(Line* header, Line* chunk) {
   chunk->l_addr = r->frontier != nullptr ? a - static_cast<Addr>(r->lag) : a;
 }
 
+void ring_append_all(Line* header, std::span<Line> chunks) {
+  if (chunks.empty()) return;
+  RingState* r = header->l_ring;
+  Line* last = header->l_prev;
+  Addr a = line_addr(last) + last->l_used;
+  // Past the frontier a chunk holds its address less the lag, as an append does.
+  const Addr held_back = r->frontier != nullptr ? static_cast<Addr>(r->lag) : 0;
+  uint64_t label = is_header(r, last) ? 0 : last->l_seq;
+  const bool room = (LABEL_MAX - label) / LABEL_SPACING > chunks.size();
+  for (Line& c : chunks) {
+    c.l_prev = last;
+    last->l_next = &c;
+    c.l_ring = r;
+    c.l_fresh = false;
+    c.l_addr = a - held_back;
+    a += c.l_used;
+    label += LABEL_SPACING;
+    c.l_seq = label;  // wrong only when there is no room, and then labelled again below
+    last = &c;
+  }
+  last->l_next = header;
+  header->l_prev = last;
+  ++r->shape;
+  if (!room) relabel(r);
+}
+
 void ring_relink_all(Line* header) {
   RingState* r = header->l_ring;
   r->frontier = nullptr;

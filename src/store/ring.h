@@ -5,6 +5,7 @@
 // edit keep their stored l_addr and the ring remembers by how much they lag.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "defs.h"
@@ -35,6 +36,9 @@ void ring_link_after(Line* anchor, Line* chunk);
 void ring_unlink(Line* chunk);
 // Links an unlinked chunk at the end of a ring and numbers it at once.
 void ring_append(Line* header, Line* chunk);
+// Links unlinked chunks at the end of a ring in their order and numbers them
+// at once: what a ring_append of each does, in one pass.
+void ring_append_all(Line* header, std::span<Line> chunks);
 // After a ring was relinked by hand (sorted): labels and numbers every chunk
 // again from the base address.
 void ring_relink_all(Line* header);

@@ -37,6 +37,7 @@ struct Line {
   uint16_t l_used = 0;      // bytes in use (at most l_size + 1)
   uint8_t l_kind = LK_INLINE;
   bool l_fresh = false;     // linked since its ring was last numbered
+  uint16_t l_slot = 0;      // place (from 1) in a block of file-backed records; 0: an allocation of its own
   uint8_t* l_data = nullptr;  // the bytes
   RingState* l_ring = nullptr;  // the ring it is linked into (a header: its own)
   uint64_t l_seq = 0;       // order label: grows along the ring
