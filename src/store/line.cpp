@@ -190,9 +190,14 @@ int save_next(Editor& ed) {
     save->b_curoff = 0;
     return -1;
   }
-  save->b_curline = at.line;
-  save->b_curoff = static_cast<uint16_t>(at.off + 1);
-  return *at.data();
+  const uint8_t byte = *at.data();
+  // The place is a position of the buffer: settled, so that a read stopped
+  // at a chunk's end leaves it on the next byte, where positions stand.
+  ByteCursor next{at.line, static_cast<uint16_t>(at.off + 1)};
+  next.settle();
+  save->b_curline = next.line;
+  save->b_curoff = next.off;
+  return byte;
 }
 
 Addr buffer_end(const Buffer* b) {

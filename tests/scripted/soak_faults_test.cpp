@@ -142,5 +142,25 @@ TEST(SoakFaults, CtlGStopsTheReadingOfAHugeBindingsFile) {
   EXPECT_EQ(read.echo(), "ok");
 }
 
+// A yank reads the save buffer through the save buffer's own place (its
+// saved cursor). Stopped with Ctl-G just after the last byte of one of the
+// save buffer's chunks, the yank left that place on the chunk's end, where
+// no position may stand ("saved cursor offset out of bounds").
+TEST(SoakFaults, AYankStoppedAtTheEndOfASaveBufferChunkLeavesItsPlaceOnAByte) {
+  TempDir dir;
+  write_file(dir.file("d.bin"), {1, 2, 3, 4});
+  ScriptedEditor s;
+  s.ed.store.map_files = false;
+  s.ed.store.read_chunk_size = 1;
+  s.keys("Ctl-X,Ctl-V").type(dir.file("d.bin")).keys("Return").run();
+  s.keys("Ctl-U 4 Ctl-D").run();
+  const Buffer* save = s.ed.store.save_buffer;
+  ASSERT_GT(save->b_header->l_next->l_next->l_used, 0) << "the save buffer holds more than one chunk";
+  s.keys("Ctl-U 9 9 Ctl-Y Ctl-G").run();
+  EXPECT_LT(buffer_end(s.ed.store.current_buffer), 4u * 99);
+  s.keys("Ctl-Y").run();  // a yank after the stopped one still starts from the first byte
+  EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace zimb::test
