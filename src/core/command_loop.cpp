@@ -67,9 +67,10 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   if (ed.cmd.execute_depth == 0) history_begin_command(ed, (e->c_flags & CF_TYPING) != 0);
   const Depth depth(ed.cmd.execute_depth);
   const Result result = e->c_func(ed, f, n, key);
-  // Keys typed into a search pattern change no buffer: they neither count
-  // toward auto-save nor start one in the middle of the entry.
-  if (ed.store.current_buffer != nullptr && ed.store.current_buffer->b_type == BT_PATTERN) {
+  // Keys typed into a search pattern (the editing target while it is typed)
+  // change no buffer: they neither count toward auto-save nor start one in
+  // the middle of the entry.
+  if (ed.store.edit_target != nullptr) {
     ed.store.last_flag = ed.store.this_flag;
     return result;
   }
