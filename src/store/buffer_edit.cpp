@@ -181,8 +181,6 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   const Addr E = buffer_end(b);
   if (E <= D || n == 0) return TRUE;
   n = std::min(n, E - D);
-  // A pattern being typed never reaches the save buffer.
-  if (is_pattern(b)) save_to = nullptr;
   Line* P = L->l_prev;
 
   // The bytes go to the history (or to the caller) before any of them goes.
@@ -199,9 +197,7 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   }
   const std::vector<Tracked> positions = track_positions(ed, b);
 
-  // The pattern record is never freed or split: its deletes, up to its last
-  // byte, are made in place.
-  const bool within = k + n < L->l_used || (is_pattern(b) && k + n <= L->l_used);
+  const bool within = k + n < L->l_used;
   if (within) {
     // From the start of a file-backed chunk the file's bytes stay where they
     // are and the chunk starts further on; anywhere else it needs its own.
@@ -239,7 +235,7 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   // The history first: the step keeps what the changed ranges were.
   if (record && !held.empty()) history_note(ed, b, STEP_DELETE, D, n, std::move(held));
   changes_note(ed, b, STEP_DELETE, D, n);
-  if (!is_pattern(b) && b != ed.store.list_buffer) list_refresh(ed);
+  if (b != ed.store.list_buffer) list_refresh(ed);
   return TRUE;
 }
 

@@ -24,13 +24,6 @@ namespace {
 // Capacity of the chunks that save_byte appends.
 constexpr uint16_t SAVE_CHUNK = 4096;
 
-// The pattern entry's record is being edited: its ring never gains or loses
-// a chunk.
-bool reading_pattern(const Editor& ed) {
-  const Buffer* b = ed.store.current_buffer;
-  return b != nullptr && b->b_type == BT_PATTERN;
-}
-
 // Moves one position off a chunk that is about to go.
 void move_off(Line*& line, uint16_t& off, const Line* chunk) {
   if (line == chunk) {
@@ -113,9 +106,6 @@ Result line_own(Editor& ed, Line* chunk) {
 // on the echo line: the current buffer is then flagged BF_TRUNCATED and the
 // current window's mode line redrawn.
 Line* line_alloc(Editor& ed, uint16_t n) {
-  if (reading_pattern(ed)) {
-    echo_report(ed, "ERROR: new line was allocated during read pattern");
-  }
   Line* chunk = alloc_permit(ed) ? line_make(n) : nullptr;
   if (chunk != nullptr) return chunk;
   alloc_failed(ed, n);
@@ -148,9 +138,6 @@ void alloc_failed(Editor& ed, uint16_t n) {
 // position that rests on it to the start of the next chunk. Addresses are
 // left for the caller to renumber.
 void line_free(Editor& ed, Line* chunk) {
-  if (reading_pattern(ed)) {
-    echo_report(ed, "ERROR: line was deallocated during read pattern");
-  }
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
     move_off(w->w_topline, w->w_topoff, chunk);
     move_off(w->w_curline, w->w_curoff, chunk);
