@@ -41,7 +41,10 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
     return ABORT;
   }
   ed.store.this_flag = 0;
-  const uint8_t flags = ed.store.current_buffer ? ed.store.current_buffer->b_flags : 0;
+  // A read-only or size-locked buffer refuses the commands that would change
+  // it; a pattern typed meanwhile (another editing target) is no buffer.
+  const Buffer* b = ed.store.edit_target == nullptr ? ed.store.current_buffer : nullptr;
+  const uint8_t flags = b != nullptr ? b->b_flags : 0;
   if ((e->c_flags & CF_CHANGE) && (flags & BF_READONLY)) {
     echo_message(ed, "ERROR: Buffer can not be modified");
     return ABORT;

@@ -345,5 +345,20 @@ TEST(PatternEntry, TheScreenDrawnWhileTypingKeepsTheWindowsAndTheValuesPaneShows
   EXPECT_EQ(t.ed.term.screen_cols, 100);
 }
 
+// The searched buffer's read-only flag and size lock are its own: the
+// pattern typed to search it is edited with every key all the same.
+TEST(PatternEntry, AReadOnlyOrSizeLockedBufferStillTakesAPatternEditedWithEveryKey) {
+  for (const uint8_t flag : {BF_READONLY, BF_SIZELOCK}) {
+    SCOPED_TRACE(flag);
+    ScriptedEditor s;
+    fill(s, {0x41, 0x42, 0x43});
+    s.ed.store.current_buffer->b_flags |= flag;
+    s.keys("Esc,S 4 2 4 3 4 4 Backspace Backspace Ctl-B Ctl-B Ctl-X,I 4 1 Esc,D 4 2 Return").run();
+    EXPECT_EQ(search_bytes(s), (Bytes{0x41, 0x42}));
+    EXPECT_EQ(s.echo(), "Pattern found at 0");
+    EXPECT_EQ(contents(s), (Bytes{0x41, 0x42, 0x43}));
+  }
+}
+
 }  // namespace
 }  // namespace zimb
