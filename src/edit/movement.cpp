@@ -7,7 +7,6 @@
 
 #include "editor.h"
 #include "row_format.h"
-#include "search/pattern_entry.h"
 #include "store/buffer_list.h"
 #include "store/edit_target.h"
 #include "store/line.h"
@@ -37,13 +36,6 @@ Result move_rows(Editor& ed, int64_t rows) {
 int32_t page_bytes(const Window* w) {
   const int32_t rows = w->w_rows > 2 ? w->w_rows - 2 : 2;
   return rows * int32_t{w->w_format->r_bytes};
-}
-
-// While a replace reads its patterns, the row and page keys move between the
-// search string and the replacement.
-Result switch_pattern(Editor& ed) {
-  togglepattern(ed);
-  return TRUE;
 }
 
 }  // namespace
@@ -106,19 +98,19 @@ Result move_forw_char(Editor& ed, int16_t, int64_t n, KeyCode) { return forw_cha
 // The row commands. While a replace reads its two patterns these keys switch
 // between them.
 Result move_forw_line(Editor& ed, int16_t, int64_t n, KeyCode) {
-  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
+  if (CurrentTarget(ed)->switch_pair()) return TRUE;
   return move_rows(ed, n);
 }
 
 Result move_back_line(Editor& ed, int16_t, int64_t n, KeyCode) {
-  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
+  if (CurrentTarget(ed)->switch_pair()) return TRUE;
   return move_rows(ed, -n);
 }
 
 // Pages forward: the top moves only while the buffer end is below the window,
 // so near the end the cursor moves and the last rows stay in view.
 Result move_forw_page(Editor& ed, int16_t, int64_t, KeyCode) {
-  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
+  if (CurrentTarget(ed)->switch_pair()) return TRUE;
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   const Addr below = top_addr(w) + static_cast<Addr>(w->w_rows) * w->w_format->r_bytes;
@@ -129,7 +121,7 @@ Result move_forw_page(Editor& ed, int16_t, int64_t, KeyCode) {
 }
 
 Result move_back_page(Editor& ed, int16_t, int64_t, KeyCode) {
-  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
+  if (CurrentTarget(ed)->switch_pair()) return TRUE;
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   movepos(w, -distance, POS_TOP, Move::BY, Fit::GRID);

@@ -137,12 +137,10 @@ class EntryScope {
         last_flag_(ed.store.last_flag),
         this_flag_(ed.store.this_flag) {
     ed.store.edit_target = target;
-    ed.pattern.typing = true;
   }
   ~EntryScope() {
     echo_prompt_done(ed_);
     ed_.store.edit_target = target_;
-    ed_.pattern.typing = false;
     // The search is no kill of its own: the command after it sees the kill
     // flag of the command before it, whatever the pattern's keys did.
     ed_.store.last_flag = last_flag_;
@@ -203,7 +201,7 @@ void after_key(Editor& ed, EditTarget& t, const Buffer* searched, KeyCode key, u
 // Both record the lengths and the format so the next entry can recall them.
 Result readpattern(Editor& ed) {
   PatternState& ps = ed.pattern;
-  PatternTarget target(ps);
+  PatternTarget target(ed);
   EntryScope scope(ed, &target);
   const Window* outer = ed.store.current_window;
 
@@ -285,7 +283,6 @@ Result readpattern(Editor& ed) {
 // cursor inside the pattern it moves to.
 void togglepattern(Editor& ed) {
   PatternState& ps = ed.pattern;
-  if (!ps.typing) return;
   if (ps.current_pattern == ps.search_pattern) {
     ps.pattern_label = REPLACE_LABEL;
     ps.current_pattern = ps.replace_pattern;

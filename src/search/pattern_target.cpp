@@ -8,6 +8,7 @@
 
 #include "editor.h"
 #include "row_format.h"
+#include "search/pattern_entry.h"
 #include "search/search_state.h"
 
 namespace zimb {
@@ -37,6 +38,8 @@ struct PatternFrame {
 };
 
 }  // namespace
+
+PatternTarget::PatternTarget(Editor& ed) : ed_(ed), ps_(ed.pattern) {}
 
 Line* PatternTarget::record() const { return record_ == Record::MASK ? ps_.current_mask : ps_.current_pattern; }
 
@@ -99,6 +102,12 @@ Result PatternTarget::remove(Addr n, bool) {
   std::memmove(r->l_data + at, r->l_data + at + count, r->l_used - at - count);
   r->l_used = static_cast<uint16_t>(r->l_used - count);
   return TRUE;
+}
+
+bool PatternTarget::switch_pair() {
+  if (ps_.mode != PatternMode::REPLACE) return false;
+  togglepattern(ed_);
+  return true;
 }
 
 void PatternTarget::overwrite(Addr n, uint8_t byte) {

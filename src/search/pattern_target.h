@@ -10,12 +10,13 @@
 
 namespace zimb {
 
+struct Editor;
 struct Line;
 struct PatternState;
 
 class PatternTarget final : public EditTarget {
  public:
-  explicit PatternTarget(PatternState& ps) : ps_(ps) {}
+  explicit PatternTarget(Editor& ed);
 
   // Which record of the pair being typed the keys edit.
   enum class Record : uint8_t { PATTERN, MASK };
@@ -45,9 +46,11 @@ class PatternTarget final : public EditTarget {
   void overwrite(Addr n, uint8_t byte) override;
   void kill_start() override {}
   bool size_locked() const override { return false; }
+  bool switch_pair() override;
 
  private:
   Line* record() const;
+  Editor& ed_;
   PatternState& ps_;
   Record record_ = Record::PATTERN;
 };

@@ -58,7 +58,6 @@ struct PatternState {
   Line* current_pattern = nullptr;   // the pair being typed
   Line* current_mask = nullptr;
   PatternCursor cursor;              // where in it the keys edit
-  bool typing = false;               // readpattern is running
   const char* pattern_label = " Search String";
   uint8_t recall_requested = 0;      // recall-srch-string was the first key
   uint8_t pattern_switched = 0;      // the key switched pairs: leave the mask alone

@@ -55,6 +55,9 @@ class EditTarget {
   virtual void kill_start() = 0;
   // The size may not change: typed data overwrites.
   virtual bool size_locked() const = 0;
+  // The row and page keys move between the two patterns of a replace being
+  // typed: true when they did, false for a target that has one.
+  virtual bool switch_pair() = 0;
 };
 
 // The current window's buffer as a target.
@@ -85,6 +88,7 @@ class WindowTarget final : public EditTarget {
   void overwrite(Addr n, uint8_t byte) override;
   void kill_start() override;
   bool size_locked() const override;
+  bool switch_pair() override { return false; }
 
  private:
   Window* w() const;

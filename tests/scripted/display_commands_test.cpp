@@ -60,7 +60,7 @@ TEST(DisplayCommands, WhileAPatternIsTypedItTakesTheTwinFormatAndTheWindowKeepsI
   ps.current_mask = ps.search_mask;
   ps.cursor = PatternCursor{};
   ps.cursor.format = entry_format(s.ed, window_format);
-  PatternTarget pattern(ps);
+  PatternTarget pattern(s.ed);
   s.ed.store.edit_target = &pattern;
   ASSERT_EQ(display_ascii(s.ed, 0, 1, KEY_NONE), TRUE);
   EXPECT_EQ(ps.cursor.format, format_for(RT_ASCII, RS_BYTE)->r_partner);
