@@ -61,7 +61,6 @@ constexpr uint8_t BT_FILE = 0;
 constexpr uint8_t BT_SAVE = 3;
 constexpr uint8_t BT_LIST = 4;
 constexpr uint8_t BT_HELP = 5;
-constexpr uint8_t BT_PATTERN = 6;  // the pattern entry's scratch record
 
 // Buffer flags (b_flags).
 constexpr uint8_t BF_CHANGED = 0x01;

@@ -43,7 +43,10 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
     return ABORT;
   }
   ed.store.this_flag = 0;
-  const uint8_t flags = ed.store.current_buffer ? ed.store.current_buffer->b_flags : 0;
+  // A read-only or size-locked buffer refuses the commands that would change
+  // it; a pattern typed meanwhile (another editing target) is no buffer.
+  const Buffer* b = ed.store.edit_target == nullptr ? ed.store.current_buffer : nullptr;
+  const uint8_t flags = b != nullptr ? b->b_flags : 0;
   if ((e->c_flags & CF_CHANGE) && (flags & BF_READONLY)) {
     echo_message(ed, "ERROR: Buffer can not be modified");
     return ABORT;
@@ -72,9 +75,10 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   // A buffer list that a change made stale is built again once the whole
   // command is done, never in the middle of one of its changes.
   if (ed.cmd.execute_depth == 1) list_refresh_stale(ed);
-  // Keys typed into a search pattern change no buffer: they neither count
-  // toward auto-save nor start one in the middle of the entry.
-  if (ed.store.current_buffer != nullptr && ed.store.current_buffer->b_type == BT_PATTERN) {
+  // Keys typed into a search pattern (the editing target while it is typed)
+  // change no buffer: they neither count toward auto-save nor start one in
+  // the middle of the entry.
+  if (ed.store.edit_target != nullptr) {
     ed.store.last_flag = ed.store.this_flag;
     return result;
   }

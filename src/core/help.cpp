@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/command_table.h"
@@ -14,7 +15,6 @@
 #include "editor.h"
 #include "store/buffer.h"
 #include "store/buffer_list.h"
-#include "store/line.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -39,31 +39,16 @@ std::string unbound_line(const CommandEntry* e) {
   return text;
 }
 
-bool sorts_before(const Line* a, const Line* b) {
-  const size_t n = std::min(a->l_used, b->l_used);
-  const int c = n > SORT_COLUMN ? std::memcmp(a->l_data + SORT_COLUMN, b->l_data + SORT_COLUMN, n - SORT_COLUMN) : 0;
-  return c != 0 ? c < 0 : a->l_used < b->l_used;
-}
-
-// Puts the list buffer's lines in ascending order of their text from column 3
-// (equal lines keep their order) and numbers them again from the base address.
-void help_sort(Buffer* list) {
-  Line* header = list->b_header;
-  std::vector<Line*> lines;
-  for (Line* c = header->l_next; c != header; c = c->l_next) lines.push_back(c);
-  if (lines.empty()) return;
-  std::stable_sort(lines.begin(), lines.end(), sorts_before);
-  Line* prev = header;
-  for (Line* c : lines) {
-    prev->l_next = c;
-    c->l_prev = prev;
-    prev = c;
-  }
-  prev->l_next = header;
-  header->l_prev = prev;
-  ring_relink_all(header);
-  list->b_curline = lines.front();
-  list->b_curoff = 0;
+// Puts the listing's rows in ascending order of their text from column 3
+// (equal rows keep their order). The rows are padded to one width first, as
+// the list buffer pads them, so a shorter row compares as its blanks.
+void help_sort(std::vector<std::string>& rows) {
+  size_t width = 0;
+  for (const std::string& row : rows) width = std::max(width, row.size());
+  for (std::string& row : rows) row.resize(width, ' ');
+  std::stable_sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+    return a.compare(SORT_COLUMN, std::string::npos, b, SORT_COLUMN, std::string::npos) < 0;
+  });
 }
 
 }  // namespace
@@ -81,20 +66,24 @@ Result help(Editor& ed, int16_t f, int64_t, KeyCode) {
   list->b_flags = BF_READONLY;
   list->b_type = BT_HELP;
   echo_message(ed, "Building help buffer");
-  if (list_addrow(ed, HELP_HEADER) != TRUE) return FALSE;
 
+  if (list_addrow(ed, HELP_HEADER) != TRUE) return FALSE;
+  std::vector<std::string> rows;
   for (int code = 0; code < KEY_MAP_SIZE; ++code) {
     const CommandEntry* e = ed.keys.key_map[static_cast<size_t>(code)];
     if (e == nullptr) continue;
     if (f == 0 && std::strcmp(e->c_name, "ins-self") == 0) continue;
-    if (list_addrow(ed, bound_line(ed, e, static_cast<KeyCode>(code))) != TRUE) break;
+    rows.push_back(bound_line(ed, e, static_cast<KeyCode>(code)));
   }
   for (const CommandEntry* head : ed.keys.command_hash) {
     for (const CommandEntry* e = head; e != nullptr; e = e->c_next) {
-      if (e->c_keys == 0 && list_addrow(ed, unbound_line(e)) != TRUE) break;
+      if (e->c_keys == 0) rows.push_back(unbound_line(e));
     }
   }
-  help_sort(list);
+  help_sort(rows);
+  for (const std::string& row : rows) {
+    if (list_addrow(ed, row) != TRUE) break;
+  }
 
   const Result shown = list_show(ed);
   echo_message(ed, "");

@@ -1,8 +1,9 @@
 // Display commands: each points the current window at another row format (the
 // mode's constant format laid out for the terminal's width or the window's
 // fixed bytes per row), or changes its byte order, shift or bytes per row, and
-// redraws the window; the buffer's bytes never change. While a search pattern
-// is being typed the window shows the pattern-entry twin of the format chosen.
+// redraws the window; the buffer's bytes never change. The mode, size and
+// byte-order commands set the editing target's format: a pattern being typed
+// takes the pattern-entry twin of the format chosen.
 #include "display/display_cmds.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "display/window_pair.h"
 #include "editor.h"
 #include "row_format.h"
+#include "store/edit_target.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -31,15 +33,16 @@ bool is_numeric_mode(uint8_t type) {
 }
 
 // The display format chosen, laid out for the terminal's width or the
-// window's fixed count, or its pattern-entry twin while a pattern is read.
-const RowFormat* shown(Editor& ed, const Window* w, const RowFormat* display) {
-  if (ed.store.current_buffer->b_type == BT_PATTERN) return entry_format(ed, display);
+// window's fixed count; a pattern's row on the echo line takes its entry twin.
+const RowFormat* shown(Editor& ed, const EditTarget& t, const RowFormat* display) {
+  const Window* w = t.window();
+  if (w == nullptr) return entry_format(ed, display);
   return fitted_format(ed, display, w->w_rowbytes);
 }
 
-// The window's whole text is stale: redraw it now.
-Result redraw_now(Editor& ed, Window* w) {
-  w->w_flags = WF_HARD;
+// The target's whole text is stale: redraw it now.
+Result redraw_now(Editor& ed, EditTarget& t) {
+  if (Window* w = t.window()) w->w_flags = WF_HARD;
   redisplay(ed);
   return TRUE;
 }
@@ -48,32 +51,32 @@ Result redraw_now(Editor& ed, Window* w) {
 // keep the window's unit size (an impossible size is reported and the format
 // kept). Shift and digit start over at 0.
 Result set_mode(Editor& ed, uint8_t type, const char* size_error) {
-  Window* w = cur(ed);
+  const CurrentTarget t(ed);
   const bool character_mode = type == RT_ASCII || type == RT_EBCDIC;
-  const RowFormat* display = format_for(type, character_mode ? RS_BYTE : w->w_format->r_size);
+  const RowFormat* display = format_for(type, character_mode ? RS_BYTE : t->format()->r_size);
   if (display != nullptr) {
-    w->w_format = shown(ed, w, display);
+    t->set_format(shown(ed, *t, display));
   } else {
     echo_message(ed, size_error);
   }
-  w->w_shift = 0;
-  w->w_unitpos = 0;
-  reframe(w);
-  return redraw_now(ed, w);
+  t->set_shift(0);
+  t->unitpos() = 0;
+  t->reframe();
+  return redraw_now(ed, *t);
 }
 
 // A size command: only the numeric modes have sizes; in any other window it
 // just resets shift and digit.
 Result set_size(Editor& ed, uint8_t size) {
-  Window* w = cur(ed);
-  w->w_shift = 0;
-  w->w_unitpos = 0;
-  const uint8_t type = w->w_format->r_type;
+  const CurrentTarget t(ed);
+  t->set_shift(0);
+  t->unitpos() = 0;
+  const uint8_t type = t->format()->r_type;
   if (!is_numeric_mode(type)) return TRUE;
-  w->w_format = shown(ed, w, format_for(type, size));
-  movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
-  reframe(w);
-  return redraw_now(ed, w);
+  t->set_format(shown(ed, *t, format_for(type, size)));
+  t->move(0, Move::BY, Fit::GRID);
+  t->reframe();
+  return redraw_now(ed, *t);
 }
 
 }  // namespace
@@ -107,17 +110,18 @@ Result display_double_words(Editor& ed, int16_t, int64_t, KeyCode) { return set_
 // Flips the byte order in which words and double words are read; bytes have
 // no order.
 Result display_swap_order(Editor& ed, int16_t, int64_t, KeyCode) {
-  Window* w = cur(ed);
-  if (w->w_format->r_size == RS_BYTE) return TRUE;
-  w->w_swap = w->w_swap ? 0 : 1;
-  return redraw_now(ed, w);
+  const CurrentTarget t(ed);
+  if (t->format()->r_size == RS_BYTE) return TRUE;
+  t->set_swap(t->swap() ? 0 : 1);
+  return redraw_now(ed, *t);
 }
 
 // Steps the byte shift 0, 1 (words) or 0, 1, 2, 3 (double words) and round
 // again; any other window goes back to shift 0. Redrawn at the next update.
 Result display_byte_shift(Editor& ed, int16_t, int64_t, KeyCode) {
-  if (ed.store.current_buffer->b_type == BT_PATTERN) return TRUE;
-  Window* w = cur(ed);
+  // A pattern has no byte shift and no bytes per row of its own.
+  Window* w = CurrentTarget(ed)->window();
+  if (w == nullptr) return TRUE;
   const RowFormat* r = w->w_format;
   if (is_numeric_mode(r->r_type) && r->r_size == RS_WORD) {
     w->w_shift = w->w_shift >= 1 ? 0 : static_cast<int8_t>(w->w_shift + 1);
@@ -137,16 +141,18 @@ Result display_byte_shift(Editor& ed, int16_t, int64_t, KeyCode) {
 // fits the rows to the terminal's width again. The count stays with the
 // window through mode changes. FALSE, with a message, for a count out of range.
 Result display_row_bytes(Editor& ed, int16_t f, int64_t n, KeyCode) {
-  if (ed.store.current_buffer->b_type == BT_PATTERN) return TRUE;
+  Window* w = CurrentTarget(ed)->window();
+  if (w == nullptr) return TRUE;
   const int64_t bytes = f != 0 ? n : 0;
   if (bytes < 0 || bytes > ROW_BYTES_MAX) {
     echo_message(ed, MSG_ROW_BYTES_RANGE);
     return FALSE;
   }
-  Window* w = cur(ed);
   w->w_rowbytes = static_cast<uint16_t>(bytes);
   fit_window_format(ed, w);
-  return redraw_now(ed, w);
+  w->w_flags = WF_HARD;
+  redisplay(ed);
+  return TRUE;
 }
 
 // Toggles whether the windows follow one cursor. When another window shows

@@ -18,8 +18,8 @@ namespace {
 
 // Lays the windows out again when the screen took a new size or the values
 // pane wants other rows; their rows are fitted to the screen's width. While
-// the windows cannot be laid out (a pattern being entered holds on to its
-// window), everything stays as it is and waits.
+// the windows cannot be laid out (a pattern being typed holds on to the
+// window it came from), everything stays as it is and waits.
 void lay_out_windows(Editor& ed) {
   const int pane = values_pane_rows(ed);
   if (pane != ed.store.rows_below_windows) ed.screen.layout_due = true;

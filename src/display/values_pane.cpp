@@ -9,6 +9,7 @@
 #include "display/value_text.h"
 #include "editor.h"
 #include "store/byte_cursor.h"
+#include "store/edit_target.h"
 #include "store/file_chunks.h"
 #include "term/echo.h"
 
@@ -48,15 +49,21 @@ void draw_values_pane(Editor& ed) {
   const int rows = ed.store.rows_below_windows;
   const Window* w = ed.store.current_window;
   if (rows <= 0 || w == nullptr) return;
-  // The bytes from the cursor on, as many as there are up to VALUE_BYTES.
+  // The bytes from the editing target's cursor on, as many as there are up
+  // to VALUE_BYTES: a pattern being typed shows its own.
   uint8_t bytes[VALUE_BYTES] = {};
   size_t count = 0;
-  ConstByteCursor at{w->w_curline, w->w_curoff};
-  while (count < VALUE_BYTES && at.settle()) {
-    const auto piece = static_cast<uint32_t>(std::min<size_t>(VALUE_BYTES - count, at.run()));
-    chunk_bytes(at.line, at.off, piece, bytes + count);  // a file's bytes from the file, not the mapping
-    count += piece;
-    at.off = static_cast<uint16_t>(at.off + piece);
+  const CurrentTarget target(ed);
+  if (target->window() == nullptr) {
+    count = static_cast<size_t>(target->read(bytes, VALUE_BYTES));
+  } else {
+    ConstByteCursor at{w->w_curline, w->w_curoff};
+    while (count < VALUE_BYTES && at.settle()) {
+      const auto piece = static_cast<uint32_t>(std::min<size_t>(VALUE_BYTES - count, at.run()));
+      chunk_bytes(at.line, at.off, piece, bytes + count);  // a file's bytes from the file, not the mapping
+      count += piece;
+      at.off = static_cast<uint16_t>(at.off + piece);
+    }
   }
   const std::vector<std::string> text = value_rows(bytes, count, ed.term.screen_cols);
   const int first = ed.term.screen_rows - 1 - rows;

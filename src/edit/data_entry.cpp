@@ -16,6 +16,7 @@
 #include "editor.h"
 #include "row_format.h"
 #include "store/buffer.h"
+#include "store/edit_target.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
@@ -32,8 +33,6 @@ namespace {
 
 constexpr int MAX_UNIT = 4;
 
-Window* cur(Editor& ed) { return ed.store.current_window; }
-
 // The character a key types: control keys of the 0x40 to 0x5F row give
 // their control codes (Tab gives 0x09).
 uint8_t key_char(KeyCode key) {
@@ -47,7 +46,7 @@ uint8_t key_char(KeyCode key) {
 uint8_t typed_ebcdic(Editor& ed, uint8_t c) {
   uint8_t code = 0;
   if (ebcdic_code(static_cast<char>(c), code)) return code;
-  const std::string message = ebcdic_missing_message(cur(ed)->w_format->r_shortfmt, static_cast<char>(c));
+  const std::string message = ebcdic_missing_message(CurrentTarget(ed)->format()->r_shortfmt, static_cast<char>(c));
   echo_message(ed, message.c_str());  // shown without its line end
   return 0;
 }
@@ -55,16 +54,16 @@ uint8_t typed_ebcdic(Editor& ed, uint8_t c) {
 // ASCII and EBCDIC: insert n copies, or overwrite up to n bytes (never past
 // the last byte; at the end position overwriting becomes inserting).
 Result enter_characters(Editor& ed, int64_t n, uint8_t c) {
-  Window* w = cur(ed);
-  const Addr at = cursor_addr(w);
-  const Addr end = buffer_end(w->w_buffer);
+  const CurrentTarget t(ed);
+  const Addr at = t->cursor();
+  const Addr end = t->end();
   if (ed.store.insert_mode || at >= end) {
     // The insert leaves the cursor after the new bytes, in a pattern too: a
     // further step there would put the next character one byte too far.
-    return line_insert(ed, static_cast<Addr>(n), c);
+    return t->insert(static_cast<Addr>(n), c);
   }
   const Addr count = std::min<Addr>(static_cast<Addr>(n), end - at);
-  line_overwrite(ed, count, c);
+  t->overwrite(count, c);
   return TRUE;
 }
 
@@ -73,11 +72,11 @@ Result delete_back(Editor& ed, int16_t f, int64_t n);
 // A negative count deletes the other way.
 Result delete_forw(Editor& ed, int16_t f, int64_t n) {
   if (n < 0) return delete_back(ed, f, -n);
-  Window* w = cur(ed);
-  if (w->w_format->r_size != RS_BYTE) return FALSE;
-  if (f) kill_start(ed);
-  const Result result = line_delete(ed, static_cast<Addr>(n), f != 0);
-  cur(ed)->w_unitpos = 0;
+  const CurrentTarget t(ed);
+  if (t->format()->r_size != RS_BYTE) return FALSE;
+  if (f) t->kill_start();
+  const Result result = t->remove(static_cast<Addr>(n), f != 0);
+  t->unitpos() = 0;
   return result;
 }
 
@@ -87,17 +86,17 @@ Result delete_forw(Editor& ed, int16_t f, int64_t n) {
 // the digits it steps over cannot overflow.
 Result delete_back(Editor& ed, int16_t f, int64_t n) {
   if (n < 0) return delete_forw(ed, f, -n);
-  Window* w = cur(ed);
-  if (w->w_format->r_size != RS_BYTE) return FALSE;
-  const int8_t unitpos = w->w_unitpos;
-  w->w_unitpos = 0;
-  n = std::min<int64_t>(n, static_cast<int64_t>(cursor_addr(w) - line_addr(w->w_buffer->b_header)) + 1);
-  Result result = back_chars(ed, n * int64_t{w->w_format->r_chars});
+  const CurrentTarget t(ed);
+  if (t->format()->r_size != RS_BYTE) return FALSE;
+  const int8_t unitpos = t->unitpos();
+  t->unitpos() = 0;
+  n = std::min<int64_t>(n, static_cast<int64_t>(t->cursor() - t->base()) + 1);
+  Result result = back_chars(ed, n * int64_t{t->format()->r_chars});
   if (result == TRUE) {
-    if (f) kill_start(ed);
-    result = line_delete(ed, static_cast<Addr>(n), f != 0);
+    if (f) t->kill_start();
+    result = t->remove(static_cast<Addr>(n), f != 0);
   }
-  cur(ed)->w_unitpos = unitpos;
+  t->unitpos() = unitpos;
   return result;
 }
 
@@ -117,7 +116,8 @@ Result ins_self(Editor& ed, int16_t, int64_t n, KeyCode key) {
   }
   uint8_t c = key_char(key);
   const int noted_col = ed.term.tt_col;
-  switch (cur(ed)->w_format->r_type) {
+  const CurrentTarget t(ed);
+  switch (t->format()->r_type) {
     case RT_EBCDIC:
       c = typed_ebcdic(ed, c);
       [[fallthrough]];
@@ -138,16 +138,17 @@ Result ins_self(Editor& ed, int16_t, int64_t n, KeyCode key) {
       echo_message(ed, "ERROR: unknown r_type in random #3");
       break;
   }
-  mark_changed(ed, noted_col > cursor_col(ed, cur(ed)) ? WF_HARD : WF_ROW);
+  // A cursor gone back to a column before the one it was on has gone on to a
+  // later row.
+  const Window* w = t->window();
+  t->changed(w != nullptr && noted_col > cursor_col(ed, w) ? WF_HARD : WF_ROW);
   return TRUE;
 }
 
 // Flips between inserting and overwriting; a size-locked buffer stays in
 // overwrite mode.
 Result insert_toggle(Editor& ed, int16_t, int64_t, KeyCode) {
-  if (ed.store.current_buffer->b_flags & BF_SIZELOCK) return TRUE;
-  // Typed in a pattern, the key is not run a second time on the mask.
-  if (ed.store.current_buffer->b_type == BT_PATTERN) ed.pattern.pattern_switched = 1;
+  if (CurrentTarget(ed)->size_locked()) return TRUE;
   ed.store.insert_mode = !ed.store.insert_mode;
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) w->w_flags |= WF_MODE;
   return TRUE;
@@ -186,17 +187,17 @@ Result insert_literally(Editor& ed, int16_t, int64_t n, KeyCode) {
 // first of them, at its first digit, so that the digits typed next fill the
 // new unit rather than overwrite the one that was under the cursor.
 Result insert_unit(Editor& ed, int16_t, int64_t n, KeyCode) {
-  mark_changed(ed, WF_ROW);
+  const CurrentTarget t(ed);
+  t->changed(WF_ROW);
   if (n <= 0) return TRUE;
-  Window* w = cur(ed);
-  const Addr first_new = cursor_addr(w);
-  const Addr unit = w->w_format->r_unit;
+  const Addr first_new = t->cursor();
+  const Addr unit = t->format()->r_unit;
   // A count whose bytes pass 2^64 is refused as more than memory allows.
   const Addr count = static_cast<Addr>(n) > UINT64_MAX / unit ? UINT64_MAX : static_cast<Addr>(n) * unit;
-  const Result inserted = line_insert(ed, count, 0);
+  const Result inserted = t->insert(count, 0);
   // A size lock or a lack of memory has said why nothing (or not all) went in.
-  movepos(w, static_cast<int64_t>(first_new), POS_CURSOR, Move::TO, Fit::GRID);
-  w->w_unitpos = 0;
+  t->move(static_cast<int64_t>(first_new), Move::TO, Fit::GRID);
+  t->unitpos() = 0;
   return inserted;
 }
 
@@ -208,22 +209,21 @@ Result delete_back_char(Editor& ed, int16_t f, int64_t n, KeyCode) { return dele
 // its own byte order. Refused (beep) on the first unit and on an incomplete
 // last unit.
 Result unit_twiddle(Editor& ed, int16_t, int64_t, KeyCode) {
-  Window* w = cur(ed);
-  const int u = w->w_format->r_unit;
-  Line* const line = w->w_curline;
-  const uint16_t off = w->w_curoff;
+  const CurrentTarget t(ed);
+  const int u = t->format()->r_unit;
+  const Addr at = t->cursor();
   uint8_t both[2 * MAX_UNIT] = {};
-  if (!movepos(w, -u, POS_CURSOR, Move::BY, Fit::GRID) ||
-      copy_row_bytes(w, w->w_curline, w->w_curoff, both, 2 * u) != 2 * u) {
-    w->w_curline = line;
-    w->w_curoff = off;
+  const bool whole = t->move(-u, Move::BY, Fit::GRID) && t->read(both, 2 * u) == 2 * u;
+  const Addr first = t->cursor();
+  t->move(static_cast<int64_t>(at), Move::TO, Fit::EXACT);
+  if (!whole) {
     tt_beep(ed);
     return FALSE;
   }
-  for (int i = 0; i < 2 * u; ++i) line_overwrite(ed, 1, both[(i + u) % (2 * u)]);
-  w->w_curline = line;
-  w->w_curoff = off;
-  mark_changed(ed, WF_HARD);
+  uint8_t swapped[2 * MAX_UNIT] = {};
+  for (int i = 0; i < 2 * u; ++i) swapped[i] = both[(i + u) % (2 * u)];
+  t->put(first, swapped, 2 * u);
+  t->changed(WF_HARD);
   return TRUE;
 }
 

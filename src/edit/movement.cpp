@@ -7,8 +7,8 @@
 
 #include "editor.h"
 #include "row_format.h"
-#include "search/pattern_entry.h"
 #include "store/buffer_list.h"
+#include "store/edit_target.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "term/echo.h"
@@ -24,11 +24,11 @@ Window* cur(Editor& ed) { return ed.store.current_window; }
 // Moves the cursor by a number of whole rows; a clamped move forgets the
 // digit, a successful one keeps it so the cursor stays on the same digit.
 Result move_rows(Editor& ed, int64_t rows) {
-  Window* w = cur(ed);
-  const int64_t distance = count_distance(w, rows, w->w_format->r_bytes);
-  if (!movepos(w, distance, POS_CURSOR, Move::BY, Fit::GRID)) w->w_unitpos = 0;
-  reframe(w);
-  w->w_flags |= WF_MODE;
+  const CurrentTarget t(ed);
+  const int64_t distance = count_distance(t->end(), rows, t->format()->r_bytes);
+  if (!t->move(distance, Move::BY, Fit::GRID)) t->unitpos() = 0;
+  t->reframe();
+  t->redraw(WF_MODE);
   return TRUE;
 }
 
@@ -36,13 +36,6 @@ Result move_rows(Editor& ed, int64_t rows) {
 int32_t page_bytes(const Window* w) {
   const int32_t rows = w->w_rows > 2 ? w->w_rows - 2 : 2;
   return rows * int32_t{w->w_format->r_bytes};
-}
-
-// While a replace reads its patterns, the row and page keys move between the
-// search string and the replacement.
-Result switch_pattern(Editor& ed) {
-  togglepattern(ed);
-  return TRUE;
 }
 
 }  // namespace
@@ -54,20 +47,21 @@ Result switch_pattern(Editor& ed) {
 // follows the digits stepped over even when the walk stops early.
 Result back_chars(Editor& ed, int64_t n) {
   if (n < 0) return forw_chars(ed, -n);
-  Window* w = cur(ed);
-  const int64_t chars = w->w_format->r_chars;
-  w->w_flags |= WF_MODE;
-  if (n <= w->w_unitpos) {
-    w->w_unitpos = static_cast<int8_t>(w->w_unitpos - n);
+  const CurrentTarget t(ed);
+  const int64_t chars = t->format()->r_chars;
+  int8_t& unitpos = t->unitpos();
+  t->redraw(WF_MODE);
+  if (n <= unitpos) {
+    unitpos = static_cast<int8_t>(unitpos - n);
     return TRUE;
   }
   // Past the first digit: one unit back, then one more for every chars digits.
-  const int64_t rest = n - w->w_unitpos - 1;
+  const int64_t rest = n - unitpos - 1;
   const int64_t units = 1 + rest / chars;
-  w->w_unitpos = 0;
-  const bool moved = movepos(w, -count_distance(w, units, w->w_format->r_unit), POS_CURSOR, Move::BY, Fit::GRID);
-  if (moved) w->w_unitpos = static_cast<int8_t>(chars - 1 - rest % chars);
-  reframe(w);
+  unitpos = 0;
+  const bool moved = t->move(-count_distance(t->end(), units, t->format()->r_unit), Move::BY, Fit::GRID);
+  if (moved) unitpos = static_cast<int8_t>(chars - 1 - rest % chars);
+  t->reframe();
   return moved ? TRUE : FALSE;
 }
 
@@ -77,22 +71,23 @@ Result back_chars(Editor& ed, int64_t n) {
 // one move, so any count costs the same.
 Result forw_chars(Editor& ed, int64_t n) {
   if (n < 0) return back_chars(ed, -n);
-  Window* w = cur(ed);
-  const int64_t chars = w->w_format->r_chars;
-  w->w_flags |= WF_MODE;
-  const int64_t within = chars - 1 - w->w_unitpos;  // steps left inside this unit
+  const CurrentTarget t(ed);
+  const int64_t chars = t->format()->r_chars;
+  int8_t& unitpos = t->unitpos();
+  t->redraw(WF_MODE);
+  const int64_t within = chars - 1 - unitpos;  // steps left inside this unit
   if (n <= within) {
-    if (cursor_addr(w) < buffer_end(w->w_buffer)) w->w_unitpos = static_cast<int8_t>(w->w_unitpos + n);
+    if (t->cursor() < t->end()) unitpos = static_cast<int8_t>(unitpos + n);
     return TRUE;
   }
-  if (w->w_unitpos < chars - 1 && cursor_addr(w) >= buffer_end(w->w_buffer)) return TRUE;
+  if (unitpos < chars - 1 && t->cursor() >= t->end()) return TRUE;
   // Past the last digit: one unit on, then one more for every chars digits.
   const int64_t rest = n - within - 1;
   const int64_t units = 1 + rest / chars;
-  w->w_unitpos = 0;
-  const bool moved = movepos(w, count_distance(w, units, w->w_format->r_unit), POS_CURSOR, Move::BY, Fit::GRID);
-  if (moved) w->w_unitpos = static_cast<int8_t>(rest % chars);
-  reframe(w);
+  unitpos = 0;
+  const bool moved = t->move(count_distance(t->end(), units, t->format()->r_unit), Move::BY, Fit::GRID);
+  if (moved) unitpos = static_cast<int8_t>(rest % chars);
+  t->reframe();
   return moved ? TRUE : FALSE;
 }
 
@@ -103,19 +98,19 @@ Result move_forw_char(Editor& ed, int16_t, int64_t n, KeyCode) { return forw_cha
 // The row commands. While a replace reads its two patterns these keys switch
 // between them.
 Result move_forw_line(Editor& ed, int16_t, int64_t n, KeyCode) {
-  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
+  if (CurrentTarget(ed)->switch_pair()) return TRUE;
   return move_rows(ed, n);
 }
 
 Result move_back_line(Editor& ed, int16_t, int64_t n, KeyCode) {
-  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
+  if (CurrentTarget(ed)->switch_pair()) return TRUE;
   return move_rows(ed, -n);
 }
 
 // Pages forward: the top moves only while the buffer end is below the window,
 // so near the end the cursor moves and the last rows stay in view.
 Result move_forw_page(Editor& ed, int16_t, int64_t, KeyCode) {
-  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
+  if (CurrentTarget(ed)->switch_pair()) return TRUE;
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   const Addr below = top_addr(w) + static_cast<Addr>(w->w_rows) * w->w_format->r_bytes;
@@ -126,7 +121,7 @@ Result move_forw_page(Editor& ed, int16_t, int64_t, KeyCode) {
 }
 
 Result move_back_page(Editor& ed, int16_t, int64_t, KeyCode) {
-  if (ed.pattern.mode == PatternMode::REPLACE) return switch_pattern(ed);
+  if (CurrentTarget(ed)->switch_pair()) return TRUE;
   Window* w = cur(ed);
   const int32_t distance = page_bytes(w);
   movepos(w, -distance, POS_TOP, Move::BY, Fit::GRID);
@@ -138,22 +133,22 @@ Result move_back_page(Editor& ed, int16_t, int64_t, KeyCode) {
 // Cursor and top to address 0, which the grid and the clamp turn into the
 // byte shift or the buffer's first byte.
 Result move_to_begining(Editor& ed, int16_t, int64_t, KeyCode) {
-  Window* w = cur(ed);
-  movepos(w, 0, POS_CURSOR, Move::TO, Fit::GRID);
-  movepos(w, 0, POS_TOP, Move::TO, Fit::GRID);
-  w->w_unitpos = 0;
-  w->w_flags |= WF_HARD;
+  const CurrentTarget t(ed);
+  t->move(0, Move::TO, Fit::GRID);
+  t->move_top(0, Move::TO, Fit::GRID);
+  t->unitpos() = 0;
+  t->redraw(WF_HARD);
   return TRUE;
 }
 
 // Cursor to the buffer end: the last grid point at or below it.
 Result move_to_end(Editor& ed, int16_t, int64_t, KeyCode) {
-  Window* w = cur(ed);
-  const Addr end = buffer_end(w->w_buffer);
-  movepos(w, static_cast<int64_t>(end > INT64_MAX ? INT64_MAX : end), POS_CURSOR, Move::TO, Fit::GRID);
-  w->w_unitpos = 0;
-  w->w_flags |= WF_MODE;
-  reframe(w);
+  const CurrentTarget t(ed);
+  const Addr end = t->end();
+  t->move(static_cast<int64_t>(end > INT64_MAX ? INT64_MAX : end), Move::TO, Fit::GRID);
+  t->unitpos() = 0;
+  t->redraw(WF_MODE);
+  t->reframe();
   return TRUE;
 }
 

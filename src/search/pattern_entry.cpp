@@ -1,8 +1,8 @@
-// Typing a search or replace pattern. The pattern record is the only chunk of
-// a scratch ring shown by a one-row window on the echo line, so every key runs
-// its own command on it; a key that succeeds runs again on the mask record at
-// the same place (with a mask key: '?' digits set all their mask bits), so the
-// mask keeps the pattern's length and positions.
+// Typing a search or replace pattern. While it is typed the pattern is the
+// editing target of the data-entry and movement commands, so every key runs
+// its own command on it, at the pattern's own cursor; a key that succeeds runs
+// again on the mask record at the same place (with a mask key: '?' digits set
+// all their mask bits), so the mask keeps the pattern's length and positions.
 #include "search/pattern_entry.h"
 
 #include <algorithm>
@@ -14,8 +14,8 @@
 #include "display/row_text.h"
 #include "editor.h"
 #include "row_format.h"
-#include "store/line.h"
-#include "store/position.h"
+#include "search/pattern_target.h"
+#include "store/store_state.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -30,14 +30,6 @@ bool is_printable(KeyCode key) { return key >= 0x20 && key <= 0x7E; }
 void set_length(Line* record, uint16_t len, uint8_t fill) {
   if (len > record->l_used) std::fill(record->l_data + record->l_used, record->l_data + len, fill);
   record->l_used = len;
-}
-
-// Points the entry window and the scratch ring at a record.
-void show_record(Window* w, Line* record) {
-  Line* header = w->w_buffer->b_header;
-  header->l_next = header->l_prev = record;
-  record->l_next = record->l_prev = header;
-  w->w_curline = w->w_topline = record;
 }
 
 // The key that runs on the mask for a typed key, and the key that runs on the
@@ -57,8 +49,8 @@ KeyPair typed_pair(const Editor& ed, KeyCode key, KeyPair pair) {
 }
 
 // The keys of a data key for the pattern and for the mask, by the format.
-KeyPair data_pair(Editor& ed, const Window* w, KeyCode key) {
-  const RowFormat* r = w->w_format;
+KeyPair data_pair(Editor& ed, const PatternCursor& c, KeyCode key) {
+  const RowFormat* r = c.format;
   const bool wild = key == '?';
   switch (r->r_type) {
     case RT_ASCII:
@@ -74,7 +66,7 @@ KeyPair data_pair(Editor& ed, const Window* w, KeyCode key) {
       if (!wild) return {key, '0'};
       // The leading octal digit holds what is left above the others: two bits
       // of a byte or double word, one of a word.
-      if (w->w_unitpos != 0) return {'0', '7'};
+      if (c.unitpos != 0) return {'0', '7'};
       return {'0', r->r_size == RS_WORD ? KeyCode{'1'} : KeyCode{'3'}};
     default:
       if (wild) echo_report(ed, "ERROR: bad r_type in readpattern");
@@ -82,9 +74,9 @@ KeyPair data_pair(Editor& ed, const Window* w, KeyCode key) {
   }
 }
 
-KeyPair mask_key(Editor& ed, const Window* w, KeyCode key) {
+KeyPair mask_key(Editor& ed, const PatternCursor& c, KeyCode key) {
   if (!is_printable(key)) return {key, key};
-  return typed_pair(ed, key, data_pair(ed, w, key));
+  return typed_pair(ed, key, data_pair(ed, c, key));
 }
 
 int unit_shift(const RowFormat* r) { return r->r_size == RS_WORD ? 1 : r->r_size == RS_DWORD ? 2 : 0; }
@@ -92,13 +84,14 @@ int unit_shift(const RowFormat* r) { return r->r_size == RS_WORD ? 1 : r->r_size
 // Shows the prompt line: the label with cursor, digit and length, then the
 // shown part of the pattern with '?' wherever the mask has don't-care bits.
 // Returns the prompt's length (the column where the pattern starts).
-int show_prompt(Editor& ed, const Window* w) {
+int show_prompt(Editor& ed) {
   const PatternState& ps = ed.pattern;
-  const RowFormat* r = w->w_format;
+  const PatternCursor& c = ps.cursor;
+  const RowFormat* r = c.format;
   const std::string tmpl = std::string(ps.pattern_label) + "; Curs = %s, %s Len = %s => ";
   const std::string prompt =
       radix_message(tmpl.c_str(), r->r_shortfmt,
-                    {w->w_curoff, static_cast<uint32_t>(r->r_chars - w->w_unitpos - 1), ps.current_pattern->l_used});
+                    {c.curoff, static_cast<uint32_t>(r->r_chars - c.unitpos - 1), ps.current_pattern->l_used});
   const int plen = std::min(static_cast<int>(prompt.size()), PROMPT_MAX);
 
   // The units shown run on past the screen's edge; the echo line shows what fits.
@@ -106,18 +99,18 @@ int show_prompt(Editor& ed, const Window* w) {
   std::string text(area, ' ');
   std::string mask_text(area, ' ');
   text.replace(0, static_cast<size_t>(plen), prompt, 0, static_cast<size_t>(plen));
-  const int shown = std::min<int>(r->r_bytes, ps.current_pattern->l_used - w->w_topoff);
-  const uint8_t* bytes = ps.current_pattern->l_data + w->w_topoff;
-  const uint8_t* mask = ps.current_mask->l_data + w->w_topoff;
+  const int shown = std::min<int>(r->r_bytes, ps.current_pattern->l_used - c.topoff);
+  const uint8_t* bytes = ps.current_pattern->l_data + c.topoff;
+  const uint8_t* mask = ps.current_mask->l_data + c.topoff;
   if (shown > 0) {
-    format_units(ed, bytes, text.data() + plen, shown, r, w->w_swap);
+    format_units(ed, bytes, text.data() + plen, shown, r, c.swap);
     if (r->r_type == RT_ASCII || r->r_type == RT_EBCDIC) {
       for (int i = 0; i < shown; ++i)
         if (mask[i] != 0) text[static_cast<size_t>(plen + r->r_columns[0] + i)] = '?';
     } else {
-      format_units(ed, mask, mask_text.data() + plen, shown, r, w->w_swap);
-      for (size_t c = static_cast<size_t>(plen); c < area; ++c)
-        if (mask_text[c] != '0' && mask_text[c] != ' ') text[c] = '?';
+      format_units(ed, mask, mask_text.data() + plen, shown, r, c.swap);
+      for (size_t col = static_cast<size_t>(plen); col < area; ++col)
+        if (mask_text[col] != '0' && mask_text[col] != ' ') text[col] = '?';
     }
   }
   text.resize(std::min(area, static_cast<size_t>(std::max<int>(ed.term.screen_cols, 0))));
@@ -126,59 +119,57 @@ int show_prompt(Editor& ed, const Window* w) {
 }
 
 // The terminal cursor on the digit being typed.
-void place_cursor(Editor& ed, const Window* w, int prompt_len) {
-  const RowFormat* r = w->w_format;
-  const int unit = std::max(0, (w->w_curoff - w->w_topoff) >> unit_shift(r));
-  echo_prompt_cursor(ed, prompt_len + r->r_columns[std::min(unit, format_column_count(r) - 1)] + w->w_unitpos);
+void place_cursor(Editor& ed, int prompt_len) {
+  const PatternCursor& c = ed.pattern.cursor;
+  const RowFormat* r = c.format;
+  const int unit = std::max(0, (c.curoff - c.topoff) >> unit_shift(r));
+  echo_prompt_cursor(ed, prompt_len + r->r_columns[std::min(unit, format_column_count(r) - 1)] + c.unitpos);
 }
 
 // Everything readpattern changes outside its own records is put back when it
-// ends, whatever way it ends.
+// ends, whatever way it ends; while it runs the pattern is the editing target.
 class EntryScope {
  public:
-  explicit EntryScope(Editor& ed)
+  EntryScope(Editor& ed, EditTarget* target)
       : ed_(ed),
-        window_(ed.store.current_window),
         buffer_(ed.store.current_buffer),
+        target_(ed.store.edit_target),
         last_flag_(ed.store.last_flag),
-        this_flag_(ed.store.this_flag) {}
+        this_flag_(ed.store.this_flag) {
+    ed.store.edit_target = target;
+  }
   ~EntryScope() {
     echo_prompt_done(ed_);
-    ed_.store.current_window = window_;
-    ed_.store.current_buffer = buffer_;
+    ed_.store.edit_target = target_;
     // The search is no kill of its own: the command after it sees the kill
     // flag of the command before it, whatever the pattern's keys did.
     ed_.store.last_flag = last_flag_;
     ed_.store.this_flag = static_cast<uint16_t>(this_flag_ | (last_flag_ & TF_KILL));
-    PatternState& ps = ed_.pattern;
-    for (Line* record : {ps.search_pattern, ps.search_mask, ps.replace_pattern, ps.replace_mask})
-      record->l_next = record->l_prev = nullptr;
   }
   EntryScope(const EntryScope&) = delete;
   EntryScope& operator=(const EntryScope&) = delete;
 
-  Window* window() const { return window_; }
   Buffer* buffer() const { return buffer_; }
 
  private:
   Editor& ed_;
-  Window* window_;
   Buffer* buffer_;
+  EditTarget* target_;
   uint16_t last_flag_;
   uint16_t this_flag_;
 };
 
 // Lengths and format for the next entry's recall.
-void remember_entry(Editor& ed, const Window* w) {
+void remember_entry(Editor& ed) {
   PatternState& ps = ed.pattern;
   ps.saved_search_length = ps.search_pattern->l_used;
   if (ed.pattern.mode == PatternMode::REPLACE) ps.saved_replace_length = ps.replace_pattern->l_used;
-  ps.saved_pattern_format = w->w_format;
+  ps.saved_pattern_format = ps.cursor.format;
 }
 
 // After each key: the length limit, the replacement's length in a size-locked
 // buffer, and the always-significant characters of ASCII and EBCDIC.
-void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint16_t old_curoff) {
+void after_key(Editor& ed, EditTarget& t, const Buffer* searched, KeyCode key, uint16_t old_curoff) {
   PatternState& ps = ed.pattern;
   if (ps.current_pattern->l_used != ps.current_mask->l_used) {
     echo_report(ed, "ERROR: size of mask pattern, pat=" + std::to_string(ps.current_pattern->l_used) +
@@ -187,7 +178,7 @@ void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint1
   }
   if (ps.current_pattern->l_used > PATTERN_MAX) {
     ps.current_pattern->l_used = ps.current_mask->l_used = PATTERN_MAX;
-    if (w->w_curoff > PATTERN_MAX) movepos(w, PATTERN_MAX, POS_CURSOR, Move::TO, Fit::GRID);
+    if (ps.cursor.curoff > PATTERN_MAX) t.move(PATTERN_MAX, Move::TO, Fit::GRID);
   }
   if (ed.pattern.mode == PatternMode::REPLACE && (searched->b_flags & BF_SIZELOCK)) {
     // A size-locked buffer takes only replacements of the searched length;
@@ -195,9 +186,9 @@ void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint1
     const uint16_t len = ps.search_pattern->l_used;
     set_length(ps.replace_pattern, len, 0x00);
     set_length(ps.replace_mask, len, 0xFF);
-    if (w->w_curoff > len) movepos(w, len, POS_CURSOR, Move::TO, Fit::GRID);
+    if (ps.cursor.curoff > len) t.move(len, Move::TO, Fit::GRID);
   }
-  const uint8_t type = w->w_format->r_type;
+  const uint8_t type = ps.cursor.format->r_type;
   if ((type == RT_ASCII || type == RT_EBCDIC) && is_printable(key) && old_curoff < ps.current_mask->l_used)
     ps.current_mask->l_data[old_curoff] = 0;
 }
@@ -210,21 +201,14 @@ void after_key(Editor& ed, Window* w, const Buffer* searched, KeyCode key, uint1
 // Both record the lengths and the format so the next entry can recall them.
 Result readpattern(Editor& ed) {
   PatternState& ps = ed.pattern;
-  EntryScope scope(ed);
-  const Window* outer = scope.window();
+  PatternTarget target(ed);
+  EntryScope scope(ed, &target);
+  const Window* outer = ed.store.current_window;
 
-  Line header{};
-  Buffer scratch{};
-  scratch.b_type = BT_PATTERN;
-  scratch.b_header = &header;
-  scratch.b_windows = 1;
-  Window entry{};
-  entry.w_buffer = &scratch;
-  entry.w_toprow = static_cast<int16_t>(ed.term.screen_rows - 1);
-  entry.w_rows = 1;
-  entry.w_swap = outer->w_swap;
-  entry.w_format = entry_format(ed, outer->w_format);  // a TEXT window types ASCII
-
+  PatternCursor& c = ps.cursor;
+  c = PatternCursor{};
+  c.swap = outer->w_swap;
+  c.format = entry_format(ed, outer->w_format);  // a TEXT window types ASCII
   ps.current_pattern = ps.search_pattern;
   ps.current_mask = ps.search_mask;
   ps.recall_requested = 0;
@@ -232,16 +216,12 @@ Result readpattern(Editor& ed) {
   for (Line* record : {ps.search_pattern, ps.search_mask, ps.replace_pattern, ps.replace_mask}) {
     record->l_size = PATTERN_SIZE;
     record->l_used = 0;
-    record->l_addr = 0;
   }
-  show_record(&entry, ps.current_pattern);
-  ed.store.current_window = &entry;
-  ed.store.current_buffer = &scratch;
 
   bool first = true;
-  int prompt_len = show_prompt(ed, &entry);
+  int prompt_len = show_prompt(ed);
   for (;;) {
-    place_cursor(ed, &entry, prompt_len);
+    place_cursor(ed, prompt_len);
     const KeyCode key = ed.hooks.get_key(ed);
     if (key == KEY_PC_CTL_AT && !ed.hooks.key_bound(ed, key)) {
       // An easy slip while typing (Ctrl-Space): refused as a bad key, the
@@ -252,23 +232,21 @@ Result readpattern(Editor& ed) {
     }
     if (key == KEY_RETURN) {
       if (!(ed.pattern.mode == PatternMode::REPLACE && std::strcmp(ps.pattern_label, SEARCH_LABEL) == 0)) {
-        remember_entry(ed, &entry);
+        remember_entry(ed);
         return TRUE;
       }
       // The replacement is typed from its first byte, whatever its length (in
       // a size-locked buffer it already has the search string's).
       togglepattern(ed);
       ps.pattern_switched = 0;
-      entry.w_curoff = entry.w_topoff = 0;
-      entry.w_unitpos = 0;
+      c.curoff = c.topoff = 0;
+      c.unitpos = 0;
     } else {
-      const KeyPair keys = mask_key(ed, &entry, key);
-      const uint16_t curoff = entry.w_curoff;
-      const uint16_t topoff = entry.w_topoff;
-      const int8_t unitpos = entry.w_unitpos;
+      const KeyPair keys = mask_key(ed, c, key);
+      const PatternCursor before = c;
       const Result result = ed.hooks.execute(ed, keys.pattern, 0, 1);
       if (result == ABORT) {
-        remember_entry(ed, &entry);
+        remember_entry(ed);
         return FALSE;
       }
       if (first) {
@@ -276,31 +254,34 @@ Result readpattern(Editor& ed) {
         if (ps.recall_requested) {
           ps.search_pattern->l_used = ps.search_mask->l_used = ps.saved_search_length;
           ps.replace_pattern->l_used = ps.replace_mask->l_used = ps.saved_replace_length;
-          entry.w_format = entry_format(ed, ps.saved_pattern_format ? ps.saved_pattern_format : format_hex_bytes());
+          c.format = entry_format(ed, ps.saved_pattern_format ? ps.saved_pattern_format : format_hex_bytes());
           ps.recall_requested = 0;
         }
       }
       if (ps.pattern_switched) {
         ps.pattern_switched = 0;
       } else if (result == TRUE) {
-        show_record(&entry, ps.current_mask);
-        entry.w_topoff = topoff;
-        entry.w_curoff = curoff;
-        entry.w_unitpos = unitpos;
+        // The mask's pass edits the mask from where the pattern's began; what
+        // lies outside the pair (insert mode) is the pattern pass's alone.
+        const bool insert_mode = ed.store.insert_mode;
+        target.edit(PatternTarget::Record::MASK);
+        c.topoff = before.topoff;
+        c.curoff = before.curoff;
+        c.unitpos = before.unitpos;
         (void)ed.hooks.execute(ed, keys.mask, 0, 1);  // the pattern's key decided the result
-        show_record(&entry, ps.current_pattern);
+        target.edit(PatternTarget::Record::PATTERN);
+        ed.store.insert_mode = insert_mode;
       }
-      after_key(ed, &entry, scope.buffer(), key, curoff);
+      after_key(ed, target, scope.buffer(), key, before.curoff);
     }
-    reframe(&entry);
-    prompt_len = show_prompt(ed, &entry);
+    target.reframe();
+    prompt_len = show_prompt(ed);
   }
 }
 
 // Moves the entry between the search pair and the replace pair, keeping the
 // cursor inside the pattern it moves to.
 void togglepattern(Editor& ed) {
-  if (ed.store.current_buffer->b_type != BT_PATTERN) return;
   PatternState& ps = ed.pattern;
   if (ps.current_pattern == ps.search_pattern) {
     ps.pattern_label = REPLACE_LABEL;
@@ -311,14 +292,13 @@ void togglepattern(Editor& ed) {
     ps.current_pattern = ps.search_pattern;
     ps.current_mask = ps.search_mask;
   }
-  Window* w = ed.store.current_window;
-  show_record(w, ps.current_pattern);
+  PatternCursor& c = ps.cursor;
   const uint16_t len = ps.current_pattern->l_used;
-  if (w->w_curoff > len) {
-    w->w_curoff = len;
-    w->w_unitpos = 0;
+  if (c.curoff > len) {
+    c.curoff = len;
+    c.unitpos = 0;
   }
-  if (w->w_topoff > len) w->w_topoff = len;
+  if (c.topoff > len) c.topoff = len;
   ps.pattern_switched = 1;
 }
 

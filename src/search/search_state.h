@@ -14,8 +14,8 @@ struct RowFormat;
 constexpr uint16_t PATTERN_SIZE = 266;  // room of each pattern record
 constexpr uint16_t PATTERN_MAX = 255;   // longest pattern kept
 
-// A pattern record: a chunk whose bytes live beside it. It is never split,
-// freed or linked into any ring but the entry's scratch ring.
+// A pattern record: a chunk record whose bytes live beside it, used only for
+// its bytes and length. It is never linked into any ring.
 struct PatternRecord {
   PatternRecord() {
     line.l_size = PATTERN_SIZE;
@@ -26,6 +26,17 @@ struct PatternRecord {
 
   Line line;
   std::array<uint8_t, PATTERN_SIZE + 1> bytes{};
+};
+
+// The cursor of the pattern being typed: the byte it is on, the digit, the
+// first byte the echo line shows, and the row format and byte order the
+// pattern is typed in.
+struct PatternCursor {
+  uint16_t curoff = 0;
+  uint16_t topoff = 0;
+  int8_t unitpos = 0;
+  const RowFormat* format = nullptr;
+  uint8_t swap = 0;
 };
 
 // Which patterns a search or replace command is reading (its keys are then
@@ -46,6 +57,7 @@ struct PatternState {
 
   Line* current_pattern = nullptr;   // the pair being typed
   Line* current_mask = nullptr;
+  PatternCursor cursor;              // where in it the keys edit
   const char* pattern_label = " Search String";
   uint8_t recall_requested = 0;      // recall-srch-string was the first key
   uint8_t pattern_switched = 0;      // the key switched pairs: leave the mask alone

@@ -172,8 +172,6 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   const Addr E = buffer_end(b);
   if (E <= D || n == 0) return TRUE;
   n = std::min(n, E - D);
-  // A pattern being typed never reaches the save buffer.
-  if (is_pattern(b)) save_to = nullptr;
   Line* P = L->l_prev;
 
   // The bytes go to the history (or to the caller) before any of them goes.
@@ -190,9 +188,7 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   }
   const std::vector<Tracked> positions = track_positions(ed, b);
 
-  // The pattern record is never freed or split: its deletes, up to its last
-  // byte, are made in place.
-  const bool within = k + n < L->l_used || (is_pattern(b) && k + n <= L->l_used);
+  const bool within = k + n < L->l_used;
   if (within) {
     // From the start of a file-backed chunk the file's bytes stay where they
     // are and the chunk starts further on; anywhere else it needs its own.

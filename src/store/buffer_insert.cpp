@@ -255,24 +255,15 @@ Result insert_bulk(Editor& ed, Buffer* b, Line* L, uint16_t k, Addr n, const Sou
 
 // Inserts n bytes of src at address at. Small inserts keep the classic chunk
 // layout (in place, or one split with the byte in L's spare byte); counts that
-// a chunk's 16-bit capacity cannot hold go through insert_bulk. The pattern
-// record only ever takes bytes in place, up to its capacity.
+// a chunk's 16-bit capacity cannot hold go through insert_bulk.
 Result insert_source(Editor& ed, Buffer* b, Addr at, Addr n, const Source& src, bool classic, EditEnd* end) {
   Line* header = b->b_header;
-  if (header->l_ring != nullptr) {
-    each_position(ed, b, [](const PositionSlot& p) { normalize(p.line, p.off); });
-  }
+  each_position(ed, b, [](const PositionSlot& p) { normalize(p.line, p.off); });
   Line* L = nullptr;
   uint16_t k = 0;
   locate(ed, b, at, L, k);
   set_end(end, L, k);
   if (n == 0) return TRUE;
-  if (is_pattern(b)) {
-    if (L == header) return FALSE;
-    n = std::min<Addr>(n, Addr{L->l_size} - std::min(L->l_size, L->l_used));
-    if (n > 0) insert_in_place(ed, b, L, k, static_cast<uint32_t>(n), src, end);
-    return TRUE;
-  }
   if (!room_for_bytes(ed, b, n)) return FALSE;
   const uint32_t slack = ed.store.insert_slack;
   if (L != header && line_own(ed, b, L) != TRUE) return FALSE;
@@ -296,7 +287,7 @@ Result insert_source(Editor& ed, Buffer* b, Addr at, Addr n, const Source& src, 
 // announced.
 Result after_insert(Editor& ed, Buffer* b, Addr at, Addr size_before, Result result) {
   const Addr added = buffer_end(b) - size_before;
-  if (added == 0 && !is_pattern(b)) return result;
+  if (added == 0) return result;
   buffer_mark_changed(ed, b, WF_EDIT);
   if (added != 0) changes_note(ed, b, STEP_INSERT, std::min(at, size_before), added);
   if (added != 0 && history_wanted(ed, b)) history_note(ed, b, STEP_INSERT, at, added, HeldBytes{});

@@ -24,14 +24,8 @@ void normalize(Line*& line, uint16_t& off) {
 }
 
 void locate_by_index(const Buffer* b, Addr at, Line*& line, uint16_t& off) {
-  Line* header = b->b_header;
-  if (header->l_ring != nullptr) {
-    line_at(header, at, line, off);
-    normalize(line, off);
-    return;
-  }
-  line = header->l_next;  // the pattern record, or the header when unlinked
-  off = static_cast<uint16_t>(std::min<Addr>(at, line->l_used));
+  line_at(b->b_header, at, line, off);
+  normalize(line, off);
 }
 
 void locate(const Editor& ed, Buffer* b, Addr at, Line*& line, uint16_t& off) {

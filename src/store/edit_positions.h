@@ -23,8 +23,7 @@ struct PositionSlot {
 // The one registry of positions on a buffer: fn(slot) for the cursor, mark
 // (when set) and top of each listed window that shows b, in list order, then
 // b's saved cursor and mark (when set). Insert, delete and freeing a chunk
-// all walk it, so a new kind of position is added here once. (The pattern
-// entry's window is not listed: its commands place it.)
+// all walk it, so a new kind of position is added here once.
 template <typename Fn>
 void each_position(Editor& ed, Buffer* b, Fn fn) {
   for (Window* w = ed.store.window_list; w != nullptr; w = w->w_next) {
@@ -47,9 +46,6 @@ void locate_by_index(const Buffer* b, Addr at, Line*& line, uint16_t& off);
 // a cursor never consult the index (which a split makes old, and rebuilding
 // it walks every chunk).
 void locate(const Editor& ed, Buffer* b, Addr at, Line*& line, uint16_t& off);
-// The pattern entry's record is the only chunk of a ring without
-// bookkeeping; it is never split, freed or grown.
-inline bool is_pattern(const Buffer* b) { return b->b_type == BT_PATTERN; }
 // True, after the message, when b's size may not change.
 bool size_locked(Editor& ed, const Buffer* b, const char* message);
 

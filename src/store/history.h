@@ -87,10 +87,10 @@ struct UndoReport {
 };
 
 // Whether b keeps a history and changed ranges: any buffer but the save
-// buffer, the list buffer and a pattern.
+// buffer and the list buffer.
 bool keeps_history(const Editor& ed, const Buffer* b);
 // The core calls this before recording: true when b keeps a history (any
-// buffer but the save buffer, the list buffer and a pattern), undo is on and
+// buffer but the save buffer and the list buffer), undo is on and
 // no undo or redo is being applied.
 bool history_wanted(const Editor& ed, const Buffer* b);
 // Whether undo is off (a limit of 0, ZIMB_UNDO_MIB=0): nothing is recorded.

@@ -25,13 +25,6 @@ namespace {
 // Capacity of the chunks that save_byte appends.
 constexpr uint16_t SAVE_CHUNK = 4096;
 
-// The pattern entry's record is being edited: its ring never gains or loses
-// a chunk.
-bool reading_pattern(const Editor& ed) {
-  const Buffer* b = ed.store.current_buffer;
-  return b != nullptr && b->b_type == BT_PATTERN;
-}
-
 }  // namespace
 
 bool alloc_permit(Editor& ed) {
@@ -97,9 +90,6 @@ Result line_own(Editor& ed, Buffer* b, Line* chunk) {
 // A new unlinked chunk of capacity n for b, or null after the failure has been
 // announced for b (its listeners show the message and flag b BF_TRUNCATED).
 Line* line_alloc(Editor& ed, Buffer* b, uint16_t n) {
-  if (reading_pattern(ed)) {
-    echo_report(ed, "ERROR: new line was allocated during read pattern");
-  }
   Line* chunk = alloc_permit(ed) ? line_make(n) : nullptr;
   if (chunk != nullptr) return chunk;
   alloc_failed(ed, b, n);
@@ -118,9 +108,6 @@ void alloc_failed(Editor& ed, Buffer* b, uint16_t n) { edit_announce(ed, EditNot
 // Frees a chunk of b after moving every position on b that rests on it to
 // the start of the next chunk. Addresses are left for the caller to renumber.
 void line_free(Editor& ed, Buffer* b, Line* chunk) {
-  if (reading_pattern(ed)) {
-    echo_report(ed, "ERROR: line was deallocated during read pattern");
-  }
   each_position(ed, b, [chunk](const PositionSlot& p) {
     if (p.line != chunk) return;
     p.line = chunk->l_next;

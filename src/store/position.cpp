@@ -19,20 +19,34 @@ namespace {
 // walking the chunks in between.
 constexpr int64_t FAR_MOVE = 256 * 1024;
 
-// x less its remainder on a grid of `step` (any positive step, so rows of 20
-// or 24 bytes as well as powers of two): rounds down, also below 0, as
-// masking off the low bits did for steps that are powers of two.
+}  // namespace
+
+Addr cursor_addr(const Window* w) { return line_addr(w->w_curline) + w->w_curoff; }
+
 int64_t grid_floor(int64_t x, int64_t step) {
   const int64_t rem = x % step;
   return rem < 0 ? x - rem - step : x - rem;
 }
 
-}  // namespace
-
-Addr cursor_addr(const Window* w) { return line_addr(w->w_curline) + w->w_curoff; }
+bool grid_fit(int64_t& target, int64_t step, int64_t shift, int64_t end) {
+  if (shift > target) {
+    target = shift;
+    return false;
+  }
+  target = grid_floor(target, step) + shift;
+  const int64_t grid = grid_floor(end, step) + shift;
+  const int64_t limit = grid > end ? grid - step : end;
+  if (target <= limit) return true;
+  target = limit;
+  return false;
+}
 
 int64_t count_distance(const Window* w, int64_t count, int64_t size) {
-  const auto reach = static_cast<int64_t>(buffer_end(w->w_buffer)) + size;
+  return count_distance(buffer_end(w->w_buffer), count, size);
+}
+
+int64_t count_distance(Addr end, int64_t count, int64_t size) {
+  const auto reach = static_cast<int64_t>(end) + size;
   if (count > reach / size) return reach;
   if (count < -(reach / size)) return -reach;
   return count * size;
@@ -59,21 +73,7 @@ bool movepos(Window* w, int64_t n, WhichPos which, Move how, Fit fit) {
   int64_t target = how == Move::BY ? current + n : n;
   bool result = true;
 
-  if (fit == Fit::GRID) {
-    if (shift > target) {
-      target = shift;
-      result = false;
-    } else {
-      target = grid_floor(target, step) + shift;
-      const int64_t end = buffer_end(w->w_buffer);
-      const int64_t grid = grid_floor(end, step) + shift;
-      const int64_t limit = grid > end ? grid - step : end;
-      if (target > limit) {
-        target = limit;
-        result = false;
-      }
-    }
-  }
+  if (fit == Fit::GRID) result = grid_fit(target, step, shift, static_cast<int64_t>(buffer_end(w->w_buffer)));
 
   int64_t d = target - current;
   if (d > FAR_MOVE || d < -FAR_MOVE) {
@@ -95,46 +95,22 @@ bool movepos(Window* w, int64_t n, WhichPos which, Move how, Fit fit) {
 
 namespace {
 
-// A window too short for the third above or below its cursor (one row, or a
-// top shifted off the row grid) can be scrolled past the cursor: the top then
-// goes to the start of the cursor's own row.
-void keep_cursor_shown(Window* w, int64_t cur, int64_t span) {
-  const int64_t top = top_addr(w);
-  if (cur >= top && cur < top + span) return;
-  const int64_t align = w->w_format->r_align;
-  movepos(w, grid_floor(cur - w->w_shift, align) + w->w_shift, POS_TOP, Move::TO, Fit::EXACT);
-}
+// A window's top and cursor as reframe_frame sees them.
+struct WindowFrame {
+  Window* w;
+  const RowFormat* format() const { return w->w_format; }
+  int64_t rows() const { return w->w_rows; }
+  int64_t shift() const { return w->w_shift; }
+  int64_t top() const { return static_cast<int64_t>(top_addr(w)); }
+  int64_t cursor() const { return static_cast<int64_t>(cursor_addr(w)); }
+  void move_top(int64_t n, Move how, Fit fit) { movepos(w, n, POS_TOP, how, fit); }
+};
 
 }  // namespace
 
-// Scrolls the window so that its cursor is visible: a cursor above the top
-// ends about a third of the window below the top, one below the last row about
-// a third above the bottom. Sets WF_HARD and returns true when the top moved;
-// false (nothing changed) when the cursor was in view and the top on the grid.
 bool reframe(Window* w) {
-  const RowFormat* fmt = w->w_format;
-  const int64_t top = top_addr(w);
-  const int64_t cur = cursor_addr(w);
-  const int64_t span = int64_t{w->w_rows} * fmt->r_bytes;
-  const int64_t third = static_cast<int64_t>(static_cast<uint64_t>(span) / 3);
-
-  if (cur < top) {
-    movepos(w, cur - top - third, POS_TOP, Move::BY, Fit::GRID);
-    keep_cursor_shown(w, cur, span);
-    w->w_flags |= WF_HARD;
-    return true;
-  }
-  int64_t d = cur - top - (span - 1);
-  if (d > 0) {
-    const int64_t align = fmt->r_align;
-    if (align != 1) d = grid_floor(d, align) + align;
-    movepos(w, d + third, POS_TOP, Move::BY, Fit::GRID);
-    keep_cursor_shown(w, cur, span);
-    w->w_flags |= WF_HARD;
-    return true;
-  }
-  if (top == grid_floor(top, fmt->r_align) + w->w_shift) return false;
-  movepos(w, 0, POS_TOP, Move::BY, Fit::GRID);
+  WindowFrame frame{w};
+  if (!reframe_frame(frame)) return false;
   w->w_flags |= WF_HARD;
   return true;
 }

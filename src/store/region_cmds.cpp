@@ -84,8 +84,6 @@ Result append_region(Editor& ed, RegionReader& reader, Addr size, Addr cursor) {
 }  // namespace
 
 void kill_start(Editor& ed) {
-  const Buffer* b = ed.store.current_buffer;
-  if (b != nullptr && b->b_type == BT_PATTERN) return;
   // Changes typed into the save buffer are kept if the user says so; the kill
   // then adds to them.
   if ((ed.store.last_flag & TF_KILL) == 0 && ed.store.save_buffer != nullptr)

@@ -10,8 +10,7 @@ namespace zimb {
 struct Editor;
 
 // Starts or continues a kill: the first deleting command of a run empties the
-// save buffer, and every one sets TF_KILL so the next appends. Keys typed into
-// a search pattern never touch the save buffer, so this does nothing then.
+// save buffer, and every one sets TF_KILL so the next appends.
 void kill_start(Editor& ed);
 
 Result delete_mark_to_cursor(Editor& ed, int16_t f, int64_t n, KeyCode key);

@@ -15,6 +15,7 @@ namespace zimb {
 
 struct RowFormat;
 struct History;
+class EditTarget;
 
 struct RingState;
 struct FileMapping;
@@ -103,6 +104,9 @@ struct StoreState {
   Window* window_list = nullptr;     // owns the windows, top to bottom
   Window* current_window = nullptr;
   Buffer* current_buffer = nullptr;
+  // What data entry and movement edit in place of the current window (a
+  // pattern being typed sets itself here); null: the current window.
+  EditTarget* edit_target = nullptr;
   Buffer* list_buffer = nullptr;     // buffer list / help; not in buffer_list
   Buffer* save_buffer = nullptr;     // "save-buffer", kept last in buffer_list
   // Who hears of every change the store core makes (registered by the

@@ -279,7 +279,8 @@ bool windows_fit_screen(Editor& ed) {
   };
   bool current_listed = false;
   for (const Window* w = st.window_list; w != nullptr; w = w->w_next) current_listed |= w == st.current_window;
-  if (!current_listed && count_windows() * least > total) return false;
+  // While a pattern is typed the windows wait for it to end.
+  if ((!current_listed || st.edit_target != nullptr) && count_windows() * least > total) return false;
   while (count_windows() * least > total) {
     Window* victim = nullptr;  // the lowest window but the current one
     for (Window* w = st.window_list; w != nullptr; w = w->w_next) {

@@ -27,9 +27,9 @@ Result move_window_down(Editor& ed, int16_t f, int64_t n, KeyCode key);
 // mode line. Windows that no longer fit (the lowest first, never the current
 // one) are closed. Every window is redrawn and keeps its cursor in view.
 // False, with nothing changed, when windows would have to be closed while the
-// current window is none of them (a pattern being entered on the echo line,
-// whose caller holds on to the window it came from): the caller tries again
-// once that is over.
+// current window is none of them, or while another editing target (a pattern
+// being typed on the echo line) holds on to the window it came from: the
+// caller tries again once that is over.
 bool windows_fit_screen(Editor& ed);
 
 // The rows the windows share, mode lines included: those above the echo line

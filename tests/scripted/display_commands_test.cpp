@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display_cmds.h"
+#include "display/row_fit.h"
+#include "search/pattern_target.h"
 #include "edit_fixture.h"
 
 namespace zimb {
@@ -49,19 +51,26 @@ TEST(DisplayCommands, ModeAndSizeTransitions) {
   }
 }
 
-TEST(DisplayCommands, WhileAPatternIsTypedTheTwinFormatIsShown) {
+TEST(DisplayCommands, WhileAPatternIsTypedItTakesTheTwinFormatAndTheWindowKeepsItsOwn) {
   ScriptedEditor s;
   fill(s, counting(16));
-  const uint8_t type = s.ed.store.current_buffer->b_type;
-  s.ed.store.current_buffer->b_type = BT_PATTERN;
+  const RowFormat* window_format = window(s)->w_format;
+  PatternState& ps = s.ed.pattern;
+  ps.current_pattern = ps.search_pattern;
+  ps.current_mask = ps.search_mask;
+  ps.cursor = PatternCursor{};
+  ps.cursor.format = entry_format(s.ed, window_format);
+  PatternTarget pattern(s.ed);
+  s.ed.store.edit_target = &pattern;
   ASSERT_EQ(display_ascii(s.ed, 0, 1, KEY_NONE), TRUE);
-  EXPECT_EQ(window(s)->w_format, format_for(RT_ASCII, RS_BYTE)->r_partner);
+  EXPECT_EQ(ps.cursor.format, format_for(RT_ASCII, RS_BYTE)->r_partner);
   ASSERT_EQ(display_hex(s.ed, 0, 1, KEY_NONE), TRUE);
   ASSERT_EQ(display_words(s.ed, 0, 1, KEY_NONE), TRUE);
-  EXPECT_EQ(window(s)->w_format, format_for(RT_HEX, RS_WORD)->r_partner);
+  EXPECT_EQ(ps.cursor.format, format_for(RT_HEX, RS_WORD)->r_partner);
   ASSERT_EQ(display_byte_shift(s.ed, 0, 1, KEY_NONE), TRUE);
+  s.ed.store.edit_target = nullptr;
+  EXPECT_EQ(window(s)->w_format, window_format);
   EXPECT_EQ(window(s)->w_shift, 0);
-  s.ed.store.current_buffer->b_type = type;
 }
 
 // The last characters of the window's mode line: size, order and shift.

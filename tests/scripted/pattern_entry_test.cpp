@@ -54,7 +54,7 @@ TEST(PatternEntry, EachRadixLeavesItsBytesAndMask) {
     EXPECT_EQ(search_mask(s), c.mask);
     EXPECT_EQ(out, "") << "a consistency report";
     EXPECT_EQ(s.echo(), "Not found");
-    EXPECT_NE(s.ed.store.current_buffer->b_type, BT_PATTERN);
+    EXPECT_EQ(s.ed.store.edit_target, nullptr);
   }
 }
 
@@ -75,7 +75,7 @@ TEST(PatternEntry, PromptLineShowsLabelCursorLengthAndDontCares) {
   EXPECT_EQ(stop_in_entry(text, "Esc,S a ?"), " Search String; Curs = 2, 0 Len = 2 => a?");
   // The cancelled entries left the editor as it was.
   EXPECT_EQ(text.ed.store.current_window, text.ed.store.window_list);
-  EXPECT_NE(text.ed.store.current_buffer->b_type, BT_PATTERN);
+  EXPECT_EQ(text.ed.store.edit_target, nullptr);
 }
 
 TEST(PatternEntry, DisplayCommandsSwitchThePatternsRadix) {
@@ -258,6 +258,106 @@ TEST(PatternEntry, RowAndPageKeysSwitchBetweenThePairsOfAReplace) {
   u.keys("Esc,S 4 1 Ctl-X,Ctl-A Return").run();
   EXPECT_FALSE(u.ed.store.insert_mode);
   EXPECT_EQ(search_mask(u), Bytes{0x00});
+}
+
+// The pattern's cursor steps digit by digit and unit by unit in each radix,
+// and the unit commands edit the pattern and its mask together.
+struct WalkCase {
+  const char* what;
+  uint8_t type, size;
+  const char* keys;    // typed after Esc,S
+  const char* prompt;  // the entry line then
+  Bytes pattern;       // after Return
+  Bytes mask;
+};
+
+const WalkCase kWalks[] = {
+    {"hex words, back over digits into the unit before", RT_HEX, RS_WORD, "1 2 3 4 5 6 Ctl-B Ctl-B Ctl-B", " Search String; Curs = 0, 0 Len = 4 => 1234 5600", {0x12, 0x34, 0x56, 0x00}, {0, 0, 0, 0}},
+    {"hex words, forward again", RT_HEX, RS_WORD, "1 2 3 4 5 6 Ctl-B Ctl-B Ctl-B Ctl-F", " Search String; Curs = 2, 3 Len = 4 => 1234 5600", {0x12, 0x34, 0x56, 0x00}, {0, 0, 0, 0}},
+    {"hex double words, units back and on", RT_HEX, RS_DWORD, "1 2 3 4 5 6 7 8 9 Esc,B Esc,B Esc,F", " Search String; Curs = 4, 7 Len = 8 => 12345678 90000000", {0x12, 0x34, 0x56, 0x78, 0x90, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    {"binary bytes, a digit typed over", RT_BINARY, RS_BYTE, "1 1 1 1 0 0 0 0 1 Ctl-B Ctl-B Ctl-B 0", " Search String; Curs = 0, 0 Len = 2 => 11110000 10000000", {0xF0, 0x80}, {0, 0}},
+    {"octal bytes, a digit typed over", RT_OCTAL, RS_BYTE, "3 7 7 1 Ctl-B Ctl-B 0", " Search String; Curs = 1, 2 Len = 2 => 370 100", {0xF8, 0x40}, {0, 0}},
+    {"decimal words, back and typed over", RT_DECIMAL, RS_WORD, "6 5 5 3 5 1 Ctl-B Ctl-B 9", " Search String; Curs = 2, 4 Len = 4 => 65535 10000", {0xFF, 0xFF, 0x27, 0x10}, {0, 0, 0, 0}},
+    {"begin and end of the pattern", RT_HEX, RS_BYTE, "1 1 2 2 3 3 Esc,< 4 Esc,>", " Search String; Curs = 3, 1 Len = 3 => 41 22 33", {0x41, 0x22, 0x33}, {0, 0, 0}},
+    {"twiddle with a don't-care byte", RT_HEX, RS_BYTE, "4 1 ? ? 4 3 Ctl-B Ctl-B Ctl-T", " Search String; Curs = 2, 1 Len = 3 => 41 43 ??", {0x41, 0x43, 0x00}, {0, 0, 0xFF}},
+    {"insert unit in words", RT_HEX, RS_WORD, "1 2 3 4 Esc,B Ctl-X,I 5", " Search String; Curs = 0, 2 Len = 4 => 5000 1234", {0x50, 0x00, 0x12, 0x34}, {0, 0, 0, 0}},
+    {"delete unit forward", RT_HEX, RS_WORD, "1 2 3 4 5 6 7 8 Esc,B Esc,B Esc,D", " Search String; Curs = 0, 3 Len = 2 => 5678", {0x56, 0x78}, {0, 0}},
+};
+
+TEST(PatternEntry, TheCursorWalksDigitsAndUnitsInEachRadix) {
+  for (const WalkCase& c : kWalks) {
+    SCOPED_TRACE(c.what);
+    ScriptedEditor s;
+    use_format(s, c.type, c.size);
+    EXPECT_EQ(stop_in_entry(s, std::string("Esc,S ") + c.keys), c.prompt);
+    ScriptedEditor t;
+    use_format(t, c.type, c.size);
+    EXPECT_EQ(reports_of(t, std::string("Esc,S ") + c.keys + " Return"), "");
+    EXPECT_EQ(search_bytes(t), c.pattern);
+    EXPECT_EQ(search_mask(t), c.mask);
+  }
+}
+
+// A pattern longer than the echo line's row scrolls it: the line shows the
+// part around the cursor, and going back to the start shows the start again.
+TEST(PatternEntry, APatternLongerThanItsRowScrolls) {
+  std::string keys = "Esc,S";
+  for (int i = 0; i < 30; ++i) keys += i % 2 == 0 ? " 1 2" : " ? ?";
+  ScriptedEditor s;
+  EXPECT_EQ(stop_in_entry(s, keys), " Search String; Curs = 1E, 1 Len = 1E => 12 ?? 12 ?? 12 ??");
+  EXPECT_EQ(s.machine.screen_cursor_col(), 59);
+  ScriptedEditor t;
+  EXPECT_EQ(stop_in_entry(t, keys + " Esc,<"), " Search String; Curs = 0, 1 Len = 1E => 12 ?? 12 ?? 12 ?? 12 ??");
+  EXPECT_EQ(t.machine.screen_cursor_col(), 40);
+  // Coming back to the end from the start, the row ends a third past it.
+  ScriptedEditor u;
+  EXPECT_EQ(stop_in_entry(u, keys + " Esc,< Esc,>"), " Search String; Curs = 1E, 1 Len = 1E => ?? 12 ?? 12 ??");
+  EXPECT_EQ(u.machine.screen_cursor_col(), 56);
+}
+
+// The screen drawn while a pattern is typed (Ctl-L, a resize) keeps the
+// windows as they were; the values pane shows the pattern's bytes at its
+// cursor, and the pattern is kept whole through a resize.
+TEST(PatternEntry, TheScreenDrawnWhileTypingKeepsTheWindowsAndTheValuesPaneShowsThePattern) {
+  ScriptedEditor s;
+  fill(s, counting(64));
+  s.ed.screen.values_pane = ValuesPane::SHOWN;
+  s.keys("Ctl-F Ctl-F").run();
+  const int pane = s.ed.term.screen_rows - 1 - s.ed.store.rows_below_windows;
+  ASSERT_LT(pane, s.ed.term.screen_rows - 1);
+  std::vector<std::string> windows;
+  for (int r = 0; r < pane; ++r) windows.push_back(s.row(r));
+  stop_in_entry(s, "Esc,S 4 1 4 2 4 3 Ctl-B Ctl-B Esc,1");  // display-bytes draws the screen
+  for (int r = 0; r < pane; ++r) EXPECT_EQ(s.row(r), windows[static_cast<size_t>(r)]) << r;
+  // The key's last pass ran on the mask: the pane shows its byte there.
+  EXPECT_EQ(s.row(pane), "u16le        u16be        u64le                       u64be                     ");
+  EXPECT_EQ(s.row(pane + 1), "u8 0    i8 0     oct 0    i64le                       i64be                     ");
+
+  ScriptedEditor t;
+  fill(t, counting(64));
+  t.keys("Esc,S 4 1");
+  t.resize(30, 100);
+  t.keys("4 2");
+  EXPECT_EQ(stop_in_entry(t, "").substr(0, 44), " Search String; Curs = 2, 1 Len = 2 => 41 42");
+  t.keys("Esc,S Ctl-R Return").run();
+  EXPECT_EQ(search_bytes(t), (Bytes{0x41, 0x42}));
+  EXPECT_EQ(t.row(0).substr(0, 79), "          0: 00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  ................");
+  EXPECT_EQ(t.ed.term.screen_cols, 100);
+}
+
+// The searched buffer's read-only flag and size lock are its own: the
+// pattern typed to search it is edited with every key all the same.
+TEST(PatternEntry, AReadOnlyOrSizeLockedBufferStillTakesAPatternEditedWithEveryKey) {
+  for (const uint8_t flag : {BF_READONLY, BF_SIZELOCK}) {
+    SCOPED_TRACE(flag);
+    ScriptedEditor s;
+    fill(s, {0x41, 0x42, 0x43});
+    s.ed.store.current_buffer->b_flags |= flag;
+    s.keys("Esc,S 4 2 4 3 4 4 Backspace Backspace Ctl-B Ctl-B Ctl-X,I 4 1 Esc,D 4 2 Return").run();
+    EXPECT_EQ(search_bytes(s), (Bytes{0x41, 0x42}));
+    EXPECT_EQ(s.echo(), "Pattern found at 0");
+    EXPECT_EQ(contents(s), (Bytes{0x41, 0x42, 0x43}));
+  }
 }
 
 }  // namespace
