@@ -53,10 +53,12 @@ void settle_windows(Editor& ed) {
     // Only the current window's own buffer drags its linked windows along: while
     // a command works on another buffer (save-all), the cursor is not theirs.
     if (cb != nullptr && cw != nullptr && cw->w_buffer == cb && (cb->b_flags & BF_LINKED) && w->w_buffer == cb) {
+      const Addr was = cursor_addr(w);
       w->w_curline = cw->w_curline;
       w->w_curoff = cw->w_curoff;
       movepos(w, 0, POS_CURSOR, Move::BY, Fit::GRID);
       reframe(w);
+      if (cursor_addr(w) != was) w->w_flags |= WF_MODE;  // its mode line shows the cursor it now has
     }
     if (w->w_flags != 0) {
       movepos(w, 0, POS_TOP, Move::BY, Fit::GRID);

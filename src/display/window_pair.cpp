@@ -53,6 +53,7 @@ void linked_follow(Editor& ed) {
     if (target == static_cast<int64_t>(cursor_addr(w))) continue;
     movepos(w, target, POS_CURSOR, Move::TO, Fit::GRID);
     reframe(w);
+    w->w_flags |= WF_MODE;  // its mode line shows the cursor it now has
   }
 }
 

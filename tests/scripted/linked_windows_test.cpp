@@ -4,6 +4,7 @@
 // buffer to the current window's cursor. Each key is followed by the
 // invariant checker (ScriptedEditor::run).
 #include "file_commands_fixture.h"
+#include "store/position.h"
 
 namespace zimb::test {
 namespace {
@@ -68,6 +69,30 @@ TEST(CheckEachCommand, ABrokenStoreIsReportedAfterTheCommand) {
   ASSERT_EQ(s.ed.echo.reports.size(), 1u);
   EXPECT_EQ(s.ed.echo.reports[0].rfind("ERROR: buffer \"main\"", 0), 0u) << s.ed.echo.reports[0];
   EXPECT_EQ(s.echo(), s.ed.echo.reports[0].substr(0, 80));
+}
+
+// A linked window the current one drags along shows its new cursor on its
+// own mode line, as the current window does: moving the follower's cursor
+// without moving its top once left its CURSOR= field on the old address.
+TEST(LinkedWindows, AFollowerShowsItsNewCursorOnItsModeLine) {
+  for (const bool same_buffer : {false, true}) {
+    TempDir dir;
+    write_file(dir.file("a.bin"), pattern_bytes(300));
+    write_file(dir.file("b.bin"), pattern_bytes(300));
+    ScriptedEditor s(ConsoleKind::Ansi, {dir.file("a.bin"), dir.file("b.bin")});
+    s.keys("Ctl-X,2").run();
+    if (!same_buffer) s.keys("Ctl-X,B").type("b.bin").keys("Return").run();
+    s.keys("Esc,L").run();
+    s.keys("Ctl-F Ctl-F Ctl-F Ctl-N").run();
+    int mode_lines = 0;
+    for (int r = 0; r < s.ed.term.screen_rows; ++r) {
+      if (s.row(r).find("CURSOR=") == std::string::npos) continue;
+      ++mode_lines;
+      EXPECT_NE(s.row(r).find("CURSOR=00000011,"), std::string::npos) << s.row(r) << (same_buffer ? " same buffer" : "");
+    }
+    EXPECT_EQ(mode_lines, 2);
+    for (const Window* w = s.ed.store.window_list; w != nullptr; w = w->w_next) EXPECT_EQ(cursor_addr(w), 0x11u);
+  }
 }
 
 }  // namespace
