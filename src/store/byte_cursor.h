@@ -10,6 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "store/mapped_gap.h"
 #include "store/store_state.h"
 
 namespace zimb {
@@ -31,11 +32,17 @@ struct ByteCursorOf {
   // onto the start of the next. True when a byte is then under the cursor,
   // false at the buffer end.
   bool settle() {
-    while (off >= line->l_used && !is_header(line->l_next)) {
+    for (;;) {
+      if (unbuilt(line)) {  // on a gap: its first byte
+        L* made = build(line, 0);
+        if (made == nullptr) return false;
+        line = made;
+        off = 0;
+      }
+      if (off < line->l_used || is_header(line->l_next)) return off < line->l_used;
       line = line->l_next;
       off = 0;
     }
-    return off < line->l_used;
   }
 
   // Steps off the start of a chunk that is not the first (empty chunks
@@ -43,8 +50,7 @@ struct ByteCursorOf {
   // before the cursor, false at the first byte.
   bool settle_back() {
     while (off == 0 && !is_header(line) && !is_header(line->l_prev)) {
-      line = line->l_prev;
-      off = line->l_used;
+      if (!step_back()) return false;
     }
     return off > 0;
   }
@@ -121,13 +127,11 @@ struct ByteCursorOf {
     uint64_t moved = 0;
     while (n - moved > off) {
       moved += off;
-      if (is_header(line->l_prev)) {
+      if (is_header(line->l_prev) || !step_back()) {
         off = 0;
         settle();
         return moved;
       }
-      line = line->l_prev;
-      off = line->l_used;
     }
     off = static_cast<uint16_t>(off - (n - moved));
     settle();
@@ -146,6 +150,25 @@ struct ByteCursorOf {
     }
     settle();
     return got;
+  }
+
+ private:
+  // A gap that still stands for bytes: its records are made where a cursor
+  // reaches it (a reader of a const ring too: the bytes do not change).
+  static bool unbuilt(const Line* p) { return is_gap(p) && gap_span(p) > 0; }
+  static L* build(L* gap, Addr at) { return gap_build(const_cast<Line*>(gap), at); }
+
+  // Onto the end of the chunk before (its last byte's record for a gap);
+  // false, where it was, when those records cannot be had.
+  bool step_back() {
+    L* prev = line->l_prev;
+    if (unbuilt(prev)) {
+      prev = build(prev, gap_span(prev) - 1);
+      if (prev == nullptr) return false;
+    }
+    line = prev;
+    off = line->l_used;
+    return true;
   }
 };
 

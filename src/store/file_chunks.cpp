@@ -10,6 +10,7 @@
 #include "platform/file_mapping.h"
 #include "store/history.h"
 #include "store/line.h"
+#include "store/mapped_gap.h"
 #include "store/ring.h"
 
 namespace zimb {
@@ -20,6 +21,15 @@ Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr e
   const bool made = make_mapped_chunks(ed, b, map, map->base + start, end - start, piece,
                                         [&](std::span<Line> records) { ring_append_all(b->b_header, records); });
   return made ? TRUE : FALSE;
+}
+
+Result append_gap(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
+  if (end <= start) return TRUE;
+  const auto piece = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
+  Line* gap = make_gap(ed, b, map, map->base + start, end - start, piece);
+  if (gap == nullptr) return FALSE;
+  ring_append(b->b_header, gap);
+  return TRUE;
 }
 
 Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {

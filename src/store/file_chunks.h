@@ -20,6 +20,12 @@ struct Line;
 // message when memory ran out (the chunks made so far stay).
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end);
 
+// Appends one gap standing for bytes [start, end) of the mapping to the end
+// of b's ring: its records (of at most mapped_chunk_size bytes) are made
+// where the buffer is reached. FALSE after the allocation message when not
+// even the gap can be had.
+Result append_gap(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end);
+
 // Gives every file-backed chunk of every buffer (the save buffer included)
 // that reads the file (device, inode) bytes of its own, so that the file can
 // be written in place. FALSE when memory ran out.
