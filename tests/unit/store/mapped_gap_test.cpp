@@ -18,8 +18,8 @@ class MappedGapTest : public StoreTest {
  protected:
   // A buffer of n counting bytes that is one gap making records of `piece`
   // bytes, `per_build` at a time.
-  Buffer* gap_buffer(uint32_t n, uint16_t piece, uint16_t per_build) {
-    Buffer* b = buffer_find(ed, "gap", true);
+  Buffer* gap_buffer(uint32_t n, uint16_t piece, uint16_t per_build, const std::string& name = "gap") {
+    Buffer* b = buffer_find(ed, name, true);
     ed.store.mapped_chunk_size = piece;
     ed.store.gap_build_records = per_build;
     EXPECT_EQ(append_gap(ed, b, map_bytes(counting(n)), 0, n), TRUE);
@@ -93,7 +93,7 @@ TEST_F(MappedGapTest, AWalkBackwardMakesTheRecordsAtTheGapsEnd) {
   EXPECT_EQ(back, counting(100));
   EXPECT_EQ(check_invariants(ed), "");
 
-  Buffer* c = gap_buffer(100, 3, 2);
+  Buffer* c = gap_buffer(100, 3, 2, "again");
   line_at(c->b_header, 90, line, off);
   ByteCursor far{line, off};
   EXPECT_EQ(far.retreat(80), 80u);
@@ -144,6 +144,33 @@ TEST_F(MappedGapTest, RecordsThatCannotBeHadChangeNothing) {
     EXPECT_EQ(check_invariants(ed), "");
   }
   EXPECT_EQ(read_all(b), counting(1000));
+}
+
+// The checks over a whole ring take a gap for what it reads, its file at its
+// own offset, without making its records; giving the buffer bytes of its own
+// makes them all.
+TEST_F(MappedGapTest, WholeRingChecksReadAGapAtItsOffset) {
+  Buffer* b = gap_buffer(300, 7, 4);
+  const FileMapping* map = b->b_header->l_next->l_map;
+  const uint64_t device = map->device;
+  const uint64_t inode = map->inode;
+  ASSERT_EQ(buffer_delete(ed, b, 100, 10, nullptr), TRUE);  // records in the middle, a gap on each side
+  EXPECT_TRUE(mappings_intact(b));
+  EXPECT_FALSE(reads_only_in_place(ed, b, 0, device, inode));  // the bytes after the delete moved
+  Buffer* whole = gap_buffer(300, 7, 4, "whole");
+  EXPECT_FALSE(reads_only_in_place(ed, whole, 0, device, inode));  // b reads that file too
+  buffer_free(ed, b);
+  EXPECT_TRUE(reads_only_in_place(ed, whole, 0, whole->b_header->l_next->l_map->device,
+                                  whole->b_header->l_next->l_map->inode));
+  EXPECT_EQ(records(whole), 0);
+
+  const FileMapping* own = whole->b_header->l_next->l_map;
+  ASSERT_EQ(detach_from_file(ed, own->device, own->inode), TRUE);
+  for (const Line* p = whole->b_header->l_next; p != whole->b_header; p = p->l_next) {
+    EXPECT_TRUE(p->l_kind != LK_MAPPED && (!is_gap(p) || gap_span(p) == 0));
+  }
+  EXPECT_EQ(contents(whole), counting(300));
+  EXPECT_EQ(check_invariants(ed), "");
 }
 
 }  // namespace
