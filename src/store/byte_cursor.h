@@ -57,6 +57,7 @@ struct ByteCursorOf {
 
   // No byte at or after the cursor.
   bool at_end() const {
+    if (unbuilt(line)) return false;  // a probe would make its records, and free it under this cursor
     ByteCursorOf probe = *this;
     return !probe.settle();
   }

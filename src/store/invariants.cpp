@@ -46,8 +46,9 @@ std::string check_ring(const Buffer* b) {
     if (c->l_kind == LK_MAPPED && (c->l_map == nullptr || c->l_used > c->l_size)) {
       return named(b, "file-backed chunk without its mapping or past its bytes");
     }
-    if (is_gap(c) && (c->l_map == nullptr || c->l_used != 0 || c->l_data + gap_span(c) > c->l_map->base + c->l_map->length)) {
-      return named(b, "gap without its mapping or past its bytes");
+    if (is_gap(c) && (c->l_map == nullptr || c->l_used != 0 || gap_span(c) == 0 ||
+                      c->l_data + gap_span(c) > c->l_map->base + c->l_map->length)) {
+      return named(b, "gap empty, without its mapping or past its bytes");
     }
     if (line_addr(c) != line_addr(p) + line_span(p)) {
       return named(b, p == h ? "first chunk not at the header's base address" : "l_addr chain broken");

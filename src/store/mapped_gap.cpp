@@ -18,9 +18,12 @@ namespace zimb {
 namespace {
 
 // Nothing is lost when a gap's records cannot be had (the gap still reads
-// its bytes), so the buffer is not flagged as cut short.
-Line* refused(Editor& ed, Buffer* b, uint16_t piece) {
-  edit_announce(ed, EditNotice{b, EditKind::ALLOC_REFUSED, 0, piece});
+// its bytes), so the buffer is not flagged as cut short. Said once per
+// command: a screen update reaches the gap once a row.
+Line* refused(Editor& ed, Gap* gap) {
+  const uint64_t now = ed.store.command_serial + 1;
+  if (gap->g_refused != now) edit_announce(ed, EditNotice{gap->g_buffer, EditKind::ALLOC_REFUSED, 0, gap->l_size});
+  gap->g_refused = now;
   return nullptr;
 }
 
@@ -69,7 +72,7 @@ Line* gap_build(Line* chunk, Addr at) {
   Gap* tail = nullptr;
   if (first > 0 && to < span) {
     tail = new_gap(ed, b, gap->l_map, gap->l_data + to, span - to, piece);
-    if (tail == nullptr) return refused(ed, b, piece);
+    if (tail == nullptr) return refused(ed, gap);
   }
   size_t allowed = 0;
   while (allowed < last - first && alloc_permit(ed)) ++allowed;
@@ -77,7 +80,7 @@ Line* gap_build(Line* chunk, Addr at) {
       allowed == last - first ? make_mapped_block(gap->l_map, gap->l_data + from, to - from, piece, allowed) : std::span<Line>{};
   if (made.empty()) {
     if (tail != nullptr) line_release(tail);
-    return refused(ed, b, piece);
+    return refused(ed, gap);
   }
 
   Line* holder = &made[static_cast<size_t>(held - first)];
@@ -97,6 +100,10 @@ Line* gap_build(Line* chunk, Addr at) {
   each_position(ed, b, [&](const PositionSlot& p) {
     if (p.line == gap) p.line = &made.front();
   });
+  if (gap->g_span == 0) {  // every record made: the gap goes
+    ring_unlink(gap);
+    line_release(gap);
+  }
   return holder;
 }
 

@@ -19,8 +19,8 @@ Line* make_gap(Editor& ed, Buffer* b, FileMapping* map, const uint8_t* bytes, Ad
 // Makes the records of a gap around byte `at` of it (the few the store asks
 // for at once, ed.store.gap_build_records): they take its place in the ring
 // and the gap keeps what is left before them (and a new gap what is left
-// after). A position on the gap names its first byte before and after.
-// Returns the record that holds byte `at`; null, with nothing changed and
+// after); a gap whose records are all made goes. A position on the gap
+// names its first byte before and after. Returns the record that holds byte `at`; null, with nothing changed and
 // after the allocation message, when the records cannot be had.
 Line* gap_build(Line* gap, Addr at);
 

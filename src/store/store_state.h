@@ -58,6 +58,7 @@ struct Gap : Line {
   Addr g_span = 0;
   Editor* g_ed = nullptr;
   Buffer* g_buffer = nullptr;
+  uint64_t g_refused = 0;  // 1 + the command_serial of the last refusal; 0 for none
 };
 
 inline bool is_gap(const Line* chunk) { return chunk->l_kind == LK_GAP; }

@@ -128,11 +128,28 @@ TEST_F(FileBacked, AFileCutShortWhileShownIsNotSavedSilently) {
 
 // Running out of memory while chunks are made leaves the buffer flagged as
 // cut short, with what was made; while a chunk is copied, the edit fails.
+// Without room for the one record that stands for the file the read is cut
+// short; with it, the file is read whole even when the screen cannot have
+// the records it shows: that is said, and nothing is lost.
 TEST_F(FileBacked, RunningOutOfMemoryIsReported) {
-  s.ed.store.alloc_budget = 3;
+  s.ed.store.alloc_budget = 2;
   command("Ctl-X,Ctl-V", name).keys("Ctl-G Ctl-G").run();
-  EXPECT_EQ(mapped_chunks(cur()), 1);
+  EXPECT_EQ(buffer_end(cur()), 0u);
   EXPECT_NE(cur()->b_flags & BF_TRUNCATED, 0);
+  EXPECT_EQ(check_invariants(s.ed), "");
+
+  write_file(dir.file("again.bin"), data);
+  s.ed.store.alloc_budget = 3;
+  command("Ctl-X,Ctl-V", dir.file("again.bin")).keys("Ctl-G Ctl-G").run();  // the screen's records: refused
+  EXPECT_EQ(buffer_end(cur()), data.size());
+  EXPECT_EQ(cur()->b_flags & BF_TRUNCATED, 0);
+  EXPECT_EQ(mapped_chunks(cur()), 0);
+  EXPECT_EQ(contents(cur()), data);
+  EXPECT_EQ(check_invariants(s.ed), "");
+  s.ed.store.alloc_budget = -1;
+  s.keys("Ctl-L Esc,>").run();
+  EXPECT_EQ(cursor_addr(win()), data.size());
+  EXPECT_GT(mapped_chunks(cur()), 0);  // the screen has its records now
   EXPECT_EQ(check_invariants(s.ed), "");
 
   s.ed.store.alloc_budget = -1;

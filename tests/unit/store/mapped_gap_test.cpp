@@ -131,6 +131,7 @@ TEST_F(MappedGapTest, RecordsThatCannotBeHadChangeNothing) {
   Buffer* b = gap_buffer(1000, 7, 4);
   machine.push_bytes("\x07\x07");
   for (const long budget : {0L, 3L}) {
+    ++ed.store.command_serial;  // said once a command
     ed.store.alloc_budget = budget;
     Line* line = nullptr;
     uint16_t off = 0;
@@ -167,7 +168,7 @@ TEST_F(MappedGapTest, WholeRingChecksReadAGapAtItsOffset) {
   const FileMapping* own = whole->b_header->l_next->l_map;
   ASSERT_EQ(detach_from_file(ed, own->device, own->inode), TRUE);
   for (const Line* p = whole->b_header->l_next; p != whole->b_header; p = p->l_next) {
-    EXPECT_TRUE(p->l_kind != LK_MAPPED && (!is_gap(p) || gap_span(p) == 0));
+    EXPECT_TRUE(p->l_kind != LK_MAPPED && !is_gap(p));
   }
   EXPECT_EQ(contents(whole), counting(300));
   EXPECT_EQ(check_invariants(ed), "");
