@@ -176,4 +176,19 @@ struct ByteCursorOf {
 using ByteCursor = ByteCursorOf<Line>;
 using ConstByteCursor = ByteCursorOf<const Line>;
 
+// Every run of bytes of the ring closed by `header`, in order, for walks that
+// only need to know what each run reads (a save): visit(chunk, bytes, n) is
+// given each chunk's bytes and each gap's whole span of its mapping (no
+// record is made), and may return false to stop.
+template <typename Visit>
+void each_run(const Line* header, Visit&& visit) {
+  for (const Line* p = header->l_next; p != header; p = p->l_next) {
+    const Addr n = line_span(p);
+    if (n != 0 && !visit(p, p->l_data, n)) return;
+  }
+}
+
+// A chunk or a gap that reads a file's mapping at its own offset.
+inline bool reads_mapping(const Line* chunk) { return chunk->l_kind == LK_MAPPED || is_gap(chunk); }
+
 }  // namespace zimb

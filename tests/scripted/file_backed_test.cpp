@@ -163,6 +163,29 @@ TEST_F(FileBacked, RunningOutOfMemoryIsReported) {
   EXPECT_EQ(check_invariants(s.ed), "");
 }
 
+// A save writes the runs whose records were never made straight from the
+// file, without making them: after a change at the start of a large file and
+// a save, the file is right and the records are still only the shown ones.
+TEST_F(FileBacked, ASaveMakesNoRecordsForWhatWasNeverShown) {
+  std::vector<uint8_t> big(1 << 20);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+  const std::string large = dir.file("large.bin");
+  write_file(large, big);
+  command("Ctl-X,Ctl-V", large).run();
+  s.keys("Ctl-X,Ctl-A F F Ctl-X,Ctl-S").run();
+  big[0] = 0xFF;
+  EXPECT_EQ(read_file(large), big);
+  int records = 0;
+  bool gap = false;
+  for (const Line* c = cur()->b_header->l_next; c != cur()->b_header; c = c->l_next) {
+    records += is_gap(c) ? 0 : 1;
+    gap = gap || is_gap(c);
+  }
+  EXPECT_TRUE(gap);
+  EXPECT_LE(records, 2 * s.ed.store.gap_build_records);
+  EXPECT_EQ(check_invariants(s.ed), "");
+}
+
 TEST_F(FileBacked, AnEmptyFileAndAFileVisitedTwice) {
   write_file(dir.file("empty.bin"), {});
   command("Ctl-X,Ctl-V", dir.file("empty.bin")).run();
