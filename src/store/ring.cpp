@@ -71,6 +71,31 @@ void settle(RingState* r, Line* upto) {
   if (r->frontier == nullptr) r->lag = 0;
 }
 
+// Links unlinked chunks in their order right after anchor, numbered from
+// anchor's end (stored less held_back, for chunks past the frontier) and
+// labelled step apart from anchor's label on; labels that do not fit are the
+// caller's to spread again.
+void link_run(RingState* r, Line* anchor, std::span<Line> chunks, Addr held_back, uint64_t step) {
+  Line* after = anchor->l_next;
+  Addr a = line_addr(anchor) + line_span(anchor);
+  uint64_t label = is_header(r, anchor) ? 0 : anchor->l_seq;
+  Line* last = anchor;
+  for (Line& c : chunks) {
+    c.l_prev = last;
+    last->l_next = &c;
+    c.l_ring = r;
+    c.l_fresh = false;
+    c.l_addr = a - held_back;
+    a += line_span(&c);
+    label += step;
+    c.l_seq = label;
+    last = &c;
+  }
+  last->l_next = after;
+  after->l_prev = last;
+  ++r->shape;
+}
+
 }  // namespace
 
 void ring_link_after(Line* anchor, Line* chunk) {
@@ -115,25 +140,11 @@ void ring_append_all(Line* header, std::span<Line> chunks) {
   if (chunks.empty()) return;
   RingState* r = header->l_ring;
   Line* last = header->l_prev;
-  Addr a = line_addr(last) + line_span(last);
   // Past the frontier a chunk holds its address less the lag, as an append does.
   const Addr held_back = r->frontier != nullptr ? static_cast<Addr>(r->lag) : 0;
-  uint64_t label = is_header(r, last) ? 0 : last->l_seq;
+  const uint64_t label = is_header(r, last) ? 0 : last->l_seq;
   const bool room = (LABEL_MAX - label) / LABEL_SPACING > chunks.size();
-  for (Line& c : chunks) {
-    c.l_prev = last;
-    last->l_next = &c;
-    c.l_ring = r;
-    c.l_fresh = false;
-    c.l_addr = a - held_back;
-    a += line_span(&c);
-    label += LABEL_SPACING;
-    c.l_seq = label;  // wrong only when there is no room, and then labelled again below
-    last = &c;
-  }
-  last->l_next = header;
-  header->l_prev = last;
-  ++r->shape;
+  link_run(r, last, chunks, held_back, LABEL_SPACING);
   if (!room) relabel(r);
 }
 
@@ -147,29 +158,12 @@ void ring_link_block_after(Line* anchor, std::span<Line> chunks) {
     }
     return;
   }
-  Line* after = anchor->l_next;
-  Addr a = line_addr(anchor) + line_span(anchor);
   // Chunks linked after a lagging chunk lag with it.
   const Addr held_back = !is_header(r, anchor) && lags(r, anchor) ? static_cast<Addr>(r->lag) : 0;
   const uint64_t lo = is_header(r, anchor) ? 0 : anchor->l_seq;
-  const uint64_t hi = is_header(r, after) ? LABEL_MAX : after->l_seq;
+  const uint64_t hi = is_header(r, anchor->l_next) ? LABEL_MAX : anchor->l_next->l_seq;
   const uint64_t step = (hi - lo) / (chunks.size() + 1);
-  Line* last = anchor;
-  uint64_t label = lo;
-  for (Line& c : chunks) {
-    c.l_prev = last;
-    last->l_next = &c;
-    c.l_ring = r;
-    c.l_fresh = false;
-    c.l_addr = a - held_back;
-    a += line_span(&c);
-    label += step;
-    c.l_seq = label;  // wrong only when there is no room, and then labelled again below
-    last = &c;
-  }
-  last->l_next = after;
-  after->l_prev = last;
-  ++r->shape;
+  link_run(r, anchor, chunks, held_back, step);
   if (step == 0) relabel(r);
 }
 
