@@ -98,13 +98,37 @@ long find_anchor(const Compiled& pat, const uint8_t* data, uint32_t from, uint32
   return -1;
 }
 
-// One stretch of the scan: progress for the last point it passed and a poll
-// for Ctl-G. True when the user stopped the search.
-bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
+// One stretch of the scan, the addresses [from, to): progress for the last
+// point it passed and a poll for Ctl-G. True when the user stopped the search.
+bool span_progress(Editor& ed, Progress& progress, Addr from, Addr to) {
   Addr point = 0;
-  if (progress.cadence().last_in(line_addr(chunk) + from, line_addr(chunk) + to, point))
+  if (progress.cadence().last_in(from, to, point))
     progress.show(MSG_SEARCHING, ed.store.current_window->w_format->r_longfmt, point);
   return progress.poll(to - from);
+}
+
+bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
+  return span_progress(ed, progress, line_addr(chunk) + from, line_addr(chunk) + to);
+}
+
+constexpr int64_t NO_HIT = -1;
+constexpr int64_t STOPPED = -2;
+
+// Scans a gap for the anchor byte through its file, a window at a time,
+// without making its records: the offset in the gap of the first hit, NO_HIT,
+// or STOPPED when the user stopped the search.
+int64_t scan_gap(Editor& ed, const Compiled& pat, Progress& progress, ChunkScanner& scanner, const Line* gap) {
+  const Addr base = line_addr(gap);
+  for (Addr from = 0; from < gap_span(gap);) {
+    size_t got = 0;
+    const uint8_t* bytes = scanner.gap_bytes(gap, from, got);
+    const long hit = find_anchor(pat, bytes, 0, static_cast<uint32_t>(got), false);
+    const Addr stop = hit < 0 ? from + got : from + static_cast<Addr>(hit);
+    if (span_progress(ed, progress, base + from, base + stop)) return STOPPED;
+    if (hit >= 0) return static_cast<int64_t>(stop);
+    from += got;
+  }
+  return NO_HIT;
 }
 
 // Leaves the cursor on a match and brings it into view.
@@ -129,7 +153,22 @@ Result matchforward(Editor& ed) {
   ChunkScanner scanner;
   ByteCursor p{w->w_curline, w->w_curoff};
   if (p.advance(pat.anchor) < pat.anchor) return FALSE;
-  for (; p.settle(); p.skip_run()) {
+  for (;;) {
+    // A gap is read through its file; only a hit makes its records, there.
+    if (Line* gap = p.settle_before_gap()) {
+      const int64_t hit = scan_gap(ed, pat, progress, scanner, gap);
+      if (hit == STOPPED) return FALSE;
+      if (hit == NO_HIT) {
+        if (is_header(gap->l_next)) return FALSE;
+        p = ByteCursor{gap->l_next, 0};
+        continue;
+      }
+      const uint16_t piece = gap->l_size;  // its records start at multiples of it
+      Line* held = gap_build(gap, static_cast<Addr>(hit));
+      if (held == nullptr) return FALSE;
+      p = ByteCursor{held, static_cast<uint16_t>(static_cast<Addr>(hit) % piece)};
+    }
+    if (!p.settle()) return FALSE;
     Line* chunk = p.line;
     uint32_t from = p.off;
     const uint32_t to = chunk->l_used;
@@ -146,8 +185,8 @@ Result matchforward(Editor& ed) {
         return found_at(w, candidate);
       from = stop + 1;
     }
+    p.skip_run();
   }
-  return FALSE;
 }
 
 // The same scan towards the start: the last candidate start is the cursor (or

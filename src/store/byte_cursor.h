@@ -55,6 +55,18 @@ struct ByteCursorOf {
     return off > 0;
   }
 
+  // Settles as far as a gap whose records are not made, without making
+  // them (for scans that read a gap through its file): the gap when the
+  // cursor then stands on one; else null, the cursor settled as settle()
+  // leaves it.
+  L* settle_before_gap() {
+    while (!unbuilt(line) && off >= line->l_used && !is_header(line->l_next)) {
+      line = line->l_next;
+      off = 0;
+    }
+    return unbuilt(line) ? line : nullptr;
+  }
+
   // No byte at or after the cursor.
   bool at_end() const {
     if (unbuilt(line)) return false;  // a probe would make its records, and free it under this cursor

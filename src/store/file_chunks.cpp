@@ -83,6 +83,22 @@ const uint8_t* ChunkScanner::bytes(const Line* chunk, bool backward) {
   return window_.get() + (off - start_);
 }
 
+const uint8_t* ChunkScanner::gap_bytes(const Line* gap, Addr from, size_t& got) {
+  const FileMapping* map = gap->l_map;
+  const auto off = static_cast<uint64_t>(gap->l_data - map->base) + from;
+  got = static_cast<size_t>(std::min<Addr>(SCAN_WINDOW, gap_span(gap) - std::min(from, gap_span(gap))));
+  if (!window_) window_.reset(new (std::nothrow) uint8_t[SCAN_WINDOW]);
+  if (!window_ || got == 0 || !file_mapping_read(map, off, got, window_.get())) {
+    map_ = nullptr;
+    return gap->l_data + from;  // the file no longer holds it: read what the mapping shows
+  }
+  // The records a hit makes in this window read it from here.
+  map_ = map;
+  start_ = off;
+  length_ = got;
+  return window_.get();
+}
+
 void chunk_bytes(const Line* c, uint32_t off, uint32_t n, uint8_t* out) {
   const uint8_t* from = c->l_data + off;
   if (c->l_kind == LK_MAPPED && file_mapping_read(c->l_map, static_cast<uint64_t>(from - c->l_map->base), n, out)) return;

@@ -52,6 +52,9 @@ class ChunkScanner {
  public:
   // The chunk's l_used bytes; `backward` fills the window towards the start.
   const uint8_t* bytes(const Line* chunk, bool backward);
+  // Bytes of a gap from byte `from` of it on, as many as the window holds
+  // (`got`, 0 only past its end), read the same way without making records.
+  const uint8_t* gap_bytes(const Line* gap, Addr from, size_t& got);
 
  private:
   const FileMapping* map_ = nullptr;

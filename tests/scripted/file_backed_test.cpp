@@ -186,6 +186,33 @@ TEST_F(FileBacked, ASaveMakesNoRecordsForWhatWasNeverShown) {
   EXPECT_EQ(check_invariants(s.ed), "");
 }
 
+// A search reads the runs it passes through the file without making their
+// records: only where it finds the pattern (here across two pieces of the
+// file, near the end) are records made; a search that finds nothing more
+// makes none.
+TEST_F(FileBacked, ASearchMakesRecordsOnlyWhereItFindsThePattern) {
+  std::vector<uint8_t> big(1 << 20, 0x11);
+  const std::vector<uint8_t> marker = {0xFA, 0xCE, 0xB0, 0x0C};
+  const size_t at = 900 * 1000 - 2;
+  std::copy(marker.begin(), marker.end(), big.begin() + static_cast<long>(at));
+  const std::string large = dir.file("large.bin");
+  write_file(large, big);
+  command("Ctl-X,Ctl-V", large).run();
+  auto records = [&] {
+    int n = 0;
+    for (const Line* c = cur()->b_header->l_next; c != cur()->b_header; c = c->l_next) n += is_gap(c) ? 0 : 1;
+    return n;
+  };
+  s.keys("Esc,S").type("FACEB00C").keys("Return").run();
+  EXPECT_EQ(cursor_addr(win()), at) << s.echo();
+  EXPECT_LE(records(), 3 * s.ed.store.gap_build_records);
+  const int made = records();
+  s.keys("Ctl-F Ctl-F Esc,S Return").run();  // again, from past the match: no other
+  EXPECT_EQ(cursor_addr(win()), at + 1) << s.echo();
+  EXPECT_EQ(records(), made);
+  EXPECT_EQ(check_invariants(s.ed), "");
+}
+
 TEST_F(FileBacked, AnEmptyFileAndAFileVisitedTwice) {
   write_file(dir.file("empty.bin"), {});
   command("Ctl-X,Ctl-V", dir.file("empty.bin")).run();
