@@ -112,6 +112,8 @@ bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t 
 }
 
 constexpr int64_t NO_HIT = -1;
+// What a backward scan of a gap reads at once (the scanner's window holds it).
+constexpr Addr SCAN_STRETCH = Addr{1} << 20;
 constexpr int64_t STOPPED = -2;
 
 // Scans a gap for the anchor byte through its file, a window at a time,
@@ -130,6 +132,39 @@ int64_t scan_gap(Editor& ed, const Compiled& pat, Progress& progress, ChunkScann
   }
   return NO_HIT;
 }
+
+// The same towards the gap's start: the offset of its last hit.
+int64_t scan_gap_back(Editor& ed, const Compiled& pat, Progress& progress, ChunkScanner& scanner, const Line* gap) {
+  const Addr base = line_addr(gap);
+  for (Addr to = gap_span(gap); to > 0;) {
+    const Addr from = to - std::min<Addr>(to, SCAN_STRETCH);
+    size_t got = 0;
+    const uint8_t* bytes = scanner.gap_bytes(gap, from, got);
+    const long hit = find_anchor(pat, bytes, 0, static_cast<uint32_t>(to - from), true);
+    const Addr stop = hit < 0 ? from : from + static_cast<Addr>(hit);
+    if (span_progress(ed, progress, base + stop, base + to)) return STOPPED;
+    if (hit >= 0) return static_cast<int64_t>(stop);
+    to = from;
+  }
+  return NO_HIT;
+}
+
+// The nearest chunk or gap before `line` that holds bytes (empty chunks
+// passed over), or the header.
+Line* holding_before(Line* line) {
+  Line* p = line->l_prev;
+  while (!is_header(p) && !is_gap(p) && p->l_used == 0) p = p->l_prev;
+  return p;
+}
+
+// The gap that ends where `line` starts, or null.
+Line* gap_before(Line* line) {
+  Line* p = holding_before(line);
+  return !is_header(p) && is_gap(p) ? p : nullptr;
+}
+
+// No byte lies before `line`.
+bool first_bytes(Line* line) { return is_header(holding_before(line)); }
 
 // Leaves the cursor on a match and brings it into view.
 Result found_at(Window* w, ByteCursor p) {
@@ -222,8 +257,25 @@ Result matchbackward(Editor& ed) {
       if (matches_at(pat, candidate, chunk, bytes)) return found_at(w, candidate);
       to = stop;
     }
-    // On to the last byte of the nearest chunk before that holds bytes.
+    // On to the last byte of the nearest chunk before that holds bytes; a
+    // gap on the way is read through its file, and only a hit makes its
+    // records, there.
     p.off = 0;
+    while (Line* gap = is_header(p.line) ? nullptr : gap_before(p.line)) {
+      const int64_t hit = scan_gap_back(ed, pat, progress, scanner, gap);
+      if (hit == STOPPED) return FALSE;
+      if (hit == NO_HIT) {
+        if (first_bytes(gap)) return FALSE;
+        p = ByteCursor{gap, 0};
+        continue;
+      }
+      const uint16_t piece = gap->l_size;  // its records start at multiples of it
+      Line* held = gap_build(gap, static_cast<Addr>(hit));
+      if (held == nullptr) return FALSE;
+      // Past the hit, so that the retreat below lands on it.
+      p = ByteCursor{held, static_cast<uint16_t>(static_cast<Addr>(hit) % piece + 1)};
+      break;
+    }
     if (p.retreat(1) == 0) return FALSE;
   }
 }

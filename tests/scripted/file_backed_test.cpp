@@ -210,6 +210,18 @@ TEST_F(FileBacked, ASearchMakesRecordsOnlyWhereItFindsThePattern) {
   s.keys("Ctl-F Ctl-F Esc,S Return").run();  // again, from past the match: no other
   EXPECT_EQ(cursor_addr(win()), at + 1) << s.echo();
   EXPECT_EQ(records(), made);
+
+  // Backwards from the end the same: a hit makes records only there.
+  write_file(dir.file("again.bin"), big);
+  command("Ctl-X,Ctl-V", dir.file("again.bin")).run();
+  s.keys("Esc,>").run();
+  const int at_end = records();
+  s.keys("Esc,R").type("FACEB00C").keys("Return").run();
+  EXPECT_EQ(cursor_addr(win()), at) << s.echo();
+  EXPECT_LE(records(), at_end + 2 * s.ed.store.gap_build_records);
+  s.keys("Esc,R Return").run();  // again: nothing before it
+  EXPECT_EQ(cursor_addr(win()), at) << s.echo();
+  EXPECT_LE(records(), at_end + 2 * s.ed.store.gap_build_records);
   EXPECT_EQ(check_invariants(s.ed), "");
 }
 
