@@ -174,5 +174,24 @@ TEST_F(MappedGapTest, WholeRingChecksReadAGapAtItsOffset) {
   EXPECT_EQ(check_invariants(ed), "");
 }
 
+// The store's checker sees a gap that is empty, reads past its file or
+// breaks the address chain after it.
+TEST_F(MappedGapTest, TheCheckerSeesABrokenGap) {
+  Buffer* b = gap_buffer(300, 7, 4);
+  Line* line = nullptr;
+  uint16_t off = 0;
+  line_at(b->b_header, 150, line, off);  // records between two gaps
+  auto* gap = static_cast<Gap*>(b->b_header->l_next);
+  ASSERT_TRUE(is_gap(gap));
+  ASSERT_EQ(check_invariants(ed), "");
+  const Addr span = gap->g_span;
+  for (const Addr wrong : {Addr{0}, Addr{301}, span + 1}) {
+    gap->g_span = wrong;
+    EXPECT_NE(check_invariants(ed), "") << wrong;
+  }
+  gap->g_span = span;
+  EXPECT_EQ(check_invariants(ed), "");
+}
+
 }  // namespace
 }  // namespace zimb::test
