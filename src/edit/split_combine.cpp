@@ -46,7 +46,7 @@ std::vector<Window*> others(Editor& ed, Window* w) {
 bool fit_destination(const Buffer* b) {
   const Line* header = b->b_header;
   for (const Line* p = header->l_next; p != header; p = p->l_next) {
-    if (p->l_used != 0) return false;
+    if (line_span(p) != 0) return false;
   }
   return (b->b_flags & (BF_READONLY | BF_SIZELOCK)) == 0 && b->b_windows == 1;
 }

@@ -50,23 +50,25 @@ int write_buffer(int fd, const Buffer* b) {
     return error;
   };
   uint64_t at = 0;
-  for (ConstByteCursor c{b->b_header, 0}; c.settle(); c.skip_run()) {
-    const Line* line = c.line;
-    if (line->l_kind == LK_MAPPED) {
-      const auto from = static_cast<uint64_t>(c.data() - line->l_map->base);
+  int failed = 0;
+  each_run(b->b_header, [&](const Line* line, const uint8_t* bytes, Addr n) {
+    if (reads_mapping(line)) {
+      const auto from = static_cast<uint64_t>(bytes - line->l_map->base);
       if (run_len == 0 || map != line->l_map || run_from + run_len != from) {
-        if (const int error = send_run(); error != 0) return error;
+        if ((failed = send_run()) != 0) return false;
         map = line->l_map;
         run_from = from;
         run_to = at;
       }
-      run_len += c.run();
+      run_len += n;
     } else {
-      if (const int error = send_run(); error != 0) return error;
-      if (const int error = write_all_at(fd, c.data(), c.run(), at); error != 0) return error;
+      if ((failed = send_run()) != 0) return false;
+      if ((failed = write_all_at(fd, bytes, static_cast<size_t>(n), at)) != 0) return false;
     }
-    at += c.run();
-  }
+    at += n;
+    return true;
+  });
+  if (failed != 0) return failed;
   if (const int error = send_run(); error != 0) return error;
   if (::ftruncate(fd, static_cast<off_t>(at)) != 0) return errno;  // a hole at the end
   return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;

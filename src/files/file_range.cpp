@@ -311,7 +311,7 @@ Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
       if (map != nullptr) {
         file_mapping_ref(map);  // held while its chunks are made
         const Addr stop = whole ? size : std::min(end, size);
-        out_of_memory = append_mapped(ed, b, map, start, stop) != TRUE;
+        out_of_memory = append_gap(ed, b, map, start, stop) != TRUE;
         if (whole) set_source(b, map);
         file_mapping_unref(map);
         count = buffer_end(b);

@@ -37,10 +37,12 @@ void enter_buffer(Editor& ed, Window* w, Buffer* b) {
 }
 
 // Starts the top half a window of chunks above the cursor's chunk, never
-// before the first chunk.
+// before the first chunk nor across a run whose records are not made.
 void top_above_cursor(Window* w) {
   Line* top = w->w_curline;
-  for (int i = 0; i < w->w_rows / 2 && !is_header(top) && !is_header(top->l_prev); ++i) top = top->l_prev;
+  for (int i = 0; i < w->w_rows / 2 && !is_header(top) && !is_header(top->l_prev) && !is_gap(top->l_prev); ++i) {
+    top = top->l_prev;
+  }
   w->w_topline = top;
   w->w_topoff = 0;
 }

@@ -85,14 +85,15 @@ bool write_chunks(Editor& ed, FileHandle& f, const Buffer* b, Addr limit, Addr& 
   };
   bool ok = true;
   std::vector<uint8_t> rows;  // the list buffer's lines as text
-  // A run at a time, each a chunk's bytes (a listing's chunk is one row).
-  for (ConstByteCursor at{b->b_header, 0}; ok && count < limit && at.settle(); at.skip_run()) {
-    const Line* c = at.line;
+  // A run at a time, each a chunk's bytes or a gap's span of its file (a
+  // listing's chunk is one row).
+  each_run(b->b_header, [&](const Line* c, const uint8_t* bytes, Addr run) {
+    if (!ok || count >= limit) return false;
     const Addr room = limit - count;
-    const uint8_t* src = at.data();
-    Addr n = at.run();
+    const uint8_t* src = bytes;
+    Addr n = run;
     if (listing) {
-      const uint32_t text = std::min<uint32_t>(at.run(), LIST_ROW_TEXT);
+      const auto text = static_cast<uint32_t>(std::min<Addr>(run, LIST_ROW_TEXT));
       rows.resize(LIST_ROW_TEXT + 1);
       std::memset(rows.data(), ' ', rows.size());
       std::memcpy(rows.data(), src, text);
@@ -102,7 +103,7 @@ bool write_chunks(Editor& ed, FileHandle& f, const Buffer* b, Addr limit, Addr& 
     }
     if (n > room) n = room;
     WritePiece piece{src, static_cast<size_t>(n)};
-    if (c->l_kind == LK_MAPPED && !listing) {
+    if (reads_mapping(c) && !listing) {
       piece.from_fd = c->l_map->fd;
       piece.from_off = static_cast<uint64_t>(src - c->l_map->base);
       piece.map = c->l_map;
@@ -124,7 +125,8 @@ bool write_chunks(Editor& ed, FileHandle& f, const Buffer* b, Addr limit, Addr& 
       f.stopped = stop;
       ok = !stop;
     }
-  }
+    return true;
+  });
   if (ok) ok = send();
   progress.finish();
   return ok;

@@ -98,14 +98,73 @@ long find_anchor(const Compiled& pat, const uint8_t* data, uint32_t from, uint32
   return -1;
 }
 
-// One stretch of the scan: progress for the last point it passed and a poll
-// for Ctl-G. True when the user stopped the search.
-bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
+// One stretch of the scan, the addresses [from, to): progress for the last
+// point it passed and a poll for Ctl-G. True when the user stopped the search.
+bool span_progress(Editor& ed, Progress& progress, Addr from, Addr to) {
   Addr point = 0;
-  if (progress.cadence().last_in(line_addr(chunk) + from, line_addr(chunk) + to, point))
+  if (progress.cadence().last_in(from, to, point))
     progress.show(MSG_SEARCHING, ed.store.current_window->w_format->r_longfmt, point);
   return progress.poll(to - from);
 }
+
+bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
+  return span_progress(ed, progress, line_addr(chunk) + from, line_addr(chunk) + to);
+}
+
+constexpr int64_t NO_HIT = -1;
+// What a backward scan of a gap reads at once (the scanner's window holds it).
+constexpr Addr SCAN_STRETCH = Addr{1} << 20;
+constexpr int64_t STOPPED = -2;
+
+// Scans a gap for the anchor byte through its file, a window at a time,
+// without making its records: the offset in the gap of the first hit, NO_HIT,
+// or STOPPED when the user stopped the search.
+int64_t scan_gap(Editor& ed, const Compiled& pat, Progress& progress, ChunkScanner& scanner, const Line* gap) {
+  const Addr base = line_addr(gap);
+  for (Addr from = 0; from < gap_span(gap);) {
+    size_t got = 0;
+    const uint8_t* bytes = scanner.gap_bytes(gap, from, got);
+    const long hit = find_anchor(pat, bytes, 0, static_cast<uint32_t>(got), false);
+    const Addr stop = hit < 0 ? from + got : from + static_cast<Addr>(hit);
+    if (span_progress(ed, progress, base + from, base + stop)) return STOPPED;
+    if (hit >= 0) return static_cast<int64_t>(stop);
+    from += got;
+  }
+  return NO_HIT;
+}
+
+// The same towards the gap's start: the offset of its last hit.
+int64_t scan_gap_back(Editor& ed, const Compiled& pat, Progress& progress, ChunkScanner& scanner, const Line* gap) {
+  const Addr base = line_addr(gap);
+  for (Addr to = gap_span(gap); to > 0;) {
+    const Addr from = to - std::min<Addr>(to, SCAN_STRETCH);
+    size_t got = 0;
+    const uint8_t* bytes = scanner.gap_bytes(gap, from, got);
+    const long hit = find_anchor(pat, bytes, 0, static_cast<uint32_t>(to - from), true);
+    const Addr stop = hit < 0 ? from : from + static_cast<Addr>(hit);
+    if (span_progress(ed, progress, base + stop, base + to)) return STOPPED;
+    if (hit >= 0) return static_cast<int64_t>(stop);
+    to = from;
+  }
+  return NO_HIT;
+}
+
+// The nearest chunk or gap before `line` that holds bytes (empty chunks
+// passed over), or the header.
+Line* holding_before(Line* line) {
+  Line* p = line->l_prev;
+  while (!is_header(p) && !is_gap(p) && p->l_used == 0) p = p->l_prev;
+  return p;
+}
+
+// The gap that ends where `line` starts, or null.
+Line* gap_before(Line* line) {
+  Line* p = holding_before(line);
+  return !is_header(p) && is_gap(p) ? p : nullptr;
+}
+
+// No byte lies before `line`.
+bool first_bytes(Line* line) { return is_header(holding_before(line)); }
 
 // Leaves the cursor on a match and brings it into view.
 Result found_at(Window* w, ByteCursor p) {
@@ -129,7 +188,22 @@ Result matchforward(Editor& ed) {
   ChunkScanner scanner;
   ByteCursor p{w->w_curline, w->w_curoff};
   if (p.advance(pat.anchor) < pat.anchor) return FALSE;
-  for (; p.settle(); p.skip_run()) {
+  for (;;) {
+    // A gap is read through its file; only a hit makes its records, there.
+    if (Line* gap = p.settle_before_gap()) {
+      const int64_t hit = scan_gap(ed, pat, progress, scanner, gap);
+      if (hit == STOPPED) return FALSE;
+      if (hit == NO_HIT) {
+        if (is_header(gap->l_next)) return FALSE;
+        p = ByteCursor{gap->l_next, 0};
+        continue;
+      }
+      const uint16_t piece = gap->l_size;  // its records start at multiples of it
+      Line* held = gap_build(gap, static_cast<Addr>(hit));
+      if (held == nullptr) return FALSE;
+      p = ByteCursor{held, static_cast<uint16_t>(static_cast<Addr>(hit) % piece)};
+    }
+    if (!p.settle()) return FALSE;
     Line* chunk = p.line;
     uint32_t from = p.off;
     const uint32_t to = chunk->l_used;
@@ -146,8 +220,8 @@ Result matchforward(Editor& ed) {
         return found_at(w, candidate);
       from = stop + 1;
     }
+    p.skip_run();
   }
-  return FALSE;
 }
 
 // The same scan towards the start: the last candidate start is the cursor (or
@@ -183,8 +257,25 @@ Result matchbackward(Editor& ed) {
       if (matches_at(pat, candidate, chunk, bytes)) return found_at(w, candidate);
       to = stop;
     }
-    // On to the last byte of the nearest chunk before that holds bytes.
+    // On to the last byte of the nearest chunk before that holds bytes; a
+    // gap on the way is read through its file, and only a hit makes its
+    // records, there.
     p.off = 0;
+    while (Line* gap = is_header(p.line) ? nullptr : gap_before(p.line)) {
+      const int64_t hit = scan_gap_back(ed, pat, progress, scanner, gap);
+      if (hit == STOPPED) return FALSE;
+      if (hit == NO_HIT) {
+        if (first_bytes(gap)) return FALSE;
+        p = ByteCursor{gap, 0};
+        continue;
+      }
+      const uint16_t piece = gap->l_size;  // its records start at multiples of it
+      Line* held = gap_build(gap, static_cast<Addr>(hit));
+      if (held == nullptr) return FALSE;
+      // Past the hit, so that the retreat below lands on it.
+      p = ByteCursor{held, static_cast<uint16_t>(static_cast<Addr>(hit) % piece + 1)};
+      break;
+    }
     if (p.retreat(1) == 0) return FALSE;
   }
 }

@@ -172,6 +172,9 @@ Result buffer_delete(Editor& ed, Buffer* b, Addr at, Addr n, Buffer* save_to, He
   const Addr E = buffer_end(b);
   if (E <= D || n == 0) return TRUE;
   n = std::min(n, E - D);
+  // The range's records are all made before anything is taken, so that no
+  // walk below runs short of memory halfway.
+  if (ConstByteCursor{L, k}.walk(n, [](const Line*, uint16_t, uint32_t) {}) < n) return FALSE;
   Line* P = L->l_prev;
 
   // The bytes go to the history (or to the caller) before any of them goes.

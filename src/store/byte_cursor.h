@@ -10,6 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "store/mapped_gap.h"
 #include "store/store_state.h"
 
 namespace zimb {
@@ -31,11 +32,17 @@ struct ByteCursorOf {
   // onto the start of the next. True when a byte is then under the cursor,
   // false at the buffer end.
   bool settle() {
-    while (off >= line->l_used && !is_header(line->l_next)) {
+    for (;;) {
+      if (unbuilt(line)) {  // on a gap: its first byte
+        L* made = build(line, 0);
+        if (made == nullptr) return false;
+        line = made;
+        off = 0;
+      }
+      if (off < line->l_used || is_header(line->l_next)) return off < line->l_used;
       line = line->l_next;
       off = 0;
     }
-    return off < line->l_used;
   }
 
   // Steps off the start of a chunk that is not the first (empty chunks
@@ -43,14 +50,26 @@ struct ByteCursorOf {
   // before the cursor, false at the first byte.
   bool settle_back() {
     while (off == 0 && !is_header(line) && !is_header(line->l_prev)) {
-      line = line->l_prev;
-      off = line->l_used;
+      if (!step_back()) return false;
     }
     return off > 0;
   }
 
+  // Settles as far as a gap whose records are not made, without making
+  // them (for scans that read a gap through its file): the gap when the
+  // cursor then stands on one; else null, the cursor settled as settle()
+  // leaves it.
+  L* settle_before_gap() {
+    while (!unbuilt(line) && off >= line->l_used && !is_header(line->l_next)) {
+      line = line->l_next;
+      off = 0;
+    }
+    return unbuilt(line) ? line : nullptr;
+  }
+
   // No byte at or after the cursor.
   bool at_end() const {
+    if (unbuilt(line)) return false;  // a probe would make its records, and free it under this cursor
     ByteCursorOf probe = *this;
     return !probe.settle();
   }
@@ -121,13 +140,11 @@ struct ByteCursorOf {
     uint64_t moved = 0;
     while (n - moved > off) {
       moved += off;
-      if (is_header(line->l_prev)) {
+      if (is_header(line->l_prev) || !step_back()) {
         off = 0;
         settle();
         return moved;
       }
-      line = line->l_prev;
-      off = line->l_used;
     }
     off = static_cast<uint16_t>(off - (n - moved));
     settle();
@@ -147,9 +164,43 @@ struct ByteCursorOf {
     settle();
     return got;
   }
+
+ private:
+  // A gap that still stands for bytes: its records are made where a cursor
+  // reaches it (a reader of a const ring too: the bytes do not change).
+  static bool unbuilt(const Line* p) { return is_gap(p) && gap_span(p) > 0; }
+  static L* build(L* gap, Addr at) { return gap_build(const_cast<Line*>(gap), at); }
+
+  // Onto the end of the chunk before (its last byte's record for a gap);
+  // false, where it was, when those records cannot be had.
+  bool step_back() {
+    L* prev = line->l_prev;
+    if (unbuilt(prev)) {
+      prev = build(prev, gap_span(prev) - 1);
+      if (prev == nullptr) return false;
+    }
+    line = prev;
+    off = line->l_used;
+    return true;
+  }
 };
 
 using ByteCursor = ByteCursorOf<Line>;
 using ConstByteCursor = ByteCursorOf<const Line>;
+
+// Every run of bytes of the ring closed by `header`, in order, for walks that
+// only need to know what each run reads (a save): visit(chunk, bytes, n) is
+// given each chunk's bytes and each gap's whole span of its mapping (no
+// record is made), and may return false to stop.
+template <typename Visit>
+void each_run(const Line* header, Visit&& visit) {
+  for (const Line* p = header->l_next; p != header; p = p->l_next) {
+    const Addr n = line_span(p);
+    if (n != 0 && !visit(p, p->l_data, n)) return;
+  }
+}
+
+// A chunk or a gap that reads a file's mapping at its own offset.
+inline bool reads_mapping(const Line* chunk) { return chunk->l_kind == LK_MAPPED || is_gap(chunk); }
 
 }  // namespace zimb

@@ -10,9 +10,17 @@
 #include "platform/file_mapping.h"
 #include "store/history.h"
 #include "store/line.h"
+#include "store/mapped_gap.h"
 #include "store/ring.h"
 
 namespace zimb {
+
+namespace {
+
+// A file-backed chunk or a gap: it reads its mapping at its own offset.
+bool reads_file(const Line* p) { return p->l_kind == LK_MAPPED || is_gap(p); }
+
+}  // namespace
 
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
   if (end <= start) return TRUE;
@@ -22,13 +30,23 @@ Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr e
   return made ? TRUE : FALSE;
 }
 
+Result append_gap(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
+  if (end <= start) return TRUE;
+  const auto piece = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
+  Line* gap = make_gap(ed, b, map, map->base + start, end - start, piece);
+  if (gap == nullptr) return FALSE;
+  ring_append(b->b_header, gap);
+  return TRUE;
+}
+
 Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {
   auto detach = [&](Buffer* b) {
     Line* header = b->b_header;
     for (Line* p = header->l_next; p != header; p = p->l_next) {
-      if (p->l_kind == LK_MAPPED && file_mapping_is(p->l_map, device, inode) && line_own(ed, b, p) != TRUE) {
-        return false;
-      }
+      if (!reads_file(p) || !file_mapping_is(p->l_map, device, inode)) continue;
+      // A gap's records are made a few at a time, in front of it, and owned.
+      if (is_gap(p) && gap_span(p) > 0 && (p = gap_build(p, 0)) == nullptr) return false;
+      if (!is_gap(p) && line_own(ed, b, p) != TRUE) return false;
     }
     return true;
   };
@@ -65,6 +83,22 @@ const uint8_t* ChunkScanner::bytes(const Line* chunk, bool backward) {
   return window_.get() + (off - start_);
 }
 
+const uint8_t* ChunkScanner::gap_bytes(const Line* gap, Addr from, size_t& got) {
+  const FileMapping* map = gap->l_map;
+  const auto off = static_cast<uint64_t>(gap->l_data - map->base) + from;
+  got = static_cast<size_t>(std::min<Addr>(SCAN_WINDOW, gap_span(gap) - std::min(from, gap_span(gap))));
+  if (!window_) window_.reset(new (std::nothrow) uint8_t[SCAN_WINDOW]);
+  if (!window_ || got == 0 || !file_mapping_read(map, off, got, window_.get())) {
+    map_ = nullptr;
+    return gap->l_data + from;  // the file no longer holds it: read what the mapping shows
+  }
+  // The records a hit makes in this window read it from here.
+  map_ = map;
+  start_ = off;
+  length_ = got;
+  return window_.get();
+}
+
 void chunk_bytes(const Line* c, uint32_t off, uint32_t n, uint8_t* out) {
   const uint8_t* from = c->l_data + off;
   if (c->l_kind == LK_MAPPED && file_mapping_read(c->l_map, static_cast<uint64_t>(from - c->l_map->base), n, out)) return;
@@ -82,11 +116,11 @@ bool reads_only_in_place(const Editor& ed, const Buffer* b, Addr start, uint64_t
     Addr pos = start;
     const Line* header = other->b_header;
     for (const Line* p = header->l_next; p != header; p = p->l_next) {
-      if (p->l_kind == LK_MAPPED && file_mapping_is(p->l_map, device, inode) &&
+      if (reads_file(p) && file_mapping_is(p->l_map, device, inode) &&
           (other != b || static_cast<Addr>(p->l_data - p->l_map->base) != pos)) {
         return false;
       }
-      pos += p->l_used;
+      pos += line_span(p);
     }
   }
   return true;
@@ -96,7 +130,7 @@ void note_written_in_place(Buffer* b, uint64_t device, uint64_t inode) {
   const Line* header = b->b_header;
   FileMapping* done = nullptr;  // runs of chunks share one mapping
   for (const Line* p = header->l_next; p != header; p = p->l_next) {
-    if (p->l_kind != LK_MAPPED || p->l_map == done || !file_mapping_is(p->l_map, device, inode)) continue;
+    if (!reads_file(p) || p->l_map == done || !file_mapping_is(p->l_map, device, inode)) continue;
     file_mapping_note_change(p->l_map);
     done = p->l_map;
   }
@@ -107,7 +141,7 @@ bool mappings_intact(const Buffer* b) {
   const Line* header = b->b_header;
   const FileMapping* checked = nullptr;  // runs of chunks share one mapping
   for (const Line* p = header->l_next; p != header; p = p->l_next) {
-    if (p->l_kind != LK_MAPPED || p->l_map == checked) continue;
+    if (!reads_file(p) || p->l_map == checked) continue;
     if (!file_mapping_intact(p->l_map)) return false;
     checked = p->l_map;
   }

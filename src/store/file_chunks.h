@@ -20,6 +20,12 @@ struct Line;
 // message when memory ran out (the chunks made so far stay).
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end);
 
+// Appends one gap standing for bytes [start, end) of the mapping to the end
+// of b's ring: its records (of at most mapped_chunk_size bytes) are made
+// where the buffer is reached. FALSE after the allocation message when not
+// even the gap can be had.
+Result append_gap(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end);
+
 // Gives every file-backed chunk of every buffer (the save buffer included)
 // that reads the file (device, inode) bytes of its own, so that the file can
 // be written in place. FALSE when memory ran out.
@@ -46,6 +52,9 @@ class ChunkScanner {
  public:
   // The chunk's l_used bytes; `backward` fills the window towards the start.
   const uint8_t* bytes(const Line* chunk, bool backward);
+  // Bytes of a gap from byte `from` of it on, as many as the window holds
+  // (`got`, 0 only past its end), read the same way without making records.
+  const uint8_t* gap_bytes(const Line* gap, Addr from, size_t& got);
 
  private:
   const FileMapping* map_ = nullptr;

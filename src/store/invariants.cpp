@@ -9,6 +9,7 @@
 #include "editor.h"
 #include "store/history.h"
 #include "store/line.h"
+#include "platform/file_mapping.h"
 #include "store/ring.h"
 
 namespace zimb {
@@ -45,7 +46,11 @@ std::string check_ring(const Buffer* b) {
     if (c->l_kind == LK_MAPPED && (c->l_map == nullptr || c->l_used > c->l_size)) {
       return named(b, "file-backed chunk without its mapping or past its bytes");
     }
-    if (line_addr(c) != line_addr(p) + p->l_used) {
+    if (is_gap(c) && (c->l_map == nullptr || c->l_used != 0 || gap_span(c) == 0 ||
+                      c->l_data + gap_span(c) > c->l_map->base + c->l_map->length)) {
+      return named(b, "gap empty, without its mapping or past its bytes");
+    }
+    if (line_addr(c) != line_addr(p) + line_span(p)) {
       return named(b, p == h ? "first chunk not at the header's base address" : "l_addr chain broken");
     }
   }
@@ -62,6 +67,7 @@ std::string check_position(const Buffer* b, const Line* line, uint16_t off,
   for (const Line* p = h->l_next; p != h; p = p->l_next) {
     if (p != line) continue;
     if (off < p->l_used) return "";
+    if (off == 0 && is_gap(p)) return "";  // the gap's first byte
     if (off == p->l_used && p->l_next == h) return "";
     return named(b, what + " offset out of bounds");
   }

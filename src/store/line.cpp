@@ -55,6 +55,11 @@ Line* line_make(uint16_t n) {
 
 void line_release(Line* chunk) {
   if (chunk == nullptr) return;
+  if (is_gap(chunk)) {
+    file_mapping_unref(chunk->l_map);
+    delete static_cast<Gap*>(chunk);
+    return;
+  }
   if (chunk->l_kind == LK_HEAP) ::operator delete(static_cast<void*>(chunk->l_data));
   if (chunk->l_kind == LK_MAPPED) file_mapping_unref(chunk->l_map);
   if (is_header(chunk) && chunk->l_ring != nullptr && chunk->l_ring->header == chunk) chunk->l_ring->~RingState();
@@ -189,7 +194,7 @@ int save_next(Editor& ed) {
 
 Addr buffer_end(const Buffer* b) {
   const Line* last = b->b_header->l_prev;
-  return line_addr(last) + last->l_used;
+  return line_addr(last) + line_span(last);
 }
 
 }  // namespace zimb

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "store/mapped_gap.h"
 #include "store/store_state.h"
 
 namespace zimb {
@@ -58,7 +59,7 @@ Line* first_numbered(RingState* r, Line* p) {
 void settle(RingState* r, Line* upto) {
   for (Line* p = r->frontier;; p = p->l_next) {
     if (p->l_fresh) {
-      p->l_addr = p->l_prev->l_addr + p->l_prev->l_used;  // the one before is settled
+      p->l_addr = p->l_prev->l_addr + line_span(p->l_prev);  // the one before is settled
       p->l_fresh = false;
       --r->fresh;
     } else {
@@ -68,6 +69,31 @@ void settle(RingState* r, Line* upto) {
   }
   r->frontier = first_numbered(r, upto->l_next);
   if (r->frontier == nullptr) r->lag = 0;
+}
+
+// Links unlinked chunks in their order right after anchor, numbered from
+// anchor's end (stored less held_back, for chunks past the frontier) and
+// labelled step apart from anchor's label on; labels that do not fit are the
+// caller's to spread again.
+void link_run(RingState* r, Line* anchor, std::span<Line> chunks, Addr held_back, uint64_t step) {
+  Line* after = anchor->l_next;
+  Addr a = line_addr(anchor) + line_span(anchor);
+  uint64_t label = is_header(r, anchor) ? 0 : anchor->l_seq;
+  Line* last = anchor;
+  for (Line& c : chunks) {
+    c.l_prev = last;
+    last->l_next = &c;
+    c.l_ring = r;
+    c.l_fresh = false;
+    c.l_addr = a - held_back;
+    a += line_span(&c);
+    label += step;
+    c.l_seq = label;
+    last = &c;
+  }
+  last->l_next = after;
+  after->l_prev = last;
+  ++r->shape;
 }
 
 }  // namespace
@@ -102,7 +128,7 @@ void ring_unlink(Line* chunk) {
 
 void ring_append(Line* header, Line* chunk) {
   Line* last = header->l_prev;
-  const Addr a = line_addr(last) + last->l_used;
+  const Addr a = line_addr(last) + line_span(last);
   ring_link_after(last, chunk);
   RingState* r = header->l_ring;
   chunk->l_fresh = false;
@@ -114,26 +140,31 @@ void ring_append_all(Line* header, std::span<Line> chunks) {
   if (chunks.empty()) return;
   RingState* r = header->l_ring;
   Line* last = header->l_prev;
-  Addr a = line_addr(last) + last->l_used;
   // Past the frontier a chunk holds its address less the lag, as an append does.
   const Addr held_back = r->frontier != nullptr ? static_cast<Addr>(r->lag) : 0;
-  uint64_t label = is_header(r, last) ? 0 : last->l_seq;
+  const uint64_t label = is_header(r, last) ? 0 : last->l_seq;
   const bool room = (LABEL_MAX - label) / LABEL_SPACING > chunks.size();
-  for (Line& c : chunks) {
-    c.l_prev = last;
-    last->l_next = &c;
-    c.l_ring = r;
-    c.l_fresh = false;
-    c.l_addr = a - held_back;
-    a += c.l_used;
-    label += LABEL_SPACING;
-    c.l_seq = label;  // wrong only when there is no room, and then labelled again below
-    last = &c;
-  }
-  last->l_next = header;
-  header->l_prev = last;
-  ++r->shape;
+  link_run(r, last, chunks, held_back, LABEL_SPACING);
   if (!room) relabel(r);
+}
+
+void ring_link_block_after(Line* anchor, std::span<Line> chunks) {
+  if (chunks.empty()) return;
+  RingState* r = anchor->l_ring;
+  if (r->fresh > 0) {  // inside an edit: numbered with the edit's own chunks
+    for (Line& c : chunks) {
+      ring_link_after(anchor, &c);
+      anchor = &c;
+    }
+    return;
+  }
+  // Chunks linked after a lagging chunk lag with it.
+  const Addr held_back = !is_header(r, anchor) && lags(r, anchor) ? static_cast<Addr>(r->lag) : 0;
+  const uint64_t lo = is_header(r, anchor) ? 0 : anchor->l_seq;
+  const uint64_t hi = is_header(r, anchor->l_next) ? LABEL_MAX : anchor->l_next->l_seq;
+  const uint64_t step = (hi - lo) / (chunks.size() + 1);
+  link_run(r, anchor, chunks, held_back, step);
+  if (step == 0) relabel(r);
 }
 
 void ring_relink_all(Line* header) {
@@ -147,7 +178,7 @@ void ring_relink_all(Line* header) {
     p->l_ring = r;
     p->l_fresh = false;
     p->l_addr = a;
-    a += p->l_used;
+    a += line_span(p);
   }
   relabel(r);
 }
@@ -160,7 +191,7 @@ void renumber(Line* from) {
 
   // Through the edited stretch: up to the last newly linked chunk, whose
   // neighbours may have changed too, every chunk takes its address now.
-  Addr a = line_addr(from) + from->l_used;
+  Addr a = line_addr(from) + line_span(from);
   Line* c = from->l_next;
   for (; !is_header(r, c) && (c->l_fresh || r->fresh > 0); c = c->l_next) {
     if (c == r->frontier) {
@@ -172,7 +203,7 @@ void renumber(Line* from) {
       --r->fresh;
     }
     c->l_addr = a;
-    a += c->l_used;
+    a += line_span(c);
   }
   if (r->fresh > 0) {  // a new chunk before `from`: number the whole ring
     ring_relink_all(r->header);
@@ -223,6 +254,21 @@ void line_at(Line* header, Addr a, Line*& line, uint16_t& off) {
                              [](Addr value, const Line* p) { return value < line_addr(p); });
   line = *(it - 1);
   const Addr start = line_addr(line);
+  if (is_gap(line) && gap_span(line) > 0) {
+    // The records of a run are made where an address in it (or the end just
+    // after it) is looked up; the ring's first byte stands for the run when
+    // they cannot be had.
+    const uint16_t piece = line->l_size;  // its records start at multiples of it
+    const bool past = a - start >= gap_span(line);
+    Line* made = gap_build(line, a - start);
+    if (made == nullptr) {
+      line = header;
+      return;
+    }
+    line = made;
+    off = past ? made->l_used : static_cast<uint16_t>((a - start) % piece);
+    return;
+  }
   off = static_cast<uint16_t>(std::min<Addr>(a - start, line->l_used));
 }
 

@@ -39,6 +39,10 @@ void ring_append(Line* header, Line* chunk);
 // Links unlinked chunks at the end of a ring in their order and numbers them
 // at once: what a ring_append of each does, in one pass.
 void ring_append_all(Line* header, std::span<Line> chunks);
+// Links unlinked chunks right after anchor in their order and numbers them
+// at once, for chunks that take the place of bytes the ring already counts
+// (a gap's records): no address after them moves.
+void ring_link_block_after(Line* anchor, std::span<Line> chunks);
 // After a ring was relinked by hand (sorted): labels and numbers every chunk
 // again from the base address.
 void ring_relink_all(Line* header);
@@ -54,7 +58,8 @@ Addr line_addr(const Line* chunk);
 // The position of address a in the ring: the chunk that holds it and the
 // offset, or the end of the last chunk when a is at or past the end (the
 // header when the ring is empty), or the first byte when a is below the base.
-// Walks no chunks once the index is current.
+// Walks no chunks once the index is current. An address in a gap makes the
+// gap's records there (the header when they cannot be had).
 void line_at(Line* header, Addr a, Line*& line, uint16_t& off);
 
 }  // namespace zimb

@@ -24,6 +24,7 @@ struct FileMapping;
 constexpr uint8_t LK_INLINE = 0;   // in the chunk's own allocation, after the record
 constexpr uint8_t LK_HEAP = 1;     // in a block of its own (a file-backed chunk once changed)
 constexpr uint8_t LK_MAPPED = 2;   // in a read-only mapping of a file: never written
+constexpr uint8_t LK_GAP = 3;      // a Gap: a run of a mapped file whose records are not made yet
 
 // One chunk of a buffer's bytes in the buffer's ring; a header Line (l_size 0)
 // closes the ring. For an ordinary chunk the bytes follow the record in the
@@ -44,6 +45,28 @@ struct Line {
   uint64_t l_seq = 0;       // order label: grows along the ring
   FileMapping* l_map = nullptr;  // the mapping an LK_MAPPED chunk reads
 };
+
+struct Editor;
+struct Buffer;
+
+// A run of a mapped file that has no records yet: one record in the ring
+// stands for g_span bytes of the mapping from l_data on (l_used is 0, so a
+// walk that only counts l_used sees no bytes in it; cursors and the index
+// make its records where they reach it). l_size is the size of the records
+// it makes. Its records are made under the budget of the editor and for the
+// buffer it was made for.
+struct Gap : Line {
+  Addr g_span = 0;
+  Editor* g_ed = nullptr;
+  Buffer* g_buffer = nullptr;
+  uint64_t g_refused = 0;  // 1 + the command_serial of the last refusal; 0 for none
+};
+
+inline bool is_gap(const Line* chunk) { return chunk->l_kind == LK_GAP; }
+// The bytes a gap still stands for (0 once all its records are made).
+inline Addr gap_span(const Line* chunk) { return static_cast<const Gap*>(chunk)->g_span; }
+// The bytes a record occupies in the buffer's addresses.
+inline Addr line_span(const Line* chunk) { return is_gap(chunk) ? gap_span(chunk) : Addr{chunk->l_used}; }
 
 // What the buffer's file was when it was last read or saved, so that a save
 // and the file watch can tell when another program has changed it since.
@@ -140,6 +163,8 @@ struct StoreState {
   // Whether whole-file reads of regular files map the file (tests turn it off
   // to run the same cases over chunks with bytes of their own).
   bool map_files = true;
+  // Records a gap makes at once where a cursor or the index reaches it.
+  uint16_t gap_build_records = 64;
 
   // Allocations left before line_alloc and the record constructors fail;
   // negative means no limit. Tests set it to reach the "cannot allocate" paths.

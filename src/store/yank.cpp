@@ -9,6 +9,7 @@
 #include "editor.h"
 #include "row_format.h"
 #include "store/buffer.h"
+#include "store/byte_cursor.h"
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/progress.h"
@@ -69,11 +70,12 @@ Result insert_buffer_bytes(Editor& ed, const Buffer* source) {
   Progress progress(ed, CHUNK_CADENCE);
   Addr count = 0;
   uint64_t unpolled = 0;  // bytes inserted since the last poll
-  for (const Line* c = header->l_next; c != header; c = c->l_next) {
-    count += c->l_used;
-    unpolled += c->l_used;
-    if (c->l_used != 0 && line_insert_bytes(ed, c->l_data, c->l_used) != TRUE) return FALSE;
-    if (c->l_next == header || !progress.cadence().at(count)) continue;
+  for (ConstByteCursor at{header, 0}; at.settle(); at.skip_run()) {
+    const uint32_t n = at.run();
+    count += n;
+    unpolled += n;
+    if (line_insert_bytes(ed, at.data(), n) != TRUE) return FALSE;
+    if (at.line->l_next == header || !progress.cadence().at(count)) continue;
     const char* number_format = ed.store.current_window->w_format->r_longfmt;
     progress.show("Insert %s bytes, Hit Ctl-G to quit.", number_format, count);
     if (progress.poll(unpolled)) return FALSE;

@@ -9,11 +9,12 @@
 
 namespace zimb::test {
 
-// Every byte of b's ring, chunk after chunk.
+// Every byte of b's ring, chunk after chunk; a gap's from the mapping it
+// reads, so that looking makes no records.
 inline std::vector<uint8_t> contents(const Buffer* b) {
   std::vector<uint8_t> out;
   for (const Line* c = b->b_header->l_next; c != b->b_header; c = c->l_next)
-    out.insert(out.end(), c->l_data, c->l_data + c->l_used);
+    out.insert(out.end(), c->l_data, c->l_data + line_span(c));
   return out;
 }
 

@@ -128,11 +128,28 @@ TEST_F(FileBacked, AFileCutShortWhileShownIsNotSavedSilently) {
 
 // Running out of memory while chunks are made leaves the buffer flagged as
 // cut short, with what was made; while a chunk is copied, the edit fails.
+// Without room for the one record that stands for the file the read is cut
+// short; with it, the file is read whole even when the screen cannot have
+// the records it shows: that is said, and nothing is lost.
 TEST_F(FileBacked, RunningOutOfMemoryIsReported) {
-  s.ed.store.alloc_budget = 3;
+  s.ed.store.alloc_budget = 2;
   command("Ctl-X,Ctl-V", name).keys("Ctl-G Ctl-G").run();
-  EXPECT_EQ(mapped_chunks(cur()), 1);
+  EXPECT_EQ(buffer_end(cur()), 0u);
   EXPECT_NE(cur()->b_flags & BF_TRUNCATED, 0);
+  EXPECT_EQ(check_invariants(s.ed), "");
+
+  write_file(dir.file("again.bin"), data);
+  s.ed.store.alloc_budget = 3;
+  command("Ctl-X,Ctl-V", dir.file("again.bin")).keys("Ctl-G Ctl-G").run();  // the screen's records: refused
+  EXPECT_EQ(buffer_end(cur()), data.size());
+  EXPECT_EQ(cur()->b_flags & BF_TRUNCATED, 0);
+  EXPECT_EQ(mapped_chunks(cur()), 0);
+  EXPECT_EQ(contents(cur()), data);
+  EXPECT_EQ(check_invariants(s.ed), "");
+  s.ed.store.alloc_budget = -1;
+  s.keys("Ctl-L Esc,>").run();
+  EXPECT_EQ(cursor_addr(win()), data.size());
+  EXPECT_GT(mapped_chunks(cur()), 0);  // the screen has its records now
   EXPECT_EQ(check_invariants(s.ed), "");
 
   s.ed.store.alloc_budget = -1;
@@ -143,6 +160,68 @@ TEST_F(FileBacked, RunningOutOfMemoryIsReported) {
   s.keys("4 2 Ctl-G").run();
   EXPECT_EQ(contents(cur()), data);
   s.ed.store.alloc_budget = -1;
+  EXPECT_EQ(check_invariants(s.ed), "");
+}
+
+// A save writes the runs whose records were never made straight from the
+// file, without making them: after a change at the start of a large file and
+// a save, the file is right and the records are still only the shown ones.
+TEST_F(FileBacked, ASaveMakesNoRecordsForWhatWasNeverShown) {
+  std::vector<uint8_t> big(1 << 20);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+  const std::string large = dir.file("large.bin");
+  write_file(large, big);
+  command("Ctl-X,Ctl-V", large).run();
+  s.keys("Ctl-X,Ctl-A F F Ctl-X,Ctl-S").run();
+  big[0] = 0xFF;
+  EXPECT_EQ(read_file(large), big);
+  int records = 0;
+  bool gap = false;
+  for (const Line* c = cur()->b_header->l_next; c != cur()->b_header; c = c->l_next) {
+    records += is_gap(c) ? 0 : 1;
+    gap = gap || is_gap(c);
+  }
+  EXPECT_TRUE(gap);
+  EXPECT_LE(records, 2 * s.ed.store.gap_build_records);
+  EXPECT_EQ(check_invariants(s.ed), "");
+}
+
+// A search reads the runs it passes through the file without making their
+// records: only where it finds the pattern (here across two pieces of the
+// file, near the end) are records made; a search that finds nothing more
+// makes none.
+TEST_F(FileBacked, ASearchMakesRecordsOnlyWhereItFindsThePattern) {
+  std::vector<uint8_t> big(1 << 20, 0x11);
+  const std::vector<uint8_t> marker = {0xFA, 0xCE, 0xB0, 0x0C};
+  const size_t at = 900 * 1000 - 2;
+  std::copy(marker.begin(), marker.end(), big.begin() + static_cast<long>(at));
+  const std::string large = dir.file("large.bin");
+  write_file(large, big);
+  command("Ctl-X,Ctl-V", large).run();
+  auto records = [&] {
+    int n = 0;
+    for (const Line* c = cur()->b_header->l_next; c != cur()->b_header; c = c->l_next) n += is_gap(c) ? 0 : 1;
+    return n;
+  };
+  s.keys("Esc,S").type("FACEB00C").keys("Return").run();
+  EXPECT_EQ(cursor_addr(win()), at) << s.echo();
+  EXPECT_LE(records(), 3 * s.ed.store.gap_build_records);
+  const int made = records();
+  s.keys("Ctl-F Ctl-F Esc,S Return").run();  // again, from past the match: no other
+  EXPECT_EQ(cursor_addr(win()), at + 1) << s.echo();
+  EXPECT_EQ(records(), made);
+
+  // Backwards from the end the same: a hit makes records only there.
+  write_file(dir.file("again.bin"), big);
+  command("Ctl-X,Ctl-V", dir.file("again.bin")).run();
+  s.keys("Esc,>").run();
+  const int at_end = records();
+  s.keys("Esc,R").type("FACEB00C").keys("Return").run();
+  EXPECT_EQ(cursor_addr(win()), at) << s.echo();
+  EXPECT_LE(records(), at_end + 2 * s.ed.store.gap_build_records);
+  s.keys("Esc,R Return").run();  // again: nothing before it
+  EXPECT_EQ(cursor_addr(win()), at) << s.echo();
+  EXPECT_LE(records(), at_end + 2 * s.ed.store.gap_build_records);
   EXPECT_EQ(check_invariants(s.ed), "");
 }
 

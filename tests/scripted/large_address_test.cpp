@@ -135,9 +135,15 @@ TEST_F(LargeAddress, AWholeFilePastFourGiBOpensMovesToItsEndAndTakesAChange) {
   EXPECT_EQ(s.row(row).substr(0, 25), "  140000020: 00 11 AD BE ") << s.row(row);
   EXPECT_NE(s.row(mode_row).find("ZIMB *"), std::string::npos) << s.row(mode_row);
 
+  // Records were made only where the buffer was shown, and only one has bytes of its own.
   int copied = 0;
-  for (const Line* c = cur()->b_header->l_next; c != cur()->b_header; c = c->l_next) copied += c->l_kind != LK_MAPPED;
+  int records = 0;
+  for (const Line* c = cur()->b_header->l_next; c != cur()->b_header; c = c->l_next) {
+    records += is_gap(c) ? 0 : 1;
+    copied += c->l_kind != LK_MAPPED && !is_gap(c);
+  }
   EXPECT_EQ(copied, 1);
+  EXPECT_LE(records, 3 * s.ed.store.gap_build_records);
 }
 
 }  // namespace

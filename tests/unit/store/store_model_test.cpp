@@ -1,6 +1,7 @@
 // A model check of the store: seeded random inserts, deletes, overwrites,
 // masked replaces (one match or several in one command) and yanks at random places of a buffer of tiny chunks, over
-// a file's mapping and over chunks with bytes of their own, compared after
+// a file's mapping (its records made at once, or one gap whose records are
+// made where the edits reach) and over chunks with bytes of their own, compared after
 // every step with a plain byte vector; every address found through the ring's
 // index must be the one the walk finds. With undo and redo interleaved, the
 // buffer must equal the vector of that point of its history, and the changed
@@ -71,6 +72,7 @@ struct ModelCase {
   const char* name;
   bool mapped;
   uint32_t seed;
+  bool gap = false;  // mapped as one gap, its records made where the edits reach
 };
 
 class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<ModelCase> {
@@ -108,7 +110,8 @@ class StoreModelTest : public StoreTest, public ::testing::WithParamInterface<Mo
     EXPECT_NE(map, nullptr);
     Buffer* b = make_buffer("model", 0, chunk);
     ed.store.mapped_chunk_size = chunk;
-    EXPECT_EQ(append_mapped(ed, b, map, 0, initial.size()), TRUE);
+    ed.store.gap_build_records = 1;  // many gaps left between the records made
+    EXPECT_EQ((GetParam().gap ? append_gap : append_mapped)(ed, b, map, 0, initial.size()), TRUE);
     b->b_curline = b->b_header->l_next;
     return b;
   }
@@ -261,11 +264,23 @@ TEST_P(StoreModelTest, RandomEditsMatchAByteVector) {
   Line* replacement = line_make(64);
   Line* mask = line_make(64);
 
+  int steps_beside_a_gap = 0;
   for (int step = 0; step < 3000; ++step) {
     bool touched = false;
     const std::string what = random_edit(rng, model, w, replacement, mask, false, touched);
     expect_model(rng, b, model, "step " + std::to_string(step) + ": " + what);
     if (HasFatalFailure()) break;
+    for (const Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next) {
+      if (is_gap(p)) {
+        ++steps_beside_a_gap;
+        break;
+      }
+    }
+  }
+  // The first edits ran among gaps (each cursor move walks and makes the
+  // records it crosses, so a small buffer soon has them all).
+  if (mc.gap) {
+    EXPECT_GE(steps_beside_a_gap, 2) << steps_beside_a_gap;
   }
   line_release(replacement);
   line_release(mask);
@@ -578,7 +593,8 @@ TEST_P(StoreModelTest, AnUndoCostsTheSameAtBothEndsOfALongHistory) {
 
 INSTANTIATE_TEST_SUITE_P(ChunkKinds, StoreModelTest,
                          ::testing::Values(ModelCase{"OwnBytes", false, 1}, ModelCase{"FileBacked", true, 2},
-                                           ModelCase{"FileBackedAgain", true, 3}),
+                                           ModelCase{"FileBackedAgain", true, 3}, ModelCase{"OneGap", true, 4, true},
+                                           ModelCase{"OneGapAgain", true, 5, true}),
                          [](const ::testing::TestParamInfo<ModelCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
