@@ -6,6 +6,7 @@
 #include "store/ring.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "store/mapped_gap.h"
@@ -37,12 +38,48 @@ void relabel(RingState* r) {
   }
 }
 
+// How many chunks a label range of 2^bits may hold before it is spread over
+// a wider one: fewer the wider the range, so that a range is relabelled again
+// only after many more links inside it and a link costs O(log n) labels
+// however the links fall (inserts at one place halve the room each time).
+double range_capacity(int bits) { return std::ldexp(1.0, bits) / std::pow(1.4, bits); }
+
+// Labels `count` newly linked chunks, first to last in ring order, that found
+// no room between their neighbours: the labels of the chunks around them
+// are spread evenly over the narrowest aligned label range around the
+// chunk before them that is sparse enough, together with theirs.
+void relabel_around(RingState* r, Line* first, Line* last, uint64_t count) {
+  const uint64_t lo = is_header(r, first->l_prev) ? 0 : first->l_prev->l_seq;
+  for (int bits = 1; bits <= 64; ++bits) {
+    const uint64_t mask = bits == 64 ? LABEL_MAX : (uint64_t{1} << bits) - 1;
+    const uint64_t from = lo & ~mask;
+    const uint64_t to = lo | mask;
+    Line* start = first;
+    uint64_t n = count;
+    for (Line* p = first->l_prev; !is_header(r, p) && p->l_seq >= from; p = p->l_prev, ++n) start = p;
+    for (Line* p = last->l_next; !is_header(r, p) && p->l_seq <= to; p = p->l_next) ++n;
+    if (static_cast<double>(n + 1) > range_capacity(bits)) continue;
+    // At least 1, since the range holds far more labels than chunks: the
+    // labels lie strictly inside (from, to], below to, and so never on 0 or
+    // LABEL_MAX, which stand for the header on either side.
+    const uint64_t spacing = (to - from) / (n + 1);
+    uint64_t label = from;
+    Line* p = start;
+    for (uint64_t i = 0; i < n; ++i, p = p->l_next) {
+      label += spacing;
+      p->l_seq = label;
+    }
+    return;
+  }
+  relabel(r);  // more chunks than labels can keep apart: cannot happen below billions
+}
+
 // Gives a newly linked chunk a label between its neighbours'.
 void label(RingState* r, Line* chunk) {
   const uint64_t lo = is_header(r, chunk->l_prev) ? 0 : chunk->l_prev->l_seq;
   const uint64_t hi = is_header(r, chunk->l_next) ? LABEL_MAX : chunk->l_next->l_seq;
   if (hi <= lo || hi - lo < 2) {
-    relabel(r);
+    relabel_around(r, chunk, chunk, 1);
     return;
   }
   chunk->l_seq = lo + std::min((hi - lo) / 2, LABEL_SPACING);
@@ -164,7 +201,7 @@ void ring_link_block_after(Line* anchor, std::span<Line> chunks) {
   const uint64_t hi = is_header(r, anchor->l_next) ? LABEL_MAX : anchor->l_next->l_seq;
   const uint64_t step = (hi - lo) / (chunks.size() + 1);
   link_run(r, anchor, chunks, held_back, step);
-  if (step == 0) relabel(r);
+  if (step == 0) relabel_around(r, &chunks.front(), &chunks.back(), chunks.size());
 }
 
 void ring_relink_all(Line* header) {

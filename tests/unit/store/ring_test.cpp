@@ -61,5 +61,35 @@ TEST_F(RingTest, AppendAllWithNoRoomLeftAboveTheLastLabelLabelsAgain) {
   unlink_run(run);
 }
 
+// Chunks linked one by one at one place, where each halves the room left
+// between two labels, keep their labels in ring order (the labels around
+// them are spread again) and their addresses once numbered.
+TEST_F(RingTest, ManyLinksAtOnePlaceKeepTheLabelsInOrder) {
+  for (const bool after_the_newest : {false, true}) {
+    Buffer* b = make_buffer_of(after_the_newest ? "after the newest" : "after the anchor", 10, 5, false);
+    Line* anchor = b->b_header->l_next;
+    constexpr int LINKS = 3000;
+    std::vector<uint8_t> bytes = counting(LINKS);
+    std::vector<Line> run = run_of(bytes.data(), LINKS, 1);
+    Line* at = anchor;
+    for (Line& c : run) {
+      ring_link_after(at, &c);
+      renumber(at);  // an insert's way: numbered from the chunk before the new one
+      if (after_the_newest) at = &c;
+    }
+    uint64_t last = 0;
+    int count = 0;
+    for (const Line* p = b->b_header->l_next; p != b->b_header; p = p->l_next, ++count) {
+      ASSERT_GT(p->l_seq, last) << "chunk " << count << (after_the_newest ? " after the newest" : " after the anchor");
+      last = p->l_seq;
+    }
+    EXPECT_EQ(count, 2 + LINKS);
+    EXPECT_EQ(buffer_end(b), 10u + LINKS);
+    EXPECT_EQ(check_invariants(ed), "");
+    unlink_run(run);
+    renumber(anchor);  // the ring as it was, for the next case's check
+  }
+}
+
 }  // namespace
 }  // namespace zimb::test
