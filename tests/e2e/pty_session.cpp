@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -317,9 +318,11 @@ bool PtySession::pen_reverse() const {
 std::string PtySession::screen_dump() const {
   std::string dump;
   for (int row = 0; row < rows_; ++row) {
-    std::string label = std::to_string(row);
-    if (label.size() < 2) label.insert(0, " ");
-    dump += label + "|" + row_text(row) + "|\n";
+    char label[16];
+    std::snprintf(label, sizeof label, "%2d|", row);
+    dump += label;
+    dump += row_text(row);
+    dump += "|\n";
   }
   return dump;
 }
