@@ -76,7 +76,13 @@ ProgramArgs parse_program_args(const std::vector<std::string>& args) {
 
 const char* program_version() { return ZIMB_VERSION; }
 
-std::string version_text() { return std::string(PROGRAM_NAME) + " " + program_version() + "\n"; }
+std::string version_text() {
+  return std::string(PROGRAM_NAME) + " " + program_version() +
+         "\n"
+         "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string usage_text() {
   std::string text =

@@ -75,7 +75,9 @@ TEST(ProgramArgs, RefusalIsOneLineWithControlBytesAsCaretPairs) {
 }
 
 TEST(ProgramArgs, VersionTextNamesTheProgramAndTheBuildVersion) {
-  EXPECT_EQ(version_text(), std::string("zimb ") + program_version() + "\n");
+  const std::string text = version_text();
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), std::string("zimb ") + program_version() + "\n");
+  EXPECT_NE(text.find("GPL version 3 or later"), std::string::npos) << text;
   EXPECT_STRNE(program_version(), "");
 }
 
