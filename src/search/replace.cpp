@@ -4,6 +4,7 @@
 // were, and the count of replacements is reported in the display radix.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "editor.h"
 #include "row_format.h"
@@ -12,6 +13,7 @@
 #include "store/line.h"
 #include "store/line_edit.h"
 #include "store/position.h"
+#include "store/progress.h"
 #include "term/echo.h"
 #include "term/screen_output.h"
 
@@ -114,10 +116,16 @@ Result query_loop(Editor& ed) {
   q.has_mark = w->w_markline != nullptr;
   if (q.has_mark) q.mark = line_addr(w->w_markline) + w->w_markoff;
   bool all = false;
+  // Replacing all the rest can meet a match at every byte of a huge buffer:
+  // Ctl-G stops it there, with the count done so far.
+  std::optional<Progress> rest;
   while (matchforward(ed) == TRUE) {
     const Addr at = cursor_addr(w);
     Answer answer = Answer::ALL;
-    if (!all) {
+    if (all) {
+      rest->show("Processing at %s, Hit Ctl-G to quit.", w->w_format->r_longfmt, at);
+      if (rest->poll(1)) break;
+    } else {
       echo_message(ed, radix_message("Found at %s, (R)eplace, (S)kip, (A)ll, (O)ne, (Q)uit.",
                                      w->w_format->r_longfmt, at)
                            .c_str());
@@ -139,9 +147,13 @@ Result query_loop(Editor& ed) {
       finish(ed, q, false);
       return FALSE;
     }
-    if (answer == Answer::ALL) all = true;
+    if (answer == Answer::ALL && !all) {
+      all = true;
+      rest.emplace(ed, EVERY_STEP, false);
+    }
     if (answer == Answer::ONE) break;
   }
+  if (rest) rest->finish();  // the count below is the last word
   finish(ed, q, true);
   return TRUE;
 }

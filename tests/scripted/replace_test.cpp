@@ -4,6 +4,7 @@
 // and a replacement that cannot be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "search_fixture.h"
@@ -102,6 +103,24 @@ TEST(Replace, TheCountIsInTheDisplayRadix) {
   use_format(t, RT_OCTAL, RS_BYTE);
   t.keys("Esc,% 0 2 1 Return 0 4 2 Return A").run();
   EXPECT_EQ(t.echo(), "32 replacements done");
+}
+
+// Replacing all the rest can meet a match at every byte of a huge buffer,
+// and once could not be stopped: Ctl-G typed meanwhile stops it with the
+// count done so far, and the bytes after it are as they were.
+TEST(Replace, CtlGStopsReplacingAllTheRest) {
+  ScriptedEditor s;
+  fill(s, Bytes(200000, 0x11));
+  s.keys("Esc,% 1 1 Return 2 2 Return A Ctl-G").run();
+  const Bytes after = contents(s);
+  ASSERT_EQ(after.size(), 200000u);
+  const auto replaced = static_cast<size_t>(std::count(after.begin(), after.end(), 0x22));
+  EXPECT_GT(replaced, 0u);
+  EXPECT_LT(replaced, after.size());
+  EXPECT_TRUE(std::all_of(after.begin(), after.begin() + static_cast<long>(replaced), [](uint8_t b) { return b == 0x22; }));
+  EXPECT_EQ(s.echo(), radix_message("%s replacements done", "%lX", replaced));
+  s.keys("Ctl-X,U").run();  // undone as one step
+  EXPECT_EQ(contents(s), Bytes(200000, 0x11));
 }
 
 TEST(Replace, ActsAtTheMatchNotAtTheUnitTheScreenShows) {
