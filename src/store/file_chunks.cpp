@@ -8,19 +8,13 @@
 
 #include "editor.h"
 #include "platform/file_mapping.h"
+#include "store/byte_cursor.h"
 #include "store/history.h"
 #include "store/line.h"
 #include "store/mapped_gap.h"
 #include "store/ring.h"
 
 namespace zimb {
-
-namespace {
-
-// A file-backed chunk or a gap: it reads its mapping at its own offset.
-bool reads_file(const Line* p) { return p->l_kind == LK_MAPPED || is_gap(p); }
-
-}  // namespace
 
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
   if (end <= start) return TRUE;
@@ -43,7 +37,7 @@ Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {
   auto detach = [&](Buffer* b) {
     Line* header = b->b_header;
     for (Line* p = header->l_next; p != header; p = p->l_next) {
-      if (!reads_file(p) || !file_mapping_is(p->l_map, device, inode)) continue;
+      if (!reads_mapping(p) || !file_mapping_is(p->l_map, device, inode)) continue;
       // A gap's records are made a few at a time, in front of it, and owned.
       if (is_gap(p) && gap_span(p) > 0 && (p = gap_build(p, 0)) == nullptr) return false;
       if (!is_gap(p) && line_own(ed, b, p) != TRUE) return false;
@@ -116,7 +110,7 @@ bool reads_only_in_place(const Editor& ed, const Buffer* b, Addr start, uint64_t
     Addr pos = start;
     const Line* header = other->b_header;
     for (const Line* p = header->l_next; p != header; p = p->l_next) {
-      if (reads_file(p) && file_mapping_is(p->l_map, device, inode) &&
+      if (reads_mapping(p) && file_mapping_is(p->l_map, device, inode) &&
           (other != b || static_cast<Addr>(p->l_data - p->l_map->base) != pos)) {
         return false;
       }
@@ -130,7 +124,7 @@ void note_written_in_place(Buffer* b, uint64_t device, uint64_t inode) {
   const Line* header = b->b_header;
   FileMapping* done = nullptr;  // runs of chunks share one mapping
   for (const Line* p = header->l_next; p != header; p = p->l_next) {
-    if (!reads_file(p) || p->l_map == done || !file_mapping_is(p->l_map, device, inode)) continue;
+    if (!reads_mapping(p) || p->l_map == done || !file_mapping_is(p->l_map, device, inode)) continue;
     file_mapping_note_change(p->l_map);
     done = p->l_map;
   }
@@ -141,7 +135,7 @@ bool mappings_intact(const Buffer* b) {
   const Line* header = b->b_header;
   const FileMapping* checked = nullptr;  // runs of chunks share one mapping
   for (const Line* p = header->l_next; p != header; p = p->l_next) {
-    if (!reads_file(p) || p->l_map == checked) continue;
+    if (!reads_mapping(p) || p->l_map == checked) continue;
     if (!file_mapping_intact(p->l_map)) return false;
     checked = p->l_map;
   }
