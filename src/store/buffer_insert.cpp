@@ -149,7 +149,7 @@ bool chain_source(Editor& ed, Buffer* b, const Source& src, Addr from, Addr n, b
 // pieces as chunks that read the file's mapping.
 bool chain_held(Editor& ed, Buffer* b, const HeldBytes& held, Chain& chain) {
   bool ok = true;
-  const auto piece_max = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
+  const auto piece_max = mapped_piece(ed);
   held.each([&](const uint8_t* bytes, size_t n, FileMapping* map) {
     if (!ok) return;
     if (map == nullptr) {

@@ -18,7 +18,7 @@ namespace zimb {
 
 Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
   if (end <= start) return TRUE;
-  const auto piece = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
+  const auto piece = mapped_piece(ed);
   const bool made = make_mapped_chunks(ed, b, map, map->base + start, end - start, piece,
                                         [&](std::span<Line> records) { ring_append_all(b->b_header, records); });
   return made ? TRUE : FALSE;
@@ -26,7 +26,7 @@ Result append_mapped(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr e
 
 Result append_gap(Editor& ed, Buffer* b, FileMapping* map, Addr start, Addr end) {
   if (end <= start) return TRUE;
-  const auto piece = static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
+  const auto piece = mapped_piece(ed);
   Line* gap = make_gap(ed, b, map, map->base + start, end - start, piece);
   if (gap == nullptr) return FALSE;
   ring_append(b->b_header, gap);

@@ -192,6 +192,10 @@ int save_next(Editor& ed) {
   return byte;
 }
 
+uint16_t mapped_piece(const Editor& ed) {
+  return static_cast<uint16_t>(std::clamp<Addr>(ed.store.mapped_chunk_size, 1, MAX_CHUNK));
+}
+
 Addr buffer_end(const Buffer* b) {
   const Line* last = b->b_header->l_prev;
   return line_addr(last) + line_span(last);

@@ -41,6 +41,9 @@ Line* line_make(uint16_t n);
 // chunk takes one allocation from the budget, as a chunk of its own would.
 // False after announcing that a chunk for b could not be had (what was handed
 // over is the caller's).
+// The bytes of each chunk made over a mapped file (the store's
+// mapped_chunk_size, kept within a chunk's capacity).
+uint16_t mapped_piece(const Editor& ed);
 template <typename Take>
 bool make_mapped_chunks(Editor& ed, Buffer* b, FileMapping* map, const uint8_t* bytes, Addr n, uint16_t piece, Take&& take);
 // Gives a file-backed chunk bytes of its own before a store function changes
