@@ -16,15 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// platform < term < store < display < edit, files, search < core
-const std::map<std::string, int> LAYER = {{"platform", 0}, {"term", 1},  {"store", 2}, {"display", 3},
-                                          {"edit", 4},     {"files", 4}, {"search", 4}, {"core", 5}};
+// platform < term < store < display < edit, files, search, structure < core
+const std::map<std::string, int> LAYER = {{"platform", 0}, {"term", 1},   {"store", 2},     {"display", 3},
+                                          {"edit", 4},     {"files", 4},  {"search", 4},    {"structure", 4},
+                                          {"core", 5}};
 
 // The Editor's fields and the layer that owns each.
 const std::map<std::string, std::string> OWNER = {
     {"term", "term"},      {"echo", "term"},   {"macro", "term"},     {"store", "store"},
     {"screen", "display"}, {"files", "files"}, {"pattern", "search"}, {"keys", "core"},
-    {"cmd", "core"},
+    {"cmd", "core"},       {"structure", "structure"},
 };
 
 // "file: what" pairs that reach up on purpose, each with why it does; none
