@@ -61,6 +61,7 @@ constexpr uint8_t BT_FILE = 0;
 constexpr uint8_t BT_SAVE = 3;
 constexpr uint8_t BT_LIST = 4;
 constexpr uint8_t BT_HELP = 5;
+constexpr uint8_t BT_STRUCTURE = 6;  // the fields of a mapped structure, one text row each
 
 // Buffer flags (b_flags).
 constexpr uint8_t BF_CHANGED = 0x01;

@@ -10,6 +10,7 @@
 #include "core/keys.h"
 #include "editor.h"
 #include "files/file_range.h"
+#include "store/buffer.h"
 #include "term/echo.h"
 #include "term/screen_output.h"
 
@@ -40,7 +41,7 @@ Result extended_command(Editor& ed, int16_t f, int64_t n, KeyCode) {
     return ABORT;
   }
   const Buffer* b = ed.store.current_buffer;
-  if (b != nullptr && (b == ed.store.save_buffer || b == ed.store.list_buffer) &&
+  if (b != nullptr && (b == ed.store.save_buffer || is_listing(ed, b)) &&
       (entry->c_flags & (CF_CHANGE | CF_RESIZE)) != 0) {
     echo_message(ed, "ERROR: Buffer can not be modified");
     return ABORT;

@@ -119,6 +119,7 @@ std::string mode_line_text(Editor& ed, const Window* w, int cols) {
   text += (b->b_flags & BF_CHANGED) ? '*' : ' ';
   text += ed.store.insert_mode ? 'I' : 'O';
   if (b == ed.store.list_buffer) return text + " Buffer List ";
+  if (b == ed.store.structure_buffer) return text + " Structure " + b->b_title;
   text += ' ';
 
   // The fields after the names are made first: they always show whole, and

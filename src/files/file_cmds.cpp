@@ -15,6 +15,7 @@
 #include "files/save_plan.h"
 #include "files/save_run.h"
 #include "files/file_visit.h"
+#include "store/buffer.h"
 #include "store/file_chunks.h"
 #include "store/history.h"
 #include "store/line.h"
@@ -163,7 +164,7 @@ Result buffer_set_file_name(Editor& ed, int16_t, int64_t, KeyCode) {
 // no longer be read, leaves the buffer as it was.
 Result file_revert(Editor& ed, int16_t, int64_t, KeyCode) {
   Buffer* b = ed.store.current_buffer;
-  if (b->b_fname.empty() || b == ed.store.list_buffer) {
+  if (b->b_fname.empty() || is_listing(ed, b)) {
     echo_message(ed, "ERROR: No file name");
     return FALSE;
   }

@@ -16,6 +16,7 @@
 #include "files/file_range.h"
 #include "files/save_plan.h"
 #include "platform/file_mapping.h"
+#include "store/buffer.h"
 #include "store/buffer_list.h"
 #include "store/byte_cursor.h"
 #include "store/file_chunks.h"
@@ -71,7 +72,7 @@ bool release_file(Editor& ed, const SavePlan& plan) {
 // Writes the buffer's bytes, at most limit of them, and counts them. False
 // after a failed write (its message shown) or a stop (f.stopped).
 bool write_chunks(Editor& ed, FileHandle& f, const Buffer* b, Addr limit, Addr& count) {
-  const bool listing = b == ed.store.list_buffer;
+  const bool listing = is_listing(ed, b);
   Progress progress(ed, FILE_CADENCE);
   Addr polled = 0;  // the count at the last poll
   std::vector<WritePiece> pieces;

@@ -180,7 +180,7 @@ Result use_buffer(Editor& ed, const std::string& name) {
 }
 
 bool buffer_leave(Editor& ed, Window* w) {
-  if (ed.store.current_buffer == ed.store.list_buffer && shows_text(w)) {
+  if (is_listing(ed, ed.store.current_buffer) && shows_text(w)) {
     run_display(ed, ed.hooks.display_bytes);
     run_display(ed, ed.hooks.display_hex);
   }
@@ -215,8 +215,9 @@ Result any_changed(Editor& ed) {
 // Appends one row of the buffer list or help listing to the list buffer: a
 // chunk of exactly 128 bytes, the text padded with spaces. FALSE when no chunk
 // could be had.
-Result list_addrow(Editor& ed, const std::string& text) {
-  Buffer* list = ed.store.list_buffer;
+Result list_addrow(Editor& ed, const std::string& text) { return listing_addrow(ed, ed.store.list_buffer, text); }
+
+Result listing_addrow(Editor& ed, Buffer* list, const std::string& text) {
   if (list == nullptr) return FALSE;
   Line* row = line_alloc(ed, list, LIST_ROW);
   if (row == nullptr) return FALSE;
@@ -227,6 +228,10 @@ Result list_addrow(Editor& ed, const std::string& text) {
   save_chunk(list, row);
   if (list->b_curline == list->b_header) list->b_curline = row;
   return TRUE;
+}
+
+bool is_listing(const Editor& ed, const Buffer* b) {
+  return b != nullptr && (b == ed.store.list_buffer || b == ed.store.structure_buffer);
 }
 
 // Sets up "save-buffer" at the tail of the buffer list. It lives until the
@@ -276,12 +281,13 @@ void buffer_free(Editor& ed, Buffer* b) {
   }
   if (ed.store.save_buffer == b) ed.store.save_buffer = nullptr;
   if (ed.store.list_buffer == b) ed.store.list_buffer = nullptr;
+  if (ed.store.structure_buffer == b) ed.store.structure_buffer = nullptr;
   if (ed.store.current_buffer == b) ed.store.current_buffer = nullptr;
   if (b->b_disk.watch >= 0) ed.machine->unwatch_file(b->b_disk.watch);
   buffer_release(b);
 }
 
-// Frees every window and buffer (the list buffer and save buffer included).
+// Frees every window and buffer (the listings and save buffer included).
 void store_free_all(Editor& ed) {
   StoreState& st = ed.store;
   for (Window* w = st.window_list; w != nullptr;) {
@@ -298,12 +304,14 @@ void store_free_all(Editor& ed) {
   }
   if (st.save_buffer != nullptr && !save_freed) buffer_release(st.save_buffer);
   if (st.list_buffer != nullptr) buffer_release(st.list_buffer);
+  if (st.structure_buffer != nullptr) buffer_release(st.structure_buffer);
   st.window_list = nullptr;
   st.current_window = nullptr;
   st.buffer_list = nullptr;
   st.current_buffer = nullptr;
   st.save_buffer = nullptr;
   st.list_buffer = nullptr;
+  st.structure_buffer = nullptr;
 }
 
 }  // namespace zimb

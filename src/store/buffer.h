@@ -17,10 +17,15 @@ Result buffer_clear(Editor& ed, Buffer* b);
 Result use_buffer(Editor& ed, const std::string& name);
 Result any_changed(Editor& ed);
 Result list_addrow(Editor& ed, const std::string& text);
+// The same for any listing buffer (the list buffer or the structure view's).
+Result listing_addrow(Editor& ed, Buffer* listing, const std::string& text);
+// b is one of the read-only buffers of text rows the editor makes (the list
+// buffer, the structure view's), outside buffer_list.
+bool is_listing(const Editor& ed, const Buffer* b);
 void save_init(Editor& ed);
 std::string numbered_name(int n);
 
-// The current window w leaves its buffer. A window leaving the list buffer
+// The current window w leaves its buffer. A window leaving a listing buffer
 // in its text format goes back to hexadecimal bytes first (through the
 // display's commands), so that no other buffer is shown as text rows. True
 // when no window shows the buffer any more (it keeps w's cursor and mark).

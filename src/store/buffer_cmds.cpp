@@ -33,7 +33,7 @@ bool in_buffer_list(const Editor& ed, const Buffer* b) {
 }  // namespace
 
 bool buffer_showable(const Buffer* b) {
-  return b->b_type != BT_SAVE && b->b_type != BT_LIST && b->b_type != BT_HELP;
+  return b->b_type != BT_SAVE && b->b_type != BT_LIST && b->b_type != BT_HELP && b->b_type != BT_STRUCTURE;
 }
 
 // Switches the current window to the named buffer, made when there is none.

@@ -48,6 +48,7 @@ Result detach_from_file(Editor& ed, uint64_t device, uint64_t inode) {
     if (!detach(b)) return FALSE;
   }
   if (ed.store.list_buffer != nullptr && !detach(ed.store.list_buffer)) return FALSE;
+  if (ed.store.structure_buffer != nullptr && !detach(ed.store.structure_buffer)) return FALSE;
   history_detach(ed, device, inode);
   return TRUE;
 }

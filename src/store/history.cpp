@@ -354,9 +354,9 @@ size_t step_cost(const UndoStep& s) {
 }
 
 // Every buffer the user edits keeps a history (a buffer that took a region
-// by name included); the save buffer and the list buffer do not.
+// by name included); the save buffer and the listings do not.
 bool keeps_history(const Editor& ed, const Buffer* b) {
-  return b != ed.store.save_buffer && b != ed.store.list_buffer;
+  return b != ed.store.save_buffer && b != ed.store.list_buffer && b != ed.store.structure_buffer;
 }
 
 bool undo_off(const Editor& ed) { return ed.store.undo_limit == 0; }

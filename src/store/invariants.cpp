@@ -132,11 +132,12 @@ std::string check_invariants(const Editor& ed) {
   if (st.save_buffer != nullptr && (buffers.empty() || buffers.back() != st.save_buffer)) {
     return "save buffer is not last in buffer_list";
   }
-  if (st.list_buffer != nullptr) {
+  for (const Buffer* listing : {st.list_buffer, st.structure_buffer}) {
+    if (listing == nullptr) continue;
     for (const Buffer* b : buffers) {
-      if (b == st.list_buffer) return "list buffer is in buffer_list";
+      if (b == listing) return "a listing buffer is in buffer_list";
     }
-    buffers.push_back(st.list_buffer);
+    buffers.push_back(listing);
   }
   for (const Buffer* b : buffers) {
     std::string e = check_ring(b);

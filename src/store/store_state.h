@@ -83,7 +83,7 @@ struct OnDisk {
 };
 
 struct Buffer {
-  uint8_t b_type = 0;            // BT_FILE, BT_SAVE, BT_LIST, BT_HELP
+  uint8_t b_type = 0;            // BT_FILE, BT_SAVE, BT_LIST, BT_HELP, BT_STRUCTURE
   Buffer* b_next = nullptr;      // next in buffer_list
   Line* b_curline = nullptr;     // saved cursor while no window shows the buffer
   uint16_t b_curoff = 0;
@@ -98,6 +98,7 @@ struct Buffer {
   FileMapping* b_source = nullptr;  // the mapping its last whole read made, to see the file change
   OnDisk b_disk;                 // its file as last read or saved
   std::string b_bname;           // buffer name, at most 13 characters
+  std::string b_title;           // a listing's mode line text in place of its names
   History* b_history = nullptr;  // undo history; null until its first change
   ChangedRanges b_changes;       // bytes changed since last read or saved, from the first byte
   uint64_t b_edits = 0;          // counts changes of its bytes (a window compared with it redraws)
@@ -131,6 +132,7 @@ struct StoreState {
   // pattern being typed sets itself here); null: the current window.
   EditTarget* edit_target = nullptr;
   Buffer* list_buffer = nullptr;     // buffer list / help; not in buffer_list
+  Buffer* structure_buffer = nullptr;  // the structure view's rows, made when first shown; not in buffer_list
   Buffer* save_buffer = nullptr;     // "save-buffer", kept last in buffer_list
   // Who hears of every change the store core makes (registered by the
   // editor when it is made).
