@@ -22,6 +22,8 @@
 #include "store/file_chunks.h"
 #include "store/line.h"
 #include "store/progress.h"
+#include "store/ring.h"
+#include "structure/format_recognise.h"
 #include "term/echo.h"
 
 namespace zimb {
@@ -267,7 +269,18 @@ bool reach_start(FileHandle& f, Addr start) {
 Result readrange(Editor& ed, const std::string& name, Addr start, Addr end) {
   FileHandle f;
   if (openread(ed, f, name) == IO_FAIL) return FALSE;  // it said why; nothing is touched
-  return readopened(ed, f, start, end);
+  const Result read = readopened(ed, f, start, end);
+  if (read == TRUE) read_tell_format(ed, name);
+  return read;
+}
+
+void read_tell_format(Editor& ed, const std::string& name) {
+  if (macro_playing(ed)) return;  // as the read's count is not shown
+  const Buffer* b = ed.store.current_buffer;
+  const Addr count = buffer_end(b) - line_addr(b->b_header);
+  const std::string& shown = ed.echo.message;
+  if (shown != radix_message(MSG_READ_PROGRESS, longfmt(ed), count) && shown != "reading <" + name + ">") return;
+  if (const FormatEntry* format = format_recognise(ed, b)) echo_message(ed, format_notice(*format).c_str());
 }
 
 // Reads the file, or its bytes from start up to end, into the current buffer

@@ -47,6 +47,11 @@ Result readrange(Editor& ed, const std::string& name, Addr start, Addr end);
 // The same from a file openread has opened, or found missing (f closed: the
 // buffer becomes the empty new file f.name, and the result is FALSE).
 Result readopened(Editor& ed, FileHandle& f, Addr start, Addr end);
+// After the user's visit or read of the file name into the current buffer:
+// when the echo line shows only the read's own progress, it names the format
+// the buffer's first bytes are instead ("ELF 64-bit: structure-map shows its
+// structure"). A warning or an error the read showed stays.
+void read_tell_format(Editor& ed, const std::string& name);
 // The long number format of the current window: the radix of every address
 // typed in a reply or shown in a message.
 const char* longfmt(const Editor& ed);

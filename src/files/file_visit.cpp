@@ -123,7 +123,9 @@ Result visitopened(Editor& ed, FileHandle& f, Addr start, Addr end) {
   }
   leave_buffer(ed, w);
   enter_buffer(ed, w, b);
-  return readopened(ed, f, start, end);
+  const Result read = readopened(ed, f, start, end);
+  if (read == TRUE) read_tell_format(ed, name);
+  return read;
 }
 
 }  // namespace zimb
