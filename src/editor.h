@@ -11,6 +11,7 @@
 #include "files/file_state.h"
 #include "search/search_state.h"
 #include "store/store_state.h"
+#include "structure/structure_state.h"
 #include "term/term_state.h"
 
 namespace zimb {
@@ -85,6 +86,7 @@ struct Editor {
   MacroState macro;
   FileState files;
   PatternState pattern;
+  StructureState structure;
 };
 
 }  // namespace zimb
