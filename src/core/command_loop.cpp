@@ -19,6 +19,7 @@
 #include "row_format.h"
 #include "store/buffer.h"
 #include "store/buffer_list.h"
+#include "structure/structure_view.h"
 #include "store/history.h"
 #include "store/invariants.h"
 #include "term/echo.h"
@@ -74,7 +75,10 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
   const Result result = e->c_func(ed, f, n, key);
   // A buffer list that a change made stale is built again once the whole
   // command is done, never in the middle of one of its changes.
-  if (ed.cmd.execute_depth == 1) list_refresh_stale(ed);
+  if (ed.cmd.execute_depth == 1) {
+    list_refresh_stale(ed);
+    structure_follow(ed);
+  }
   // Keys typed into a search pattern (the editing target while it is typed)
   // change no buffer: they neither count toward auto-save nor start one in
   // the middle of the entry.

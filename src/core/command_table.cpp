@@ -27,6 +27,8 @@
 #include "search/search.h"
 #include "store/buffer_cmds.h"
 #include "store/buffer_list.h"
+#include "structure/descriptions.h"
+#include "structure/structure_cmds.h"
 #include "store/kill_buffer.h"
 #include "store/region_cmds.h"
 #include "store/window_cmds.h"
@@ -148,6 +150,11 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {esc('='), show_values, "show-values", 0x00},
     {KEY_NONE, file_revert, "file-revert", 0x00},
     {esc(ctl('Z')), suspend, "suspend", 0x00},
+    {ctlx('T'), structure_map, "structure-map", 0x00},
+    {KEY_NONE, structure_load, "structure-load", 0x00},
+    {KEY_RETURN, structure_toggle, "structure-toggle", 0x00},
+    {ctlx('F'), structure_follow_offset, "structure-follow", 0x00},
+    {ctlx('S'), structure_set_field, "structure-set-field", 0x00},
 };
 
 // Keys bound to a second name after the table is built.

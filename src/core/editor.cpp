@@ -15,6 +15,7 @@
 #include "files/on_disk.h"
 #include "store/buffer.h"
 #include "store/buffer_list.h"
+#include "structure/structure_view.h"
 #include "store/edit_notice.h"
 
 namespace zimb {
@@ -38,8 +39,8 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.execute = execute;
   hooks.help = help;
   // The store core's changes are heard by the truncation flag, the buffer
-  // list and the screen, in that order.
-  store.edit_listeners = {truncation_note, list_note_edit, screen_note_edit};
+  // list, the screen and the structure view, in that order.
+  store.edit_listeners = {truncation_note, list_note_edit, screen_note_edit, structure_note_edit};
 }
 
 Editor::~Editor() { store_free_all(*this); }

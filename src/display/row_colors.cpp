@@ -19,7 +19,10 @@ namespace zimb {
 
 namespace {
 
-bool is_background(uint8_t c) { return c == CELL_DIFFERENT || c == CELL_REGION || c == CELL_MATCH; }
+bool is_background(uint8_t c) {
+  return c == CELL_DIFFERENT || c == CELL_REGION || c == CELL_MATCH || c == CELL_FIELD_A || c == CELL_FIELD_B ||
+         c == CELL_FIELD_MARKED;
+}
 
 // The region of w as a span of its buffer; none without a mark.
 ShownSpan region_of(const Window* w) {
@@ -35,6 +38,13 @@ ShownSpan match_on(const Editor& ed, const Window* w) {
   const ShownSpan& m = ed.screen.search_match;
   if (m.buffer != w->w_buffer || m.len == 0) return {};
   return m;
+}
+
+// The marked field, when it is in w's buffer.
+ShownSpan marked_on(const Editor& ed, const Window* w) {
+  const FieldShades& s = ed.screen.field_shades;
+  if (s.buffer != w->w_buffer || s.marked.len == 0) return {};
+  return s.marked;
 }
 
 // Raises the bytes of the row (which starts at `at`) in [from, to) to colour c.
@@ -90,6 +100,21 @@ void paint_differences(const Editor& ed, const Window* w, const RowBytes& shown,
   }
 }
 
+// Raises the bytes of the row that lie in a field of the mapped structure to
+// the field's shade.
+void paint_fields(const Editor& ed, const Window* w, Addr at, std::vector<uint8_t>& role) {
+  const FieldShades& s = ed.screen.field_shades;
+  if (s.buffer != w->w_buffer || s.spans.empty()) return;
+  const Addr end = at + role.size();
+  // The first field that ends after the row's first byte.
+  auto it = std::upper_bound(s.spans.begin(), s.spans.end(), at,
+                             [](Addr a, const std::pair<Addr, Addr>& span) { return a < span.second; });
+  for (; it != s.spans.end() && it->first < end; ++it) {
+    const bool first_shade = (it - s.spans.begin()) % 2 == 0;
+    paint(role, at, it->first, it->second, first_shade ? CELL_FIELD_A : CELL_FIELD_B);
+  }
+}
+
 // How often the buffer of the window compared with w changed, or 0.
 uint64_t edits_across(const Editor& ed, const Window* w) {
   const WindowPair& p = ed.screen.compared;
@@ -120,7 +145,10 @@ void color_row(Editor& ed, const Window* w, const RowBytes& shown, uint8_t* colo
   const Addr at = shown.at;
   for (const auto& [from, to] : b->b_changes.within(at - base, at - base + static_cast<Addr>(n)))
     paint(role, at, base + from, base + to, CELL_CHANGED);
+  paint_fields(ed, w, at, role);
   paint_differences(ed, w, shown, n, role);
+  const ShownSpan marked = marked_on(ed, w);
+  paint(role, at, marked.at, marked.at + marked.len, CELL_FIELD_MARKED);
   const ShownSpan region = region_of(w);
   paint(role, at, region.at, region.at + region.len, CELL_REGION);
   const ShownSpan match = match_on(ed, w);
@@ -154,7 +182,9 @@ Recolor colors_moved(Editor& ed, const Window* w) {
                   b,
                   ed.screen.byte_classes,
                   ed.screen.compared.holds(w) ? ed.screen.compared : WindowPair{},
-                  edits_across(ed, w)};
+                  edits_across(ed, w),
+                  ed.screen.field_shades.buffer == b ? ed.screen.field_shades.made : 0,
+                  marked_on(ed, w)};
   auto& drawn = ed.screen.drawn_colors;
   auto it = std::find_if(drawn.begin(), drawn.end(), [w](const DrawnColors& d) { return d.window == w; });
   if (it == drawn.end()) {
@@ -165,7 +195,7 @@ Recolor colors_moved(Editor& ed, const Window* w) {
   const DrawnColors was = *it;
   *it = now;
   if (was.buffer != now.buffer || was.clears != now.clears || was.classes != now.classes ||
-      was.compared != now.compared || was.across_edits != now.across_edits) {
+      was.compared != now.compared || was.across_edits != now.across_edits || was.shades_made != now.shades_made) {
     out.all = true;
     return out;
   }
@@ -180,6 +210,10 @@ Recolor colors_moved(Editor& ed, const Window* w) {
       out.spans.emplace_back(std::min(was.region.at, now.region.at), std::max(was.region.at, now.region.at));
       out.spans.emplace_back(std::min(was_end, now_end), std::max(was_end, now_end));
     }
+  }
+  if (was.marked != now.marked) {
+    out.spans.emplace_back(was.marked.at, was.marked.at + was.marked.len);
+    out.spans.emplace_back(now.marked.at, now.marked.at + now.marked.len);
   }
   if (was.match != now.match) {
     out.spans.emplace_back(was.match.at, was.match.at + was.match.len);

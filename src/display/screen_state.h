@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "defs.h"
@@ -52,6 +53,16 @@ struct WindowPair {
   bool operator==(const WindowPair&) const = default;
 };
 
+// The fields of a mapped structure as the byte windows of its buffer colour
+// them: each field's bytes in one of two shades by turns, the marked one in
+// a colour of its own. The structure view keeps it.
+struct FieldShades {
+  const Buffer* buffer = nullptr;           // none when null
+  std::vector<std::pair<Addr, Addr>> spans;  // [from, to), in order; even ones the first shade
+  uint64_t made = 0;                        // counts the times spans was made
+  ShownSpan marked;
+};
+
 // What a window's rows were last drawn with, so that a change of the region,
 // the match, the changed bytes or the classes draws the rows it touches again.
 struct DrawnColors {
@@ -65,6 +76,8 @@ struct DrawnColors {
   // window's buffer had changed then.
   WindowPair compared;
   uint64_t across_edits = 0;
+  uint64_t shades_made = 0;  // the field shades as they were made then
+  ShownSpan marked;          // the marked field
 };
 
 // A row format laid out for a terminal wider than 80 columns or for a fixed
@@ -93,6 +106,7 @@ struct ScreenState {
   bool byte_classes = false;    // display-colors: every byte coloured by its class
   WindowPair compared;          // the last compare's windows: differences coloured
   WindowPair linked;            // window-link's two windows on different buffers
+  FieldShades field_shades;     // the mapped structure's fields
   ValuesPane values_pane = ValuesPane::BY_SIZE;
   std::vector<DrawnColors> drawn_colors;  // one per window drawn in colour
   // One record per constant format and byte count, made when first asked for

@@ -107,6 +107,7 @@ constexpr SpecialKey IBM_TABLE[] = {
     {pc(0x85), "show-values", "F11"},
     {pc(0x86), "compare-forw", "F12"},
     {pc(0x88), "compare-back", "Sh-F12"},
+    {pc(0x87), "structure-map", "Sh-F11"},
     {0, nullptr, nullptr},
 };
 

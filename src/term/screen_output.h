@@ -8,8 +8,10 @@ namespace zimb {
 struct Editor;
 
 // What colours a cell of a window's row, in rising priority: nothing, the
-// class of its byte (on request), a byte changed since the last read or
-// save, the region, the match just found.
+// class of its byte (on request), the fields of a mapped structure, a byte
+// changed since the last read or save, one differing from the compared
+// window, the field the structure view marks, the region, the match just
+// found.
 enum CellColor : uint8_t {
   CELL_PLAIN,
   CELL_ZERO,
@@ -17,8 +19,11 @@ enum CellColor : uint8_t {
   CELL_SPACE,
   CELL_CONTROL,
   CELL_HIGH,
+  CELL_FIELD_A,       // the fields of a mapped structure, in two shades by turns
+  CELL_FIELD_B,
   CELL_CHANGED,
   CELL_DIFFERENT,
+  CELL_FIELD_MARKED,  // the field the structure view marks
   CELL_REGION,
   CELL_MATCH,
   CELL_COLORS

@@ -45,8 +45,9 @@ TEST_F(HelpTest, TheFirstRowsInOrder) {
   // Every key but the 96 of ins-self (the table's 95 rows hold Tab), the three
   // of undo and redo, display-row-bytes, display-colors, overwrite-value and
   // file-revert without a key, the keys of the compare steps, show-values and
-  // suspend, and the order holds throughout.
-  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1);
+  // suspend, the four keys of the structure view and structure-load without
+  // one, and the order holds throughout.
+  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1 + 5);
   int unbound = 0;
   for (int r = 0; r < list_rows(); ++r)
     unbound += list_text(r) == "#  display-row-bytes" || list_text(r) == "#  display-colors" ||
@@ -67,7 +68,7 @@ TEST_F(HelpTest, TheFirstRowsInOrder) {
 
 TEST_F(HelpTest, WithAnArgumentTheKeysOfInsSelfAreListed) {
   s.keys("Ctl-U Esc,?").run();
-  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1 + 96);
+  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1 + 5 + 96);
   int ins = 0;
   for (int r = 0; r < list_rows(); ++r) ins += list_text(r).substr(0, 12) == "#  ins-self ";
   EXPECT_EQ(ins, 96);
@@ -117,8 +118,9 @@ TEST_F(HelpTest, AWrittenListingReadsBackAsABindingsFile) {
   ASSERT_EQ(static_cast<int>(lines.size()), list_rows());
   // The default keys, display-row-bytes, display-colors, overwrite-value and
   // file-revert without one, two new keys, the compare steps' two,
-  // show-values' one, suspend's one, and extended-command without a key.
-  EXPECT_EQ(lines.size(), 1u + 94 + 5 + 4 + 3 + 2 + 3 + 1 + 1);
+  // show-values' one, suspend's one, extended-command without a key, and
+  // the structure view's four keys and structure-load without one.
+  EXPECT_EQ(lines.size(), 1u + 94 + 5 + 4 + 3 + 2 + 3 + 1 + 1 + 5);
   for (const std::string& l : lines) EXPECT_EQ(l.size(), 54u) << l;
   EXPECT_EQ(lines[0], "#  Function name                Key binding        Key");
   // Active lines: the two keys of each of the three rebound commands.

@@ -128,6 +128,11 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x23D, "show-values", 0x00},
     {KEY_NONE, "file-revert", 0x00},
     {0x35A, "suspend", 0x00},
+    {0x454, "structure-map", 0x00},
+    {KEY_NONE, "structure-load", 0x00},
+    {0x14D, "structure-toggle", 0x00},
+    {0x446, "structure-follow", 0x00},
+    {0x453, "structure-set-field", 0x00},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {

@@ -1,0 +1,119 @@
+// Loading descriptions. The user's directory is read in name order, so the
+// same files always load in the same order; a file that fails leaves what
+// the others declared.
+#include "structure/descriptions.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "editor.h"
+#include "files/file_range.h"
+#include "store/buffer.h"
+#include "store/buffer_edit.h"
+#include "store/line.h"
+#include "structure/format_recognise.h"
+#include "term/echo.h"
+
+namespace zimb {
+
+const char* const STRUCTURE_LOG_NAME = "structure-log";
+
+namespace {
+
+constexpr size_t USER_FILES_MAX = 256;  // descriptions compiled from the user's directory
+
+// The .pk files of dir that are regular files, in name order.
+std::vector<std::string> user_files(const std::string& dir) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (files.size() >= USER_FILES_MAX) break;
+    if (entry.path().extension() != ".pk" || !entry.is_regular_file(ec)) continue;
+    files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Replaces the log buffer's bytes with text; it is not a change to save.
+void log_set(Editor& ed, const std::string& text) {
+  Buffer* log = buffer_find(ed, STRUCTURE_LOG_NAME, true);
+  if (log == nullptr) return;
+  log->b_flags &= static_cast<uint8_t>(~(BF_CHANGED | BF_READONLY));
+  if (buffer_clear(ed, log) != TRUE) return;
+  const Addr base = line_addr(log->b_header);
+  (void)buffer_insert(ed, log, base, reinterpret_cast<const uint8_t*>(text.data()), text.size());  // short when memory ran out
+  log->b_flags &= static_cast<uint8_t>(~BF_CHANGED);
+  log->b_flags |= BF_READONLY;
+}
+
+}  // namespace
+
+std::string structure_error_text(const StructureError& error) {
+  std::string text = "ERROR: ";
+  if (!error.file.empty()) {
+    text += error.file;
+    if (error.line > 0) text += ":" + std::to_string(error.line);
+    text += ": ";
+  }
+  return text + error.message;
+}
+
+void structure_error_show(Editor& ed, const StructureError& error) {
+  echo_message(ed, structure_error_text(error).c_str());
+  if (!error.text.empty()) log_set(ed, error.text);
+}
+
+Result structure_ready(Editor& ed) {
+  StructureState& st = ed.structure;
+  if (st.engine != nullptr) return TRUE;
+  StructureError error;
+  st.engine = structure_engine_make(error);
+  if (st.engine == nullptr) {
+    echo_message(ed, error.message.c_str());
+    return FALSE;
+  }
+  const std::string dir = user_description_dir();
+  if (!dir.empty()) st.engine->add_search_dir(dir);
+  std::vector<std::string> modules;
+  for (const FormatEntry& f : builtin_formats())
+    if (!f.module.empty() && std::find(modules.begin(), modules.end(), f.module) == modules.end())
+      modules.push_back(f.module);
+  bool failed = false;
+  for (const std::string& m : modules) {
+    if (!st.engine->load_module(m, error) && !failed) {
+      structure_error_show(ed, error);
+      failed = true;
+    }
+  }
+  for (const std::string& file : user_files(dir)) {
+    if (!st.engine->load_file(file, error) && !failed) {
+      structure_error_show(ed, error);
+      failed = true;
+    }
+  }
+  st.descriptions_loaded = true;
+  return TRUE;
+}
+
+Result structure_load(Editor& ed, int16_t, int64_t, KeyCode) {
+  std::string name;
+  const Result asked = ask_file_reply(ed, "Description file: ", name);
+  if (asked != TRUE) return asked;
+  if (structure_ready(ed) != TRUE) return FALSE;
+  StructureError error;
+  if (!ed.structure.engine->load_file(name, error)) {
+    if (error.file.empty()) error.file = name;
+    structure_error_show(ed, error);
+    return FALSE;
+  }
+  echo_message(ed, ("Loaded " + name).c_str());
+  return TRUE;
+}
+
+}  // namespace zimb

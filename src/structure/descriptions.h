@@ -1,0 +1,29 @@
+// The descriptions the structure view knows: the engine made at the first use
+// with the known formats' descriptions and the user's own compiled, and
+// structure-load for one more. An error in a description is shown with its
+// file and line, its whole text kept in a buffer, and the rest still load.
+#pragma once
+#include <string>
+
+#include "defs.h"
+#include "structure/structure_engine.h"
+
+namespace zimb {
+
+struct Editor;
+
+// The name of the buffer that holds the engine's last diagnostic text.
+extern const char* const STRUCTURE_LOG_NAME;
+
+// The engine, made and loaded at the first call. FALSE after a message when
+// the build has none or it cannot be made.
+Result structure_ready(Editor& ed);
+// The echo line's text for an error: "ERROR: FILE:LINE: MESSAGE", or the
+// message alone when no file is named.
+std::string structure_error_text(const StructureError& error);
+// Shows the error on the echo line and puts its whole text in the log buffer.
+void structure_error_show(Editor& ed, const StructureError& error);
+// structure-load: compiles a description file the user names.
+Result structure_load(Editor& ed, int16_t f, int64_t n, KeyCode key);
+
+}  // namespace zimb
