@@ -54,18 +54,8 @@ void log_set(Editor& ed, const std::string& text) {
 
 }  // namespace
 
-std::string structure_error_text(const StructureError& error) {
-  std::string text = "ERROR: ";
-  if (!error.file.empty()) {
-    text += error.file;
-    if (error.line > 0) text += ":" + std::to_string(error.line);
-    text += ": ";
-  }
-  return text + error.message;
-}
-
 void structure_error_show(Editor& ed, const StructureError& error) {
-  echo_message(ed, structure_error_text(error).c_str());
+  echo_message(ed, error.message.c_str());  // a compile error's names its file and line
   if (!error.text.empty()) log_set(ed, error.text);
 }
 
@@ -84,13 +74,12 @@ Result structure_ready(Editor& ed) {
   for (const FormatEntry& f : builtin_formats())
     if (!f.module.empty() && std::find(modules.begin(), modules.end(), f.module) == modules.end())
       modules.push_back(f.module);
-  bool failed = false;
+  // A system description that does not compile here is remembered, not
+  // shown: it is named when its format is asked for.
   for (const std::string& m : modules) {
-    if (!st.engine->load_module(m, error) && !failed) {
-      structure_error_show(ed, error);
-      failed = true;
-    }
+    if (!st.engine->load_module(m, error)) st.broken_modules[m] = error.message;
   }
+  bool failed = false;
   for (const std::string& file : user_files(dir)) {
     if (!st.engine->load_file(file, error) && !failed) {
       structure_error_show(ed, error);
@@ -98,7 +87,9 @@ Result structure_ready(Editor& ed) {
     }
   }
   st.descriptions_loaded = true;
-  return TRUE;
+  // The command that met an error stops there, so the message stays on the
+  // echo line; the next one carries on with what loaded.
+  return failed ? FALSE : TRUE;
 }
 
 Result structure_load(Editor& ed, int16_t, int64_t, KeyCode) {
@@ -108,7 +99,6 @@ Result structure_load(Editor& ed, int16_t, int64_t, KeyCode) {
   if (structure_ready(ed) != TRUE) return FALSE;
   StructureError error;
   if (!ed.structure.engine->load_file(name, error)) {
-    if (error.file.empty()) error.file = name;
     structure_error_show(ed, error);
     return FALSE;
   }

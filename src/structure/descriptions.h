@@ -16,11 +16,9 @@ struct Editor;
 extern const char* const STRUCTURE_LOG_NAME;
 
 // The engine, made and loaded at the first call. FALSE after a message when
-// the build has none or it cannot be made.
+// the build has none or it cannot be made, and (once) when a description
+// failed to load: what loaded stays loaded.
 Result structure_ready(Editor& ed);
-// The echo line's text for an error: "ERROR: FILE:LINE: MESSAGE", or the
-// message alone when no file is named.
-std::string structure_error_text(const StructureError& error);
 // Shows the error on the echo line and puts its whole text in the log buffer.
 void structure_error_show(Editor& ed, const StructureError& error);
 // structure-load: compiles a description file the user names.

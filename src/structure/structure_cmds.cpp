@@ -86,6 +86,11 @@ Result ask_type(Editor& ed, Buffer* b, std::string& type, Addr& at, ByteOrder& o
     echo_message(ed, "ERROR: No format recognised here: name a type");
     return FALSE;
   }
+  const auto broken = ed.structure.broken_modules.find(format->module);
+  if (broken != ed.structure.broken_modules.end()) {
+    echo_message(ed, (format->name + ": its description does not load: " + broken->second).c_str());
+    return FALSE;
+  }
   type = format->type;
   at = format->at;
   order = format->order;
@@ -189,7 +194,7 @@ Result structure_map(Editor& ed, int16_t, int64_t, KeyCode) {
     st.order = was_order;
     st.source = std::move(was_source);
     if (st.mapped != nullptr) (void)structure_remap(ed);  // what was shown holds as it did
-    echo_message(ed, ("ERROR: " + why).c_str());
+    echo_message(ed, ("ERROR: " + why).c_str());  // broken holds the engine's message without its lead
     return FALSE;
   }
   if (was_mapped != b || was_type != type || was_at != at) {

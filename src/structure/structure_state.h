@@ -35,6 +35,7 @@ struct StructureState {
   std::unique_ptr<StructureSource> source;
   std::unique_ptr<StructureEngine> engine;  // null until the view is first used
   bool descriptions_loaded = false;         // the user's descriptions and the known formats' compiled
+  std::map<std::string, std::string> broken_modules;  // known formats' descriptions that did not compile: why
   Buffer* mapped = nullptr;                 // whose bytes are mapped; null when nothing is
   std::string type;                         // the type mapped
   Addr at = 0;                              // its first byte, counted from the buffer's first

@@ -86,7 +86,7 @@ std::string title_text(Editor& ed, const StructureField* marked) {
   StructureState& st = ed.structure;
   if (st.mapped == nullptr) return "(nothing mapped)";
   std::string text = st.mapped->b_bname + ": " + st.type + " @ " + addr_text(mapped_base(ed) + st.at, structure_radix(ed));
-  if (!st.broken.empty()) return text + "  The mapping no longer holds: " + st.broken;
+  if (!st.broken.empty()) return text + "  The mapping no longer holds";
   if (marked != nullptr && marked != &st.root) text += "  " + field_path(*marked);
   return text;
 }
@@ -162,7 +162,10 @@ bool structure_remap(Editor& ed) {
   const bool stopped = source->stopped();
   source->listen(nullptr);
   if (!mapped) {
-    st.broken = stopped ? "mapping stopped" : error.message;
+    // Kept without its "ERROR: ": the view says it in a sentence of its own.
+    const std::string lead = "ERROR: ";
+    st.broken = stopped ? "Mapping stopped" : error.message;
+    if (st.broken.compare(0, lead.size(), lead) == 0) st.broken.erase(0, lead.size());
     return false;
   }
   st.root = std::move(root);
