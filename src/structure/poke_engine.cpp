@@ -23,8 +23,9 @@ namespace zimb {
 
 namespace {
 
-// The system's descriptions, searched after the user's directories.
-constexpr const char* SYSTEM_PICKLES = "/usr/share/poke/pickles";
+// The system's descriptions, searched after the user's directories; the
+// compiler puts its own data directory for %DATADIR%.
+constexpr const char* SYSTEM_PICKLES = "%DATADIR%/pickles";
 // A mapping's root is a Poke global of its type, "zimb_map_" + the type: a
 // root for the collector, and the name later statements reach it by. The
 // first map of a type declares it and a function that maps it again, so a
@@ -61,6 +62,7 @@ struct PokeProcess {
   std::set<std::string> runtime_types;     // the compiler's own types, not offered to the user
   std::map<std::string, bool> pretty_types;  // struct type name -> has a pretty-printer
   std::set<std::string> mappable_types;      // types whose root and remap function are declared
+  std::map<std::string, bool> struct_types;  // declared type name -> is a struct
   uint64_t next_space = 0;         // numbers the handlers, so no two are alike
 };
 PokeProcess process;
@@ -288,6 +290,7 @@ class PokeEngine final : public StructureEngine {
       return false;
     }
     set_load_path();
+    start_call();
     pk_val exception = PK_NULL;
     const int rc = pk_compile_file(process.pkc, path.c_str(), &exception);
     return loaded(rc, exception, "ERROR: Cannot compile " + path, error);
@@ -299,6 +302,7 @@ class PokeEngine final : public StructureEngine {
       return false;
     }
     set_load_path();
+    start_call();
     pk_val exception = PK_NULL;
     const std::string statement = "load " + name + ";";
     const int rc = pk_compile_buffer(process.pkc, statement.c_str(), nullptr, &exception);
@@ -331,6 +335,9 @@ class PokeEngine final : public StructureEngine {
       unmap();
       return false;
     }
+    // A description may set the byte order while it maps (an ELF header's
+    // data byte does); its writes use the same.
+    endian_ = pk_endian(process.pkc);
     const pk_val value = pk_decl_val(process.pkc, map_var_.c_str());
     StructureField tree;
     walk(value, "", "", true, pk_uint_value(pk_val_boffset(value)), tree);
@@ -371,6 +378,7 @@ class PokeEngine final : public StructureEngine {
     if (!mapped(lvalue, error)) return false;
     const std::string statement = map_var_ + lvalue + " = " + literal + ";";
     start_call();
+    pk_set_endian(process.pkc, endian_);
     pk_val value = PK_NULL;
     pk_val exception = PK_NULL;
     const int rc = pk_compile_statement(process.pkc, statement.c_str(), nullptr, &value, &exception);
@@ -411,13 +419,17 @@ class PokeEngine final : public StructureEngine {
   // Whether a declared type is a struct, and whether it pretty-prints,
   // learnt once per name from the compiler's own description of it.
   bool is_struct_type(const std::string& name) {
+    auto known = process.struct_types.find(name);
+    if (known != process.struct_types.end()) return known->second;
     pk_val value = PK_NULL;
     pk_val exception = PK_NULL;
     const std::string code = "typeof (" + name + ").code == PK_TYPE_STRUCT";
     const int rc = pk_compile_expression(process.pkc, code.c_str(), nullptr, &value, &exception);
     take_output();
-    return rc == PK_OK && exception == PK_NULL && value != PK_NULL && pk_val_kind(value) == PK_VAL_INT &&
-           pk_int_value(value) != 0;
+    const bool is_struct = rc == PK_OK && exception == PK_NULL && value != PK_NULL &&
+                           pk_val_kind(value) == PK_VAL_INT && pk_int_value(value) != 0;
+    process.struct_types[name] = is_struct;
+    return is_struct;
   }
 
   bool pretty_prints(const std::string& name) {
@@ -442,6 +454,7 @@ class PokeEngine final : public StructureEngine {
   bool loaded(int rc, pk_val exception, const std::string& fallback, StructureError& error) {
     process.pretty_types.clear();
     process.mappable_types.clear();
+    process.struct_types.clear();
     return succeeded(rc, exception, fallback, error);
   }
 
@@ -655,6 +668,7 @@ class PokeEngine final : public StructureEngine {
   std::vector<std::string> search_dirs_;
   int space_ = -1;             // the mapping's IO space, -1 when nothing is mapped
   std::string map_var_;        // the mapping's root
+  enum pk_endian endian_ = PK_ENDIAN_LSB;  // the byte order the mapping ended in
   size_t element_limit_ = 0;   // children walked of an array
 };
 

@@ -231,6 +231,7 @@ TEST_F(ElfTest, AMappingThatFailsSaysWhy) {
       EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
       EXPECT_EQ(root.name, "untouched");
       EXPECT_FALSE(engine->assign(".ehdr.e_flags", "1", error)) << "nothing stays mapped";
+      EXPECT_TRUE(engine->load_module("mbr", error)) << "a failure is forgotten by the next call: " << error.message;
     }
     ASSERT_TRUE(engine->map(exe, "Elf64_File", 0, ByteOrder::LITTLE, 10, root, error)) << error.message;
   }
