@@ -23,11 +23,18 @@ namespace zimb {
 
 namespace {
 
-// The system's descriptions, searched after the user's directories.
-constexpr const char* SYSTEM_PICKLES = "/usr/share/poke/pickles";
-// The mapping's root, a Poke global: a root for the collector, and the name
-// every later expression reaches the mapping by.
-constexpr const char* MAP_VAR = "zimb_map";
+// The system's descriptions, searched after the user's directories; the
+// compiler puts its own data directory for %DATADIR%.
+constexpr const char* SYSTEM_PICKLES = "%DATADIR%/pickles";
+// A mapping's root is a Poke global of its type, "zimb_map_" + the type: a
+// root for the collector, and the name later statements reach it by. The
+// first map of a type declares it and a function that maps it again, so a
+// remap (after every change to the buffer) compiles nothing: the library
+// keeps some memory of every compile.
+constexpr const char* MAP_VAR_PREFIX = "zimb_map_";
+constexpr const char* REMAP_FUN_PREFIX = "zimb_remap_";
+// Where the remap function leaves the exception that stopped it.
+constexpr const char* ERROR_VAR = "zimb_error";
 constexpr const char* HANDLER_PREFIX = "zimb://";
 // How often a long mapping asks whether the user wants it stopped.
 constexpr uint32_t READS_PER_STOP_CHECK = 256;
@@ -54,6 +61,8 @@ struct PokeProcess {
   bool write_refused = false;      // the source refused a write
   std::set<std::string> runtime_types;     // the compiler's own types, not offered to the user
   std::map<std::string, bool> pretty_types;  // struct type name -> has a pretty-printer
+  std::set<std::string> mappable_types;      // types whose root and remap function are declared
+  std::map<std::string, bool> struct_types;  // declared type name -> is a struct
   uint64_t next_space = 0;         // numbers the handlers, so no two are alike
 };
 PokeProcess process;
@@ -192,6 +201,13 @@ bool compiler_ready(StructureError& error) {
     return false;
   }
   pk_decl_map(process.pkc, PK_DECL_KIND_TYPE, note_runtime_type, nullptr);
+  pk_val exception = PK_NULL;
+  const std::string declaration = std::string("var ") + ERROR_VAR + " = Exception {};";
+  if (pk_compile_buffer(process.pkc, declaration.c_str(), nullptr, &exception) != PK_OK || exception != PK_NULL) {
+    error.message = "ERROR: Cannot start the structure engine";
+    error.text = take_output();
+    return false;  // the compiler stays for another try; it cannot be freed safely twice
+  }
   return true;
 }
 
@@ -274,6 +290,7 @@ class PokeEngine final : public StructureEngine {
       return false;
     }
     set_load_path();
+    start_call();
     pk_val exception = PK_NULL;
     const int rc = pk_compile_file(process.pkc, path.c_str(), &exception);
     return loaded(rc, exception, "ERROR: Cannot compile " + path, error);
@@ -285,6 +302,7 @@ class PokeEngine final : public StructureEngine {
       return false;
     }
     set_load_path();
+    start_call();
     pk_val exception = PK_NULL;
     const std::string statement = "load " + name + ";";
     const int rc = pk_compile_buffer(process.pkc, statement.c_str(), nullptr, &exception);
@@ -311,17 +329,16 @@ class PokeEngine final : public StructureEngine {
     if (!open_space(source, error)) return false;
     element_limit_ = element_limit;
     pk_set_endian(process.pkc, order == ByteOrder::LITTLE ? PK_ENDIAN_LSB : PK_ENDIAN_MSB);
-    const std::string at = bit_offset % 8 == 0 ? std::to_string(bit_offset / 8) + "#B" : std::to_string(bit_offset) + "#b";
-    const std::string declaration =
-        std::string("var ") + MAP_VAR + " = " + type + " @ " + std::to_string(space_) + " : " + at + ";";
+    map_var_ = MAP_VAR_PREFIX + type;
     start_call();
-    pk_val exception = PK_NULL;
-    const int rc = pk_compile_buffer(process.pkc, declaration.c_str(), nullptr, &exception);
-    if (!succeeded(rc, exception, "ERROR: Cannot map " + type, error)) {
+    if (!(process.mappable_types.count(type) != 0 ? remap(type, bit_offset, error) : declare(type, bit_offset, error))) {
       unmap();
       return false;
     }
-    const pk_val value = pk_decl_val(process.pkc, MAP_VAR);
+    // A description may set the byte order while it maps (an ELF header's
+    // data byte does); its writes use the same.
+    endian_ = pk_endian(process.pkc);
+    const pk_val value = pk_decl_val(process.pkc, map_var_.c_str());
     StructureField tree;
     walk(value, "", "", true, pk_uint_value(pk_val_boffset(value)), tree);
     root = std::move(tree);
@@ -332,6 +349,7 @@ class PokeEngine final : public StructureEngine {
                 StructureError& error) override {
     pk_val array = PK_NULL;
     if (!value_at(lvalue, array, error)) return false;
+    start_call();
     if (pk_val_kind(array) != PK_VAL_ARRAY) {
       error.message = "ERROR: Not an array: " + lvalue;
       return false;
@@ -358,8 +376,9 @@ class PokeEngine final : public StructureEngine {
       return false;
     }
     if (!mapped(lvalue, error)) return false;
-    const std::string statement = std::string(MAP_VAR) + lvalue + " = " + literal + ";";
+    const std::string statement = map_var_ + lvalue + " = " + literal + ";";
     start_call();
+    pk_set_endian(process.pkc, endian_);
     pk_val value = PK_NULL;
     pk_val exception = PK_NULL;
     const int rc = pk_compile_statement(process.pkc, statement.c_str(), nullptr, &value, &exception);
@@ -373,10 +392,10 @@ class PokeEngine final : public StructureEngine {
 
   void unmap() override {
     if (space_ < 0) return;
-    pk_val exception = PK_NULL;
-    // Drops the old value, so the collector may take it.
-    const std::string forget = std::string("var ") + MAP_VAR + " = 0;";
-    (void)pk_compile_buffer(process.pkc, forget.c_str(), nullptr, &exception);  // a constant declaration
+    // Lets the collector take the old value; only a map sets the root again.
+    if (!map_var_.empty() && pk_decl_p(process.pkc, map_var_.c_str(), PK_DECL_KIND_VAR))
+      pk_decl_set_val(process.pkc, map_var_.c_str(), pk_make_int(0, 32));
+    map_var_.clear();
     if (pk_ios ios = pk_ios_search_by_id(process.pkc, space_)) pk_ios_close(process.pkc, ios);
     take_output();
     space_ = -1;
@@ -400,13 +419,17 @@ class PokeEngine final : public StructureEngine {
   // Whether a declared type is a struct, and whether it pretty-prints,
   // learnt once per name from the compiler's own description of it.
   bool is_struct_type(const std::string& name) {
+    auto known = process.struct_types.find(name);
+    if (known != process.struct_types.end()) return known->second;
     pk_val value = PK_NULL;
     pk_val exception = PK_NULL;
     const std::string code = "typeof (" + name + ").code == PK_TYPE_STRUCT";
     const int rc = pk_compile_expression(process.pkc, code.c_str(), nullptr, &value, &exception);
     take_output();
-    return rc == PK_OK && exception == PK_NULL && value != PK_NULL && pk_val_kind(value) == PK_VAL_INT &&
-           pk_int_value(value) != 0;
+    const bool is_struct = rc == PK_OK && exception == PK_NULL && value != PK_NULL &&
+                           pk_val_kind(value) == PK_VAL_INT && pk_int_value(value) != 0;
+    process.struct_types[name] = is_struct;
+    return is_struct;
   }
 
   bool pretty_prints(const std::string& name) {
@@ -430,6 +453,8 @@ class PokeEngine final : public StructureEngine {
   // After a load: new types may stand in for old names.
   bool loaded(int rc, pk_val exception, const std::string& fallback, StructureError& error) {
     process.pretty_types.clear();
+    process.mappable_types.clear();
+    process.struct_types.clear();
     return succeeded(rc, exception, fallback, error);
   }
 
@@ -460,6 +485,46 @@ class PokeEngine final : public StructureEngine {
     process.bytes_since_check = 0;
   }
 
+  static std::string place(uint64_t bit_offset) {
+    return bit_offset % 8 == 0 ? std::to_string(bit_offset / 8) + "#B" : std::to_string(bit_offset) + "#b";
+  }
+
+  // The first map of type: declares its root by mapping it, then the
+  // function that maps it again and keeps what stopped it in ERROR_VAR.
+  bool declare(const std::string& type, uint64_t bit_offset, StructureError& error) {
+    const std::string declaration =
+        "var " + map_var_ + " = " + type + " @ " + std::to_string(space_) + " : " + place(bit_offset) + ";";
+    pk_val exception = PK_NULL;
+    int rc = pk_compile_buffer(process.pkc, declaration.c_str(), nullptr, &exception);
+    if (!succeeded(rc, exception, "ERROR: Cannot map " + type, error)) return false;
+    const std::string function = "fun " + std::string(REMAP_FUN_PREFIX) + type +
+                                 " = (int<32> space, uint<64> bits) int<32>: { try { " + map_var_ + " = " + type +
+                                 " @ space : bits#b; return 0; } catch (Exception e) { " + ERROR_VAR +
+                                 " = e; return 1; } }";
+    rc = pk_compile_buffer(process.pkc, function.c_str(), nullptr, &exception);
+    take_output();
+    if (rc == PK_OK && exception == PK_NULL) process.mappable_types.insert(type);
+    return true;
+  }
+
+  bool remap(const std::string& type, uint64_t bit_offset, StructureError& error) {
+    const pk_val function = pk_decl_val(process.pkc, (REMAP_FUN_PREFIX + type).c_str());
+    pk_val failed = PK_NULL;
+    const int rc = pk_call(process.pkc, function, &failed, 2, pk_make_int(space_, 32), pk_make_uint(bit_offset, 64));
+    const std::string said = take_output();
+    if (process.stopped) return stopped(error);
+    if (rc != PK_OK || failed == PK_NULL) {
+      error.message = "ERROR: Cannot map " + type;
+      error.text = said;
+      return false;
+    }
+    if (pk_int_value(failed) != 0) {
+      exception_error(pk_decl_val(process.pkc, ERROR_VAR), error);
+      return false;
+    }
+    return true;
+  }
+
   // Opens a fresh IO space over source and makes it the mapping's.
   bool open_space(StructureSource& source, StructureError& error) {
     process.opening = HANDLER_PREFIX + std::to_string(process.next_space++);
@@ -488,14 +553,24 @@ class PokeEngine final : public StructureEngine {
     return true;
   }
 
-  // The value at lvalue of the mapping, through the compiler.
+  // The value at lvalue of the mapping, reached step by step from its root:
+  // running an expression would map an array again, all of it.
   bool value_at(const std::string& lvalue, pk_val& value, StructureError& error) {
     if (!mapped(lvalue, error)) return false;
-    const std::string code = std::string(MAP_VAR) + lvalue;
-    start_call();
-    pk_val exception = PK_NULL;
-    const int rc = pk_compile_expression(process.pkc, code.c_str(), nullptr, &value, &exception);
-    if (!succeeded(rc, exception, "ERROR: No field " + lvalue, error)) return false;
+    value = pk_decl_val(process.pkc, map_var_.c_str());
+    for (size_t at = 0; at < lvalue.size() && value != PK_NULL;) {
+      const size_t next = std::min(lvalue.find_first_of(".[", at + 1), lvalue.size());
+      const std::string step = lvalue.substr(at + 1, next - at - 1 - (lvalue[at] == '[' ? 1 : 0));
+      if (lvalue[at] == '.') {
+        value = pk_val_kind(value) == PK_VAL_STRUCT ? pk_struct_ref_field_value(value, step.c_str()) : PK_NULL;
+      } else {
+        const uint64_t index = std::strtoull(step.c_str(), nullptr, 10);
+        value = pk_val_kind(value) == PK_VAL_ARRAY && index < pk_uint_value(pk_array_nelem(value))
+                    ? pk_array_elem_value(value, index)
+                    : PK_NULL;
+      }
+      at = next;
+    }
     if (value == PK_NULL) {
       error.message = "ERROR: No field " + lvalue;
       return false;
@@ -592,6 +667,8 @@ class PokeEngine final : public StructureEngine {
 
   std::vector<std::string> search_dirs_;
   int space_ = -1;             // the mapping's IO space, -1 when nothing is mapped
+  std::string map_var_;        // the mapping's root
+  enum pk_endian endian_ = PK_ENDIAN_LSB;  // the byte order the mapping ended in
   size_t element_limit_ = 0;   // children walked of an array
 };
 

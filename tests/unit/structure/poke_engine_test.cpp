@@ -212,20 +212,28 @@ TEST_F(ElfTest, AMappingThatFailsSaysWhy) {
     bool stop;
     const char* says;
   };
-  for (const Case& c : {Case{"wrong magic", SIZE_MAX, 8, false, "constraint expression failed for field Elf_Ident.ei_mag"},
-                        Case{"too short", 40, 0, false, "ERROR: End of buffer"},
-                        Case{"past the end", SIZE_MAX, uint64_t{1} << 40, false, "ERROR: End of buffer"},
-                        Case{"stop asked", SIZE_MAX, 0, true, "Mapping stopped"}}) {
-    SCOPED_TRACE(c.what);
-    VectorSource source(std::vector<uint8_t>(exe.bytes.begin(),
-                                             exe.bytes.begin() + static_cast<long>(std::min(c.keep, exe.bytes.size()))));
-    source.stop = c.stop;
-    root = StructureField();
-    root.name = "untouched";
-    EXPECT_FALSE(engine->map(source, "Elf64_File", c.at, ByteOrder::LITTLE, 10, root, error));
-    EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
-    EXPECT_EQ(root.name, "untouched");
-    EXPECT_FALSE(engine->assign(".ehdr.e_flags", "1", error)) << "nothing stays mapped";
+  const Case cases[] = {
+      {"wrong magic", SIZE_MAX, 8, false, "constraint expression failed for field Elf_Ident.ei_mag"},
+      {"too short", 40, 0, false, "ERROR: End of buffer"},
+      {"past the end", SIZE_MAX, uint64_t{1} << 40, false, "ERROR: End of buffer"},
+      {"stop asked", SIZE_MAX, 0, true, "Mapping stopped"},
+  };
+  // Twice: the first map of a type declares it, later ones map it again.
+  for (const char* round : {"first map", "after a map"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(round) + ": " + c.what);
+      VectorSource source(std::vector<uint8_t>(
+          exe.bytes.begin(), exe.bytes.begin() + static_cast<long>(std::min(c.keep, exe.bytes.size()))));
+      source.stop = c.stop;
+      root = StructureField();
+      root.name = "untouched";
+      EXPECT_FALSE(engine->map(source, "Elf64_File", c.at, ByteOrder::LITTLE, 10, root, error));
+      EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+      EXPECT_EQ(root.name, "untouched");
+      EXPECT_FALSE(engine->assign(".ehdr.e_flags", "1", error)) << "nothing stays mapped";
+      EXPECT_TRUE(engine->load_module("mbr", error)) << "a failure is forgotten by the next call: " << error.message;
+    }
+    ASSERT_TRUE(engine->map(exe, "Elf64_File", 0, ByteOrder::LITTLE, 10, root, error)) << error.message;
   }
   EXPECT_FALSE(engine->map(exe, "Elf64_File @ 0#B; var x", 0, ByteOrder::LITTLE, 10, root, error));
   EXPECT_EQ(error.message, "ERROR: Not a type name: Elf64_File @ 0#B; var x");
