@@ -289,7 +289,11 @@ void structure_follow(Editor& ed) {
   const StructureField* marked = nullptr;
   if (cw == sw) {
     size_t i = cursor_row(sw);
-    if (i < st.rows.size() && st.rows[i].more && i != st.synced_row) {
+    if (i >= st.rows.size()) {  // the end of the buffer is the last row's
+      i = st.rows.size() - 1;
+      cursor_to_row(sw, i, st.rows.size());
+    }
+    if (st.rows[i].more && i != st.synced_row) {
       // The cursor reached the end of the elements walked: the next ones.
       StructureField* array = const_cast<StructureField*>(st.rows[i].field);
       std::vector<StructureField> more;

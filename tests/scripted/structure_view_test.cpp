@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -372,6 +373,45 @@ TEST_F(StructureViewTest, TheUsersDescriptionsLoadAndOneWithAnErrorSaysWhere) {
   std::ofstream(dir.file("worse.pk")) << "\n\ntype Zimb_Worse = struct { uint<16> w };\n";
   s.keys("Esc,X").type("structure-load").keys("Return").type(dir.file("worse.pk")).keys("Return").run();
   EXPECT_EQ(s.echo().substr(0, 19), "ERROR: worse.pk:3: ") << s.echo();
+}
+
+TEST_F(StructureViewTest, ABigArrayShowsItsFirstElementsAndWalksOnAsTheCursorComes) {
+  const std::string poke = dir.file("config") + "/zimb/poke";
+  ASSERT_EQ(std::system(("mkdir -p " + poke).c_str()), 0);
+  std::ofstream(poke + "/many.pk") << "type Zimb_Many = struct { uint<8> n; uint<8>[1000] a; };\n";
+  std::vector<uint8_t> bytes(1001);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
+  write_file(dir.file("many"), bytes);
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("many")});
+  s.keys("Ctl-X,T").type("Zimb_Many").keys("Return").type("0").keys("Return").run();
+  go_to(s, "a");
+  s.keys("Return").run();
+  // The root, n, a, 256 elements and the row that stands for the rest.
+  std::vector<std::string> all = rows(s);
+  ASSERT_EQ(all.size(), 3u + 256 + 1) << s.echo();
+  EXPECT_NE(all.back().find("744 more elements"), std::string::npos) << all.back();
+  // The cursor on that row walks the next elements; it stands on the first.
+  s.keys("Esc,>").run();
+  all = rows(s);
+  EXPECT_EQ(all.size(), 3u + 512 + 1);
+  const size_t row = static_cast<size_t>(cursor_addr(s.ed.store.current_window) / 128);
+  EXPECT_NE(all[row].find("[256]"), std::string::npos) << all[row];
+  EXPECT_EQ(cursor_addr(bytes_window(s)), 1u + 256);
+  // A byte past the elements walked marks the array and names it.
+  s.keys("Ctl-X,N Ctl-X,G").type("3E0").keys("Return").run();
+  EXPECT_NE(structure_mode_line(s).find("  a"), std::string::npos) << structure_mode_line(s);
+}
+
+TEST_F(StructureViewTest, CtlGStopsAMappingThatTakesLong) {
+  const std::string poke = dir.file("config") + "/zimb/poke";
+  ASSERT_EQ(std::system(("mkdir -p " + poke).c_str()), 0);
+  std::ofstream(poke + "/huge.pk") << "type Zimb_Huge = struct { uint<8>[64 * 1024 * 1024] a; };\n";
+  // A sparse file of 64 MiB: every element a read of its own.
+  ASSERT_EQ(::truncate(dir.file("prog").c_str(), 64 * 1024 * 1024), 0);
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("prog")});
+  s.keys("Ctl-X,T").type("Zimb_Huge").keys("Return").type("0").keys("Return Ctl-G").run();
+  EXPECT_EQ(s.echo(), "ERROR: Mapping stopped");
+  EXPECT_EQ(s.ed.store.structure_buffer, nullptr);  // nothing was shown
 }
 
 TEST_F(StructureViewTest, TheMarkedFieldAndItsNeighboursHaveColoursOfTheirOwn) {
