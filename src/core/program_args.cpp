@@ -36,6 +36,8 @@ const std::vector<NewcomerKey> NEWCOMER_KEYS = {
      "undo the last change, a command at a time (Ctl-_)"},
     {{"Esc,_", nullptr}, {"redo", nullptr}, {nullptr, nullptr}, "redo what undo took back"},
     {{"Ctl-G", nullptr}, {"abort-cmd", nullptr}, {"F10", nullptr}, "cancel a prompt or a command (F10)"},
+    {{"Ctl-X,T", nullptr}, {"structure-map", nullptr}, {"Sh-F11", nullptr},
+     "show the fields the file is made of (Shift-F11)"},
     {{"Esc,?", nullptr}, {"help", nullptr}, {"F1", nullptr}, "list every command with its keys (F1)"},
 };
 

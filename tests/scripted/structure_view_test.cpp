@@ -451,5 +451,18 @@ TEST_F(StructureViewTest, CommandsOutsideTheViewSayWhy) {
   EXPECT_NE(s.ed.store.structure_buffer, nullptr);
 }
 
+#ifndef ZIMB_POKE
+// Built without the structure engine, every command of the view says so and
+// changes nothing.
+TEST(StructureViewWithoutEngine, ItsCommandsSaySo) {
+  ScriptedEditor s;
+  s.keys("Ctl-X,T").run();
+  EXPECT_EQ(s.echo(), "ERROR: Built without the structure view");
+  s.keys("Esc,X").type("structure-load").keys("Return").type("x.pk").keys("Return").run();
+  EXPECT_EQ(s.echo(), "ERROR: Built without the structure view");
+  EXPECT_EQ(s.ed.store.structure_buffer, nullptr);
+}
+#endif
+
 }  // namespace
 }  // namespace zimb::test
