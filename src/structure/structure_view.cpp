@@ -278,8 +278,15 @@ void structure_follow(Editor& ed) {
     (void)structure_rows_write(ed, keep);     // a row that cannot be had leaves the view short
   }
   Window* sw = structure_window(ed);
-  if (sw == nullptr || st.rows.empty()) {
-    ed.screen.field_shades.marked = {};
+  FieldShades& shades = ed.screen.field_shades;
+  if (sw == nullptr) {
+    // The fields are coloured only while the view is on the screen.
+    if (shades.buffer != nullptr) shades = FieldShades{nullptr, {}, shades.made + 1, {}};
+    return;
+  }
+  if (shades.buffer == nullptr && st.broken.empty()) shades_make(ed);
+  if (st.rows.empty()) {
+    shades.marked = {};
     title_set(ed, title_text(ed, nullptr));
     return;
   }
@@ -332,7 +339,7 @@ void structure_follow(Editor& ed) {
   ShownSpan span;
   if (marked != nullptr && marked != &st.root && st.broken.empty())
     span = ShownSpan{st.mapped, base + field_first(*marked), field_end(*marked) - field_first(*marked)};
-  ed.screen.field_shades.marked = span;
+  shades.marked = span;
   title_set(ed, title_text(ed, marked));
 }
 

@@ -439,6 +439,25 @@ TEST_F(StructureViewTest, TheMarkedFieldAndItsNeighboursHaveColoursOfTheirOwn) {
   EXPECT_TRUE(color_of_byte(4) == CELL_FIELD_A || color_of_byte(4) == CELL_FIELD_B) << int(color_of_byte(4));
 }
 
+TEST_F(StructureViewTest, TheViewForgetsABufferKilledAndStopsColouringWhenClosed) {
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("prog")}, {}, Colors::On);
+  s.keys("Ctl-X,T Return").run();
+  EXPECT_EQ(s.ed.screen.field_shades.buffer, bytes_window(s)->w_buffer);
+  // Closing the structure window takes the fields' colours away.
+  s.keys("Ctl-X,N Ctl-X,1").run();
+  ASSERT_EQ(s.ed.store.window_list->w_next, nullptr);
+  ASSERT_NE(s.ed.store.current_buffer, s.ed.store.structure_buffer);
+  EXPECT_EQ(s.ed.screen.field_shades.buffer, nullptr);
+  // A buffer killed while mapped is forgotten, and the view says so.
+  s.keys("Ctl-X,T Return").run();
+  s.keys("Ctl-X,N Ctl-X,B").type("other").keys("Return Ctl-X,K").type("prog").keys("Return").run();
+  EXPECT_EQ(s.ed.structure.mapped, nullptr);
+  EXPECT_TRUE(rows(s).empty());
+  EXPECT_NE(structure_mode_line(s).find("the buffer mapped is gone"), std::string::npos) << structure_mode_line(s);
+  s.keys("Ctl-X,F").run();
+  EXPECT_EQ(s.echo(), "ERROR: No structure is mapped");
+}
+
 TEST_F(StructureViewTest, CommandsOutsideTheViewSayWhy) {
   ScriptedEditor s(ConsoleKind::Ansi, {dir.file("prog")});
   s.keys("Return").run();
