@@ -101,19 +101,20 @@ Result ask_type(Editor& ed, Buffer* b, std::string& type, Addr& at, ByteOrder& o
 // counts them); an empty reply takes the cursor. FALSE after a message for a
 // reply that is not an address of the buffer.
 Result ask_at(Editor& ed, Buffer* b, Addr& at) {
-  const Window* w = ed.store.current_window;
+  // From the structure window the addresses are those of the window on the bytes.
+  const Window* w = ed.store.current_window->w_buffer == b ? ed.store.current_window : mapped_window(ed);
   const Addr base = line_addr(b->b_header);
   char reply[TYPE_REPLY_SIZE] = {};
   const Result asked = echo_reply(ed, "At: ", reply, TYPE_REPLY_SIZE);
   if (asked == ABORT) return ABORT;
   if (asked != TRUE) {
-    at = w->w_buffer == b ? cursor_addr(w) - base : 0;
+    at = w != nullptr && w->w_buffer == b ? cursor_addr(w) - base : 0;
     return TRUE;
   }
   size_t pos = 0;
   Addr value = 0;
   bool negative = false;
-  const unsigned radix = w->w_buffer == b ? radix_of(w) : 16;
+  const unsigned radix = w != nullptr && w->w_buffer == b ? radix_of(w) : 16;
   while (reply[pos] == ' ') ++pos;
   if (!scan_addr(reply, pos, radix, value, negative) || negative || reply[pos] != '\0' || value < base ||
       value > buffer_end(b)) {

@@ -99,6 +99,17 @@ void title_set(Editor& ed, const std::string& title) {
     if (w->w_buffer == view) w->w_flags |= WF_MODE;
 }
 
+// The field of the tree that lvalue names; null when none does.
+StructureField* field_named(StructureField& f, const std::string& lvalue) {
+  if (f.lvalue == lvalue) return &f;
+  for (StructureField& child : f.children) {
+    // A field's lvalue starts with its parent's.
+    if (lvalue.compare(0, child.lvalue.size(), child.lvalue) != 0) continue;
+    if (StructureField* found = field_named(child, lvalue)) return found;
+  }
+  return nullptr;
+}
+
 // The mapped buffer is gone: the engine forgets it and the view says so.
 void forget_mapping(Editor& ed) {
   StructureState& st = ed.structure;
@@ -302,11 +313,11 @@ void structure_follow(Editor& ed) {
     }
     if (st.rows[i].more && i != st.synced_row) {
       // The cursor reached the end of the elements walked: the next ones.
-      StructureField* array = const_cast<StructureField*>(st.rows[i].field);
+      StructureField* array = field_named(st.root, st.rows[i].field->lvalue);
       std::vector<StructureField> more;
       StructureError error;
-      const uint64_t first = array->children.size();
-      if (st.engine->elements(array->lvalue, first, STRUCTURE_ELEMENT_BATCH, more, error)) {
+      const uint64_t first = array != nullptr ? array->children.size() : 0;
+      if (array != nullptr && st.engine->elements(array->lvalue, first, STRUCTURE_ELEMENT_BATCH, more, error)) {
         for (StructureField& e : more) array->children.push_back(std::move(e));
         st.walked[array->lvalue] = array->children.size();
         (void)structure_rows_write(ed, "");  // the cursor keeps its row number, now the first new element
