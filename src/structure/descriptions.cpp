@@ -70,15 +70,6 @@ Result structure_ready(Editor& ed) {
   }
   const std::string dir = user_description_dir();
   if (!dir.empty()) st.engine->add_search_dir(dir);
-  std::vector<std::string> modules;
-  for (const FormatEntry& f : builtin_formats())
-    if (!f.module.empty() && std::find(modules.begin(), modules.end(), f.module) == modules.end())
-      modules.push_back(f.module);
-  // A system description that does not compile here is remembered, not
-  // shown: it is named when its format is asked for.
-  for (const std::string& m : modules) {
-    if (!st.engine->load_module(m, error)) st.broken_modules[m] = error.message;
-  }
   bool failed = false;
   for (const std::string& file : user_files(dir)) {
     if (!st.engine->load_file(file, error) && !failed) {
@@ -90,6 +81,22 @@ Result structure_ready(Editor& ed) {
   // The command that met an error stops there, so the message stays on the
   // echo line; the next one carries on with what loaded.
   return failed ? FALSE : TRUE;
+}
+
+bool structure_load_module(Editor& ed, const std::string& module) {
+  StructureState& st = ed.structure;
+  if (module.empty() || st.engine == nullptr) return false;
+  if (st.modules_tried.insert(module).second) {
+    StructureError error;
+    // A system description that does not compile here is remembered, not
+    // shown: it is named when its format is asked for.
+    if (!st.engine->load_module(module, error)) st.broken_modules[module] = error.message;
+  }
+  return st.broken_modules.count(module) == 0;
+}
+
+void structure_load_known(Editor& ed) {
+  for (const FormatEntry& f : builtin_formats()) (void)structure_load_module(ed, f.module);  // a failure is kept
 }
 
 Result structure_load(Editor& ed, int16_t, int64_t, KeyCode) {

@@ -3,6 +3,7 @@
 // that holds the byte cursor.
 #include "structure/structure_cmds.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -66,10 +67,19 @@ const StructureField* field_here(Editor& ed) {
   return f;
 }
 
-// Asks "Type: " with completion over the loaded struct types; an empty
-// reply takes the format the buffer's bytes name. FALSE after a message when
-// there is none, the reply's result when it is not answered.
+bool type_known(Editor& ed, const std::string& type) {
+  const std::vector<std::string> types = ed.structure.engine->struct_types();
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// Asks "Type: " with completion over the loaded struct types (the format
+// recognised in the buffer loaded first); an empty reply takes that format.
+// A type no loaded description declares has every known format's
+// description loaded before it is mapped. FALSE after a message when there
+// is no format, the reply's result when it is not answered.
 Result ask_type(Editor& ed, Buffer* b, std::string& type, Addr& at, ByteOrder& order, bool& recognised) {
+  const FormatEntry* format = format_recognise(ed, b);
+  if (format != nullptr) (void)structure_load_module(ed, format->module);  // a failure is named below when asked for
   std::vector<std::string> types = ed.structure.engine->struct_types();
   std::vector<const char*> names;
   for (const std::string& t : types) names.push_back(t.c_str());
@@ -79,9 +89,9 @@ Result ask_type(Editor& ed, Buffer* b, std::string& type, Addr& at, ByteOrder& o
   recognised = asked != TRUE;
   if (!recognised) {
     type = reply;
+    if (!type_known(ed, type)) structure_load_known(ed);
     return TRUE;
   }
-  const FormatEntry* format = format_recognise(ed, b);
   if (format == nullptr) {
     echo_message(ed, "ERROR: No format recognised here: name a type");
     return FALSE;

@@ -34,8 +34,9 @@ struct StructureState {
   // before the engine, so the engine, which reads through it, goes first).
   std::unique_ptr<StructureSource> source;
   std::unique_ptr<StructureEngine> engine;  // null until the view is first used
-  bool descriptions_loaded = false;         // the user's descriptions and the known formats' compiled
-  std::map<std::string, std::string> broken_modules;  // known formats' descriptions that did not compile: why
+  bool descriptions_loaded = false;         // the user's descriptions compiled
+  std::set<std::string> modules_tried;      // known formats' descriptions compiled (or tried)
+  std::map<std::string, std::string> broken_modules;  // of those, the ones that did not compile: why
   Buffer* mapped = nullptr;                 // whose bytes are mapped; null when nothing is
   std::string type;                         // the type mapped
   Addr at = 0;                              // its first byte, counted from the buffer's first
