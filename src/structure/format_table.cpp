@@ -72,14 +72,6 @@ bool ustar(const uint8_t* h, size_t n) {
   return h[156] >= '0' && h[156] <= '6';
 }
 
-// "ID3", a major version 2 to 4, a revision other than FFh, and a size of
-// four bytes of seven bits each.
-bool id3v2(const uint8_t* h, size_t n) {
-  if (n < 10 || h[0] != 'I' || h[1] != 'D' || h[2] != '3') return false;
-  if (h[3] < 2 || h[3] > 4 || h[4] == 0xFF) return false;
-  return ((h[6] | h[7] | h[8] | h[9]) & 0x80) == 0;
-}
-
 FormatEntry builtin(const char* name, const char* module, const char* type, ByteOrder order,
                     bool (*check)(const uint8_t*, size_t)) {
   FormatEntry e;
@@ -91,6 +83,8 @@ FormatEntry builtin(const char* name, const char* module, const char* type, Byte
   return e;
 }
 
+// An ID3v2 tag is not among them: the system's description of it does not
+// compile, so structure-map could not show what the message would promise.
 const std::vector<FormatEntry> BUILTIN_FORMATS = {
     builtin("ELF 64-bit", "elf", "Elf64_File", ByteOrder::LITTLE, elf64_lsb),
     builtin("ELF 64-bit", "elf", "Elf64_File", ByteOrder::BIG, elf64_msb),
@@ -100,7 +94,6 @@ const std::vector<FormatEntry> BUILTIN_FORMATS = {
     builtin("BMP", "bmp", "BMP", ByteOrder::LITTLE, bmp_v3),
     builtin("BMP", "bmp", "BMP_Header", ByteOrder::LITTLE, bmp_other),
     builtin("ustar", "ustar", "USTAR_Sector", ByteOrder::LITTLE, ustar),
-    builtin("ID3v2", "id3v2", "ID3V2_Tag", ByteOrder::BIG, id3v2),
 };
 
 bool magic_matches(const FormatEntry& e, const FormatReader& read) {
