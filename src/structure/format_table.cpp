@@ -119,6 +119,14 @@ std::vector<std::string> split_fields(const std::string& s) {
   return fields;
 }
 
+// The value of a hexadecimal digit, or -1.
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // A whole field of decimal digits, or 0x and hexadecimal ones, that fits 64 bits.
 bool parse_number(const std::string& s, uint64_t& out) {
   const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
@@ -127,9 +135,7 @@ bool parse_number(const std::string& s, uint64_t& out) {
   if (digits.empty() || digits.size() > 20) return false;
   uint64_t value = 0;
   for (char c : digits) {
-    const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                  : hex && std::isxdigit(static_cast<unsigned char>(c)) ? std::tolower(c) - 'a' + 10
-                                                                         : -1;
+    const int d = hex ? hex_digit(c) : c >= '0' && c <= '9' ? c - '0' : -1;
     if (d < 0 || value > (UINT64_MAX - static_cast<uint64_t>(d)) / radix) return false;
     value = value * radix + static_cast<uint64_t>(d);
   }
@@ -139,19 +145,18 @@ bool parse_number(const std::string& s, uint64_t& out) {
 
 // Pairs of hexadecimal digits, blanks allowed between the pairs.
 bool parse_magic(const std::string& s, std::vector<uint8_t>& out) {
-  std::string digits;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == ' ' || s[i] == '\t') {
+  std::vector<int> digits;
+  for (char c : s) {
+    if (c == ' ' || c == '\t') {
       if (digits.size() % 2 != 0) return false;  // a blank inside a pair
       continue;
     }
-    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-    digits += s[i];
+    if (hex_digit(c) < 0) return false;
+    digits.push_back(hex_digit(c));
   }
   if (digits.empty() || digits.size() % 2 != 0 || digits.size() / 2 > FORMAT_MAGIC_MAX) return false;
   out.clear();
-  for (size_t i = 0; i < digits.size(); i += 2)
-    out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i < digits.size(); i += 2) out.push_back(static_cast<uint8_t>(digits[i] * 16 + digits[i + 1]));
   return true;
 }
 

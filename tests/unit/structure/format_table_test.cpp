@@ -140,7 +140,7 @@ TEST(FormatTable, UserLinesAreParsedAndMalformedOnesIgnored) {
   const Case cases[] = {
       {"//! zimb-format: Widget | 0 | 57 49 44 47 | Widget_File", "Widget", 0, {'W', 'I', 'D', 'G'},
        "Widget_File", ByteOrder::LITTLE, 0},
-      {"  //! zimb-format:Widget v2|0x10|cafe|W2 | big\r", "Widget v2", 16, {0xCA, 0xFE}, "W2",
+      {"  //! zimb-format:Widget v2|0X10|CaFe|W2 | big\r", "Widget v2", 16, {0xCA, 0xFE}, "W2",
        ByteOrder::BIG, 0},
       {"//! zimb-format: ISO | 0x8001 | 4344303031 | Vol | at 0x8000 | little", "ISO", 0x8001,
        {'C', 'D', '0', '0', '1'}, "Vol", ByteOrder::LITTLE, 0x8000},
