@@ -17,7 +17,8 @@ struct Editor;
 std::string user_description_dir();
 
 // The format the buffer's first bytes name, the user's table read first
-// when this editor has not read it yet; null when none.
+// when this editor has not read it yet; null when none. The entry lives as
+// long as the editor (the user's table is never read again).
 const FormatEntry* format_recognise(Editor& ed, const Buffer* b);
 
 // What the echo line says of a file read whole that entry names: "ELF 64-bit:

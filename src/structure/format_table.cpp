@@ -72,14 +72,6 @@ bool ustar(const uint8_t* h, size_t n) {
   return h[156] >= '0' && h[156] <= '6';
 }
 
-// "ID3", a major version 2 to 4, a revision other than FFh, and a size of
-// four bytes of seven bits each.
-bool id3v2(const uint8_t* h, size_t n) {
-  if (n < 10 || h[0] != 'I' || h[1] != 'D' || h[2] != '3') return false;
-  if (h[3] < 2 || h[3] > 4 || h[4] == 0xFF) return false;
-  return ((h[6] | h[7] | h[8] | h[9]) & 0x80) == 0;
-}
-
 FormatEntry builtin(const char* name, const char* module, const char* type, ByteOrder order,
                     bool (*check)(const uint8_t*, size_t)) {
   FormatEntry e;
@@ -91,6 +83,8 @@ FormatEntry builtin(const char* name, const char* module, const char* type, Byte
   return e;
 }
 
+// An ID3v2 tag is not among them: the system's description of it does not
+// compile, so structure-map could not show what the message would promise.
 const std::vector<FormatEntry> BUILTIN_FORMATS = {
     builtin("ELF 64-bit", "elf", "Elf64_File", ByteOrder::LITTLE, elf64_lsb),
     builtin("ELF 64-bit", "elf", "Elf64_File", ByteOrder::BIG, elf64_msb),
@@ -100,7 +94,6 @@ const std::vector<FormatEntry> BUILTIN_FORMATS = {
     builtin("BMP", "bmp", "BMP", ByteOrder::LITTLE, bmp_v3),
     builtin("BMP", "bmp", "BMP_Header", ByteOrder::LITTLE, bmp_other),
     builtin("ustar", "ustar", "USTAR_Sector", ByteOrder::LITTLE, ustar),
-    builtin("ID3v2", "id3v2", "ID3V2_Tag", ByteOrder::BIG, id3v2),
 };
 
 bool magic_matches(const FormatEntry& e, const FormatReader& read) {
@@ -126,6 +119,14 @@ std::vector<std::string> split_fields(const std::string& s) {
   return fields;
 }
 
+// The value of a hexadecimal digit, or -1.
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // A whole field of decimal digits, or 0x and hexadecimal ones, that fits 64 bits.
 bool parse_number(const std::string& s, uint64_t& out) {
   const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
@@ -134,9 +135,7 @@ bool parse_number(const std::string& s, uint64_t& out) {
   if (digits.empty() || digits.size() > 20) return false;
   uint64_t value = 0;
   for (char c : digits) {
-    const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                  : hex && std::isxdigit(static_cast<unsigned char>(c)) ? std::tolower(c) - 'a' + 10
-                                                                         : -1;
+    const int d = hex ? hex_digit(c) : c >= '0' && c <= '9' ? c - '0' : -1;
     if (d < 0 || value > (UINT64_MAX - static_cast<uint64_t>(d)) / radix) return false;
     value = value * radix + static_cast<uint64_t>(d);
   }
@@ -146,19 +145,18 @@ bool parse_number(const std::string& s, uint64_t& out) {
 
 // Pairs of hexadecimal digits, blanks allowed between the pairs.
 bool parse_magic(const std::string& s, std::vector<uint8_t>& out) {
-  std::string digits;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == ' ' || s[i] == '\t') {
+  std::vector<int> digits;
+  for (char c : s) {
+    if (c == ' ' || c == '\t') {
       if (digits.size() % 2 != 0) return false;  // a blank inside a pair
       continue;
     }
-    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-    digits += s[i];
+    if (hex_digit(c) < 0) return false;
+    digits.push_back(hex_digit(c));
   }
   if (digits.empty() || digits.size() % 2 != 0 || digits.size() / 2 > FORMAT_MAGIC_MAX) return false;
   out.clear();
-  for (size_t i = 0; i < digits.size(); i += 2)
-    out.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i < digits.size(); i += 2) out.push_back(static_cast<uint8_t>(digits[i] * 16 + digits[i + 1]));
   return true;
 }
 

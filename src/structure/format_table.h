@@ -51,7 +51,7 @@ constexpr size_t FORMAT_NAME_MAX = 40;
 constexpr size_t FORMAT_MAGIC_MAX = 64;
 constexpr size_t USER_FORMATS_MAX = 64;
 constexpr size_t FORMAT_FILE_SCAN_BYTES = 64 * 1024;  // of each file, only this much is read
-constexpr size_t FORMAT_FILES_MAX = 256;               // .pk files looked at in the directory
+constexpr size_t FORMAT_FILES_MAX = 64;                // .pk files looked at in the directory
 
 // Parses one line of a description file; false (out untouched) when it is
 // not such a line or any part of it is malformed.
