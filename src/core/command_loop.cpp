@@ -19,9 +19,9 @@
 #include "row_format.h"
 #include "store/buffer.h"
 #include "store/buffer_list.h"
-#include "structure/structure_view.h"
 #include "store/history.h"
 #include "store/invariants.h"
+#include "structure/structure_view.h"
 #include "term/echo.h"
 #include "term/keyboard.h"
 #include "term/screen_output.h"
@@ -44,6 +44,11 @@ Result execute(Editor& ed, KeyCode key, int16_t f, int64_t n) {
     return ABORT;
   }
   ed.store.this_flag = 0;
+  // In the structure window undo and redo take back the changes of the
+  // bytes it shows (a field set there): the window on them becomes current.
+  if ((e->c_func == undo || e->c_func == redo) && ed.store.current_buffer == ed.store.structure_buffer &&
+      ed.store.edit_target == nullptr)
+    structure_to_bytes(ed);
   // A read-only or size-locked buffer refuses the commands that would change
   // it; a pattern typed meanwhile (another editing target) is no buffer.
   const Buffer* b = ed.store.edit_target == nullptr ? ed.store.current_buffer : nullptr;

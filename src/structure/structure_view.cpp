@@ -151,6 +151,13 @@ Window* mapped_window(Editor& ed) {
   return nullptr;
 }
 
+void structure_to_bytes(Editor& ed) {
+  Window* w = mapped_window(ed);
+  if (w == nullptr) return;
+  ed.store.current_window = w;
+  ed.store.current_buffer = w->w_buffer;
+}
+
 const ViewRow* structure_row_at_cursor(Editor& ed) {
   const Window* w = structure_window(ed);
   if (ed.store.current_window->w_buffer == ed.store.structure_buffer) w = ed.store.current_window;

@@ -33,6 +33,8 @@ Result structure_show(Editor& ed);
 // current window when it is one); null when there is none.
 Window* structure_window(Editor& ed);
 Window* mapped_window(Editor& ed);
+// Makes the window on the mapped buffer current, when there is one.
+void structure_to_bytes(Editor& ed);
 // The row under the structure window's cursor; null when none.
 const ViewRow* structure_row_at_cursor(Editor& ed);
 // The view's listener on the store core: a change to the mapped buffer's

@@ -246,8 +246,10 @@ TEST_F(StructureViewTest, AFieldSetThroughItsDescriptionIsOneUndoStep) {
   EXPECT_EQ(buffer_bytes(prog, 0x30, 4), (std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12})) << s.echo();
   EXPECT_NE(row_of(s, "e_flags").find("12345678 (305419896)"), std::string::npos) << row_of(s, "e_flags");
   EXPECT_NE(s.row(bytes_window(s)->w_toprow + bytes_window(s)->w_rows).find("ZIMB *"), std::string::npos);
-  // One undo in the byte window takes it back, and the view follows.
-  s.keys("Ctl-X,N Ctl-X,U").run();
+  // One undo takes it back (in the structure window too: it undoes the
+  // bytes, whose window becomes current), and the view follows.
+  s.keys("Ctl-X,U").run();
+  EXPECT_EQ(s.ed.store.current_window, bytes_window(s));
   EXPECT_EQ(buffer_bytes(prog, 0x30, 4), std::vector<uint8_t>(elf.begin() + 0x30, elf.begin() + 0x34));
   EXPECT_NE(row_of(s, "e_flags").find(hex(le(elf, 0x30, 4)) + " (" + std::to_string(le(elf, 0x30, 4)) + ")"),
             std::string::npos);
