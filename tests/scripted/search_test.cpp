@@ -1,10 +1,13 @@
 // Searching forwards, backwards and again: across chunk boundaries, at both
 // ends of the buffer, with don't-care digits, in words, and stopped by Ctl-G.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "search_fixture.h"
+#include "unit/files/temp_dir.h"
 
 namespace zimb {
 namespace {
@@ -171,6 +174,47 @@ TEST(Search, TheMatchAtTheEndOfAHugeBufferIsFound) {
   s.keys("Esc,>").run();
   s.keys("Esc,R 4 1 4 1 Return").run();
   EXPECT_EQ(s.echo(), "Pattern found at 30D3E");
+}
+
+// A sparse file of zeros visited over its mapping, ending in the bytes given.
+void visit_zeros_ending_in(ScriptedEditor& s, const TempDir& dir, Addr size, const Bytes& tail) {
+  const std::string name = dir.file("zeros.bin");
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+  ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())),
+            static_cast<ssize_t>(tail.size()));
+  ::close(fd);
+  s.keys("Ctl-X,Ctl-V").type(name).keys("Return").run();
+  ASSERT_EQ(buffer_end(s.ed.store.current_buffer), size);
+}
+
+// Patterns whose first byte is a zero, over zeros: every byte starts a
+// candidate that fails further on. Each is found at the end, and a Ctl-G
+// typed meanwhile stops the search long before it gets there.
+TEST(Search, ACandidateAtEveryByteStillStopsOnCtlG) {
+  constexpr Addr kSize = Addr{16} << 20;
+  struct Case {
+    const char* keys;
+    Bytes tail;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"0 0 F F", {0x00, 0xFF}, "Pattern found at FFFFFE"},
+      {"0 0 0 0 ? E 0 0", {0x00, 0x00, 0x5E, 0x00}, "Pattern found at FFFFFC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TempDir dir;
+    ScriptedEditor s;
+    visit_zeros_ending_in(s, dir, kSize, c.tail);
+    s.keys(std::string("Esc,S ") + c.keys + " Return Ctl-G").run();
+    EXPECT_EQ(s.echo(), "Not found");
+    EXPECT_EQ(cursor(s), 0u);
+    EXPECT_EQ(s.machine.keys_left(), 0u);
+    s.keys(std::string("Esc,S ") + c.keys + " Return").run();
+    EXPECT_EQ(s.echo(), c.found);
+  }
 }
 
 }  // namespace
