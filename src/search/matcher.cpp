@@ -123,15 +123,22 @@ long find_anchor(const Compiled& pat, const uint8_t* data, uint32_t from, uint32
 // The first (or last) anchor hit in data[from, to) that the chunk's own
 // bytes, data[0, used), cannot settle, or that matches: a candidate lying
 // whole inside them that fails is passed over here, without the cursor walks
-// and progress of the scan, so that bytes which are all candidates are still
-// scanned quickly.
+// and progress of the scan, and a run of candidates (a filler anchor in
+// padding) is walked byte by byte without asking find_anchor for each, so
+// that bytes which are all candidates are still scanned quickly.
 long next_candidate(const Compiled& pat, const uint8_t* data, uint32_t from, uint32_t to, uint32_t used,
                     bool backward) {
+  const auto inside = [&](uint32_t at) { return at >= pat.anchor && at - pat.anchor + pat.len <= used; };
+  const auto candidate = [&](uint32_t at) { return inside(at) && pat.byte_matches(pat.anchor, data[at]); };
   for (;;) {
     const long hit = find_anchor(pat, data, from, to, backward);
-    if (hit < 0) return hit;
-    const auto at = static_cast<uint32_t>(hit);
-    if (at < pat.anchor || at - pat.anchor + pat.len > used || pat.matches(data + at - pat.anchor)) return hit;
+    if (hit < 0 || !inside(static_cast<uint32_t>(hit))) return hit;
+    auto at = static_cast<uint32_t>(hit);
+    for (;;) {
+      if (pat.matches(data + at - pat.anchor)) return at;
+      if (backward ? at == from || !candidate(at - 1) : at + 1 == to || !candidate(at + 1)) break;
+      at = backward ? at - 1 : at + 1;
+    }
     if (backward) {
       to = at;
     } else {
