@@ -1,8 +1,11 @@
 // The two matchers: the first place at or after (or at or before) the cursor
 // where the buffer's bytes equal the search pattern outside its don't-care
-// bits. They scan chunk by chunk for one fully specified byte of the pattern
-// (memchr) and check the whole pattern only there, so a search runs at memory
-// speed; the result is the one a byte-by-byte walk from the cursor gives.
+// bits. They scan chunk by chunk for one byte of the pattern, the anchor
+// (memchr, when it is fully specified), and check the whole pattern only
+// there, so a search runs at memory speed; the anchor is chosen so that runs
+// of filler bytes seldom hold it, and where they do, each candidate costs a
+// few comparisons. The result is the one a byte-by-byte walk from the cursor
+// gives.
 #include "search/matcher.h"
 
 #include <algorithm>
