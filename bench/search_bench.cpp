@@ -2,7 +2,8 @@
 // lies 100 bytes before its end, once fully specified and once with two
 // don't-care hex digits, beside grep looking for the same bytes in the file;
 // a compare of two equal buffers to their end, beside cmp on the files; and
-// compare-forw to a difference 100 bytes before the end, beside cmp.
+// compare-forw to a difference 100 bytes before the end, beside cmp; and
+// searches in zeros where every byte is a candidate, beside cat.
 #include "search_bench.h"
 
 #include <chrono>
@@ -65,17 +66,17 @@ void print_row(const char* what, double ours, const char* tool, double theirs, c
               theirs > 0 ? ours / theirs : 0.0, note.c_str());
 }
 
-// Sets the search pattern to PATTERN with the given mask bytes (1 bits match
-// anything), puts the cursor on the first byte and searches forwards.
-void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN], double grep_time,
-                 zimb::Addr expected) {
+// Sets the search pattern to the bytes given with the mask given (1 bits
+// match anything), puts the cursor on the first byte and searches forwards.
+void time_search(Editor& ed, const char* what, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& mask,
+                 const char* tool, double tool_time, zimb::Addr expected) {
   Line* pattern = ed.pattern.search_pattern;
   Line* mask_line = ed.pattern.search_mask;
-  for (size_t i = 0; i < PATTERN_LEN; ++i) {
-    pattern->l_data[i] = static_cast<uint8_t>(PATTERN[i]);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    pattern->l_data[i] = bytes[i];
     mask_line->l_data[i] = mask[i];
   }
-  pattern->l_used = mask_line->l_used = PATTERN_LEN;
+  pattern->l_used = mask_line->l_used = static_cast<uint16_t>(bytes.size());
   Window* w = ed.store.current_window;
   movepos(w, 0, POS_CURSOR, Move::TO, Fit::EXACT);
   const double resident = status_mib("VmRSS:");
@@ -91,7 +92,7 @@ void time_search(Editor& ed, const char* what, const uint8_t (&mask)[PATTERN_LEN
   } else {
     std::snprintf(note, sizeof note, "(matchforward returned %s)", found == FALSE ? "FALSE" : "ABORT");
   }
-  print_row(what, took, "grep -c -a -F", grep_time, note);
+  print_row(what, took, tool, tool_time, note);
   std::printf("  peak memory while it ran %8.1f MiB   goal < 16 MiB: %s\n", peak, peak < 16 ? "met" : "MISSED");
 }
 
@@ -128,6 +129,31 @@ void time_compare_forw(Editor& ed, const std::string& path, const std::string& d
   std::remove(diff.c_str());
 }
 
+// Searches through a sparse file of zeros for patterns whose first byte is a
+// zero, so that every byte is a candidate for the first; the second is found
+// only by a byte with don't-care bits. Each lies at the very end, beside cat
+// reading the file.
+void time_searches_in_zeros(const std::string& path, size_t size) {
+  const std::vector<uint8_t> tail = {0x00, 0x00, 0x5E, 0x00, 0x00, 0xFF};
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(size - tail.size()));
+    out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  }
+  ScriptedMachine machine;
+  machine.set_clock_step(0);
+  Editor ed(machine);
+  startup(ed, {});
+  if (readrange(ed, path, WHOLE_START, WHOLE_END) != TRUE) {
+    std::fprintf(stderr, "could not read %s\n", path.c_str());
+    return;
+  }
+  const double cat_time = time_command("cat '" + path + "' > /dev/null", 0);
+  time_search(ed, "search in zeros, 00 FF", {0x00, 0xFF}, {0, 0}, "cat", cat_time, size - 2);
+  time_search(ed, "search in zeros, 00 00 ?E 00", {0x00, 0x00, 0x0E, 0x00}, {0x80, 0, 0xF0, 0}, "cat", cat_time,
+              size - tail.size());
+}
+
 }  // namespace
 
 void run_search_bench(const std::string& dir, size_t mib) {
@@ -152,10 +178,11 @@ void run_search_bench(const std::string& dir, size_t mib) {
   const std::string grep = "grep -c -a -F '" + std::string(PATTERN) + "' '" + path + "' > /dev/null";
   const double grep_time = time_command(grep, 0);
   const zimb::Addr expected = size - FROM_END;
-  const uint8_t exact[PATTERN_LEN] = {};
-  const uint8_t two_digits[PATTERN_LEN] = {0, 0, 0x0F, 0, 0, 0xF0, 0, 0};
-  time_search(ed, "search, fully specified", exact, grep_time, expected);
-  time_search(ed, "search, two ? hex digits", two_digits, grep_time, expected);
+  const std::vector<uint8_t> bytes(PATTERN, PATTERN + PATTERN_LEN);
+  const std::vector<uint8_t> exact(PATTERN_LEN, 0);
+  const std::vector<uint8_t> two_digits = {0, 0, 0x0F, 0, 0, 0xF0, 0, 0};
+  time_search(ed, "search, fully specified", bytes, exact, "grep -c -a -F", grep_time, expected);
+  time_search(ed, "search, two ? hex digits", bytes, two_digits, "grep -c -a -F", grep_time, expected);
 
   // The second buffer in a window above the first.
   movepos(ed.store.current_window, 0, POS_CURSOR, Move::TO, Fit::EXACT);
@@ -179,6 +206,8 @@ void run_search_bench(const std::string& dir, size_t mib) {
                 static_cast<unsigned long long>(cursor_addr(a)), static_cast<unsigned long long>(cursor_addr(b)));
   print_row("compare two equal buffers", took, "cmp", cmp_time, note);
   time_compare_forw(ed, path, dir + "/zimb-search-diff.bin", size);
+  time_searches_in_zeros(dir + "/zimb-search-zeros.bin", size);
+  std::remove((dir + "/zimb-search-zeros.bin").c_str());
 
   std::remove(path.c_str());
   std::remove(copy.c_str());

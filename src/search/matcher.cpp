@@ -1,11 +1,15 @@
 // The two matchers: the first place at or after (or at or before) the cursor
 // where the buffer's bytes equal the search pattern outside its don't-care
-// bits. They scan chunk by chunk for one fully specified byte of the pattern
-// (memchr) and check the whole pattern only there, so a search runs at memory
-// speed; the result is the one a byte-by-byte walk from the cursor gives.
+// bits. They scan chunk by chunk for one byte of the pattern, the anchor
+// (memchr, when it is fully specified), and check the whole pattern only
+// there, so a search runs at memory speed; the anchor is chosen so that runs
+// of filler bytes seldom hold it, and where they do, each candidate costs a
+// few comparisons. The result is the one a byte-by-byte walk from the cursor
+// gives.
 #include "search/matcher.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "editor.h"
@@ -36,22 +40,45 @@ struct Compiled {
       care[i] = static_cast<uint8_t>(~ps.search_mask->l_data[i]);
       want[i] = static_cast<uint8_t>(ps.search_pattern->l_data[i] & care[i]);
     }
-    // A fully specified byte that is not a common filler makes the rarest
-    // anchor; failing that any fully specified byte; failing that byte 0.
-    int best = -1;
+    // The first byte of the best rank is the anchor (byte 0 when no byte
+    // ranks above another).
+    int best_rank = -1;
     for (uint16_t i = 0; i < len; ++i) {
-      if (care[i] != 0xFF) continue;
-      if (best < 0) best = i;
-      if (want[i] != 0x00 && want[i] != 0xFF && want[i] != 0x20) {
-        best = i;
-        break;
-      }
+      const int rank = anchor_rank(i);
+      if (rank <= best_rank) continue;
+      best_rank = rank;
+      anchor = i;
     }
-    anchor = best < 0 ? 0 : static_cast<uint16_t>(best);
-    exact = best >= 0;
+    exact = len > 0 && care[anchor] == 0xFF;
   }
 
   bool byte_matches(uint16_t i, uint8_t b) const { return (b & care[i]) == want[i]; }
+  // Whether the pattern matches the len bytes at d.
+  bool matches(const uint8_t* d) const {
+    for (uint16_t i = 0; i < len; ++i)
+      if (!byte_matches(i, d[i])) return false;
+    return true;
+  }
+
+ private:
+  // How few candidates byte i would make as the anchor. Padding and holes are
+  // long runs of a filler byte (00, FFh, a space), where a byte a filler
+  // satisfies is a candidate at every place: a byte no filler satisfies ranks
+  // first, fully specified (memchr finds it) above one with four or more bits
+  // that count; then a fully specified filler; then by the bits that count.
+  int anchor_rank(uint16_t i) const {
+    const int bits = std::popcount(care[i]);
+    const bool filler = byte_matches(i, 0x00) || byte_matches(i, 0xFF) || byte_matches(i, 0x20);
+    int tier = 0;
+    if (!filler && bits == 8) {
+      tier = 3;
+    } else if (!filler && bits >= 4) {
+      tier = 2;
+    } else if (bits == 8) {
+      tier = 1;
+    }
+    return tier * 9 + bits;
+  }
 };
 
 // Whether the whole pattern matches from p on. `scanned` holds the bytes of
@@ -75,9 +102,7 @@ bool matches_at(const Compiled& pat, ByteCursor p, const Line* chunk, const uint
     }
     d = across;
   }
-  for (uint16_t i = 0; i < pat.len; ++i)
-    if (!pat.byte_matches(i, d[i])) return false;
-  return true;
+  return pat.matches(d);
 }
 
 // Offset of the first (or last) anchor byte within data[from, to), or -1.
@@ -96,6 +121,33 @@ long find_anchor(const Compiled& pat, const uint8_t* data, uint32_t from, uint32
       if (pat.byte_matches(pat.anchor, data[i])) return static_cast<long>(i);
   }
   return -1;
+}
+
+// The first (or last) anchor hit in data[from, to) that the chunk's own
+// bytes, data[0, used), cannot settle, or that matches: a candidate lying
+// whole inside them that fails is passed over here, without the cursor walks
+// and progress of the scan, and a run of candidates (a filler anchor in
+// padding) is walked byte by byte without asking find_anchor for each, so
+// that bytes which are all candidates are still scanned quickly.
+long next_candidate(const Compiled& pat, const uint8_t* data, uint32_t from, uint32_t to, uint32_t used,
+                    bool backward) {
+  const auto inside = [&](uint32_t at) { return at >= pat.anchor && at - pat.anchor + pat.len <= used; };
+  const auto candidate = [&](uint32_t at) { return inside(at) && pat.byte_matches(pat.anchor, data[at]); };
+  for (;;) {
+    const long hit = find_anchor(pat, data, from, to, backward);
+    if (hit < 0 || !inside(static_cast<uint32_t>(hit))) return hit;
+    auto at = static_cast<uint32_t>(hit);
+    for (;;) {
+      if (pat.matches(data + at - pat.anchor)) return at;
+      if (backward ? at == from || !candidate(at - 1) : at + 1 == to || !candidate(at + 1)) break;
+      at = backward ? at - 1 : at + 1;
+    }
+    if (backward) {
+      to = at;
+    } else {
+      from = at + 1;
+    }
+  }
 }
 
 // One stretch of the scan, the addresses [from, to): progress for the last
@@ -209,9 +261,11 @@ Result matchforward(Editor& ed) {
     const uint32_t to = chunk->l_used;
     const uint8_t* bytes = scanner.bytes(chunk, false);
     while (from < to) {
-      const long hit = find_anchor(pat, bytes, from, to, false);
+      const long hit = next_candidate(pat, bytes, from, to, to, false);
       const uint32_t stop = hit < 0 ? to : static_cast<uint32_t>(hit);
-      if (chunk_progress(ed, progress, chunk, from, stop)) return FALSE;
+      // The candidate's own byte is work done too, so that bytes which are
+      // all candidates still bring the poll round.
+      if (chunk_progress(ed, progress, chunk, from, hit < 0 ? to : stop + 1)) return FALSE;
       if (hit < 0) break;
       // Candidates only grow: once one runs past the end, all later ones do.
       if (line_addr(chunk) + stop - pat.anchor + pat.len > end) return FALSE;
@@ -248,7 +302,7 @@ Result matchbackward(Editor& ed) {
     uint32_t to = uint32_t{p.off} + 1;  // scan [0, to) of this chunk, downwards
     const uint8_t* bytes = scanner.bytes(chunk, true);
     while (to > 0) {
-      const long hit = find_anchor(pat, bytes, 0, to, true);
+      const long hit = next_candidate(pat, bytes, 0, to, chunk->l_used, true);
       const uint32_t stop = hit < 0 ? 0 : static_cast<uint32_t>(hit);
       if (chunk_progress(ed, progress, chunk, stop, to)) return FALSE;
       if (hit < 0) break;

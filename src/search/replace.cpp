@@ -117,14 +117,16 @@ Result query_loop(Editor& ed) {
   if (q.has_mark) q.mark = line_addr(w->w_markline) + w->w_markoff;
   bool all = false;
   // Replacing all the rest can meet a match at every byte of a huge buffer:
-  // Ctl-G stops it there, with the count done so far.
+  // Ctl-G stops it there, with the count done so far. Its work is the bytes
+  // each search passed, so that the keyboard is asked as often however far
+  // apart the matches lie (each search alone may stay below its own poll).
   std::optional<Progress> rest;
-  while (matchforward(ed) == TRUE) {
+  for (Addr from = cursor_addr(w); matchforward(ed) == TRUE; from = cursor_addr(w)) {
     const Addr at = cursor_addr(w);
     Answer answer = Answer::ALL;
     if (all) {
       rest->show("Processing at %s, Hit Ctl-G to quit.", w->w_format->r_longfmt, at);
-      if (rest->poll(1)) break;
+      if (rest->poll(at - from + 1)) break;
     } else {
       echo_message(ed, radix_message("Found at %s, (R)eplace, (S)kip, (A)ll, (O)ne, (Q)uit.",
                                      w->w_format->r_longfmt, at)

@@ -63,8 +63,8 @@ Result insert_save_buffer(Editor& ed, int64_t copies) {
 }
 
 // Progress after every chunk that ends at a point of the chunk cadence (but
-// the last); the keyboard is asked at the first of them and then every
-// so many bytes.
+// the last); the keyboard is asked at the first chunk that reaches or passes
+// one and then every so many bytes.
 Result insert_buffer_bytes(Editor& ed, const Buffer* source) {
   const Line* header = source->b_header;
   Progress progress(ed, CHUNK_CADENCE);
@@ -75,9 +75,12 @@ Result insert_buffer_bytes(Editor& ed, const Buffer* source) {
     count += n;
     unpolled += n;
     if (line_insert_bytes(ed, at.data(), n) != TRUE) return FALSE;
-    if (at.line->l_next == header || !progress.cadence().at(count)) continue;
+    // The keyboard is asked once a point was passed, not only met: chunks of
+    // other sizes (an edited first chunk, then the pieces of a mapping) may
+    // never end on one.
+    if (at.line->l_next == header || !progress.cadence().passed(count - n, count)) continue;
     const char* number_format = ed.store.current_window->w_format->r_longfmt;
-    progress.show("Insert %s bytes, Hit Ctl-G to quit.", number_format, count);
+    if (progress.cadence().at(count)) progress.show("Insert %s bytes, Hit Ctl-G to quit.", number_format, count);
     if (progress.poll(unpolled)) return FALSE;
     unpolled = 0;
   }

@@ -255,6 +255,16 @@ TEST_F(BufferCommands, YankBufferStopsOnCtlGAndOnFailure) {
   s.ed.store.alloc_budget = -1;
   EXPECT_EQ(buffer_end(cur()), 0u);
   EXPECT_NE(s.echo(), "ok");
+
+  // Chunks whose counts never end on a multiple of 2048 still bring the poll
+  // round, at the first one passed.
+  command("Ctl-X,B", "odd").run();
+  fill(cur(), {1000, 1000, 1000, 1000, 1000});
+  const std::vector<uint8_t> odd = contents(cur());
+  command("Ctl-X,B", "odd-dst").run();
+  command("Esc,Y", "odd").keys("Ctl-G").run();
+  EXPECT_EQ(contents(cur()), std::vector<uint8_t>(odd.begin(), odd.begin() + 3000));
+  EXPECT_EQ(s.machine.keys_left(), 0u);
 }
 
 TEST_F(BufferCommands, SizeLockTurnsInsertModeOff) {

@@ -106,21 +106,31 @@ TEST(Replace, TheCountIsInTheDisplayRadix) {
 }
 
 // Replacing all the rest can meet a match at every byte of a huge buffer,
-// and once could not be stopped: Ctl-G typed meanwhile stops it with the
-// count done so far, and the bytes after it are as they were.
+// or matches far enough apart that no one search asks the keyboard, and once
+// could not be stopped: Ctl-G typed meanwhile stops it with the count done so
+// far, and the matches after it are as they were.
 TEST(Replace, CtlGStopsReplacingAllTheRest) {
-  ScriptedEditor s;
-  fill(s, Bytes(200000, 0x11));
-  s.keys("Esc,% 1 1 Return 2 2 Return A Ctl-G").run();
-  const Bytes after = contents(s);
-  ASSERT_EQ(after.size(), 200000u);
-  const auto replaced = static_cast<size_t>(std::count(after.begin(), after.end(), 0x22));
-  EXPECT_GT(replaced, 0u);
-  EXPECT_LT(replaced, after.size());
-  EXPECT_TRUE(std::all_of(after.begin(), after.begin() + static_cast<long>(replaced), [](uint8_t b) { return b == 0x22; }));
-  EXPECT_EQ(s.echo(), radix_message("%s replacements done", "%lX", replaced));
-  s.keys("Ctl-X,U").run();  // undone as one step
-  EXPECT_EQ(contents(s), Bytes(200000, 0x11));
+  Bytes spread(Addr{4} << 20, 0x00);
+  for (size_t i = 0; i < spread.size(); i += 1000) spread[i] = 0x11;
+  for (const Bytes& before : {Bytes(200000, 0x11), spread}) {
+    const auto matches = static_cast<size_t>(std::count(before.begin(), before.end(), 0x11));
+    SCOPED_TRACE(std::to_string(matches) + " matches");
+    ScriptedEditor s;
+    fill(s, before);
+    s.keys("Esc,% 1 1 Return 2 2 Return A Ctl-G").run();
+    const Bytes after = contents(s);
+    ASSERT_EQ(after.size(), before.size());
+    const auto replaced = static_cast<size_t>(std::count(after.begin(), after.end(), 0x22));
+    EXPECT_GT(replaced, 0u);
+    EXPECT_LT(replaced, matches);
+    // The ones replaced are the first ones.
+    const auto last = std::find(after.rbegin(), after.rend(), 0x22).base();
+    EXPECT_EQ(std::find(after.begin(), last, 0x11), last);
+    EXPECT_EQ(s.echo(), radix_message("%s replacements done", "%lX", replaced));
+    EXPECT_EQ(s.machine.keys_left(), 0u);
+    s.keys("Ctl-X,U").run();  // undone as one step
+    EXPECT_EQ(contents(s), before);
+  }
 }
 
 TEST(Replace, ActsAtTheMatchNotAtTheUnitTheScreenShows) {

@@ -1,10 +1,13 @@
 // Searching forwards, backwards and again: across chunk boundaries, at both
 // ends of the buffer, with don't-care digits, in words, and stopped by Ctl-G.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "search_fixture.h"
+#include "unit/files/temp_dir.h"
 
 namespace zimb {
 namespace {
@@ -171,6 +174,109 @@ TEST(Search, TheMatchAtTheEndOfAHugeBufferIsFound) {
   s.keys("Esc,>").run();
   s.keys("Esc,R 4 1 4 1 Return").run();
   EXPECT_EQ(s.echo(), "Pattern found at 30D3E");
+}
+
+// Runs of fillers, where a filler anchor is a candidate at every byte: from
+// every start, forwards and backwards, the matchers find what a walk from the
+// cursor finds, in chunks of three bytes (candidates across every chunk end)
+// and in one chunk.
+TEST(Search, RunsOfCandidatesFindWhatAWalkFinds) {
+  Bytes bytes(48, 0x00);
+  for (size_t i = 10; i < 17; ++i) bytes[i] = 0xFF;
+  bytes[7] = 0xFF;
+  bytes[21] = 0x5E;
+  bytes[35] = 0xFF;
+  bytes[47] = 0x5E;
+  struct Case {
+    const char* keys;
+    Bytes want;
+    Bytes mask;  // 1 bits match anything
+  };
+  const Case cases[] = {
+      {"0 0 F F", {0x00, 0xFF}, {0x00, 0x00}},
+      {"F F 0 0", {0xFF, 0x00}, {0x00, 0x00}},
+      {"0 0 0 0 0 0 F F", {0x00, 0x00, 0x00, 0xFF}, {0x00, 0x00, 0x00, 0x00}},
+      {"0 0 0 0 0 0", {0x00, 0x00, 0x00}, {0x00, 0x00, 0x00}},
+      {"0 0 ? E", {0x00, 0x0E}, {0x00, 0xF0}},
+      {"? 0 0 0 ? E", {0x00, 0x00, 0x0E}, {0xF0, 0x00, 0xF0}},
+  };
+  const auto matches_at = [&](const Case& c, size_t at) {
+    if (at + c.want.size() > bytes.size()) return false;
+    for (size_t i = 0; i < c.want.size(); ++i)
+      if ((bytes[at + i] & ~c.mask[i]) != c.want[i]) return false;
+    return true;
+  };
+  for (const bool small_chunks : {true, false})
+  for (const Case& c : cases) {
+    ScriptedEditor s;
+    if (small_chunks) {
+      fill_in_small_chunks(s, bytes);
+    } else {
+      fill(s, bytes);
+    }
+    for (const bool forward : {true, false})
+    for (uint32_t start = 0; start <= bytes.size(); ++start) {
+      SCOPED_TRACE(std::string(c.keys) + (forward ? " forward" : " backward") + " from " + std::to_string(start) +
+                   (small_chunks ? ", small chunks" : ""));
+      long want = -1;
+      if (forward) {
+        for (size_t at = start; at < bytes.size() && want < 0; ++at)
+          if (matches_at(c, at)) want = static_cast<long>(at);
+      } else {
+        for (size_t at = start + 1; at-- > 0 && want < 0;)
+          if (matches_at(c, at)) want = static_cast<long>(at);
+      }
+      place(s, start);
+      s.keys(std::string(forward ? "Esc,S " : "Esc,R ") + c.keys + " Return").run();
+      if (want < 0) {
+        EXPECT_EQ(s.echo(), "Not found");
+        EXPECT_EQ(cursor(s), start);
+      } else {
+        EXPECT_EQ(cursor(s), static_cast<Addr>(want)) << s.echo();
+      }
+    }
+  }
+}
+
+// A sparse file of zeros visited over its mapping, ending in the bytes given.
+void visit_zeros_ending_in(ScriptedEditor& s, const TempDir& dir, Addr size, const Bytes& tail) {
+  const std::string name = dir.file("zeros.bin");
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+  ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size())),
+            static_cast<ssize_t>(tail.size()));
+  ::close(fd);
+  s.keys("Ctl-X,Ctl-V").type(name).keys("Return").run();
+  ASSERT_EQ(buffer_end(s.ed.store.current_buffer), size);
+}
+
+// Patterns whose first byte is a zero, over zeros: every byte starts a
+// candidate that fails further on. Each is found at the end, and a Ctl-G
+// typed meanwhile stops the search long before it gets there.
+TEST(Search, ACandidateAtEveryByteStillStopsOnCtlG) {
+  constexpr Addr kSize = Addr{16} << 20;
+  struct Case {
+    const char* keys;
+    Bytes tail;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"0 0 F F", {0x00, 0xFF}, "Pattern found at FFFFFE"},
+      {"0 0 0 0 ? E 0 0", {0x00, 0x00, 0x5E, 0x00}, "Pattern found at FFFFFC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TempDir dir;
+    ScriptedEditor s;
+    visit_zeros_ending_in(s, dir, kSize, c.tail);
+    s.keys(std::string("Esc,S ") + c.keys + " Return Ctl-G").run();
+    EXPECT_EQ(s.echo(), "Not found");
+    EXPECT_EQ(cursor(s), 0u);
+    EXPECT_EQ(s.machine.keys_left(), 0u);
+    s.keys(std::string("Esc,S ") + c.keys + " Return").run();
+    EXPECT_EQ(s.echo(), c.found);
+  }
 }
 
 }  // namespace
