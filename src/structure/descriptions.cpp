@@ -104,6 +104,13 @@ Result structure_load(Editor& ed, int16_t, int64_t, KeyCode) {
   const Result asked = ask_file_reply(ed, "Description file: ", name);
   if (asked != TRUE) return asked;
   if (structure_ready(ed) != TRUE) return FALSE;
+  // Only a regular file is a description: the engine is not handed a
+  // directory or a device (its compiler gives up on one).
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    echo_message(ed, ("ERROR: Not a description file: " + name).c_str());
+    return FALSE;
+  }
   StructureError error;
   if (!ed.structure.engine->load_file(name, error)) {
     structure_error_show(ed, error);

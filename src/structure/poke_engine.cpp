@@ -361,7 +361,7 @@ class PokeEngine final : public StructureEngine {
     for (uint64_t i = first; i < n && i - first < count; ++i) {
       StructureField element;
       const uint64_t b = pk_uint_value(pk_array_elem_boffset(array, i));
-      const std::string index = "[" + std::to_string(i) + "]";
+      const std::string index = std::string(1, '[').append(std::to_string(i)).append("]");  // (a false -Wrestrict in GCC 12)
       walk(pk_array_elem_value(array, i), index, lvalue + index, true, mapped ? b : base + b, element);
       got.push_back(std::move(element));
     }

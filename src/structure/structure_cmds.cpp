@@ -156,7 +156,7 @@ std::string value_literal(const std::string& typed, unsigned radix, const Struct
     Addr value = 0;
     bool minus = false;
     if (scan_addr(text, pos, radix, value, minus)) {
-      text = (negative ? "-" : "") + std::to_string(value);
+      text = std::string(negative ? "-" : "").append(std::to_string(value));  // (not "-" + ...: a false -Wrestrict)
       if (value > INT32_MAX) text += negative ? "L" : "UL";
     }
   }

@@ -42,7 +42,8 @@ std::string decimal(const StructureField& f) {
 std::string in_radix(const StructureField& f, unsigned radix) {
   if (radix == 10) return decimal(f);
   const int64_t v = as_signed(f, f.bits);
-  if (f.is_signed && v < 0) return "-" + addr_text(static_cast<Addr>(0) - static_cast<Addr>(v), radix);
+  // (Appended, not "-" + text: that trips a false -Wrestrict in GCC 12.)
+  if (f.is_signed && v < 0) return std::string(1, '-').append(addr_text(static_cast<Addr>(0) - static_cast<Addr>(v), radix));
   return addr_text(f.bits, radix);
 }
 
@@ -98,7 +99,7 @@ std::string structure_row_text(const ViewRow& row, Addr base, unsigned radix, co
     return std::string(ADDRESS_WIDTH + 6, ' ') + indent + text;
   }
   std::string text = addr_text(base + field_first(f), radix, ADDRESS_WIDTH, '0');
-  text += f.bit_offset % 8 != 0 ? "." + std::to_string(f.bit_offset % 8) : "  ";
+  text += f.bit_offset % 8 != 0 ? std::string(1, '.').append(std::to_string(f.bit_offset % 8)) : std::string("  ");
   std::string size = size_text(f.bit_size);
   if (size.size() < 4) size.insert(0, 4 - size.size(), ' ');
   text += size + ' ';

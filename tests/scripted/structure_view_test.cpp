@@ -372,6 +372,11 @@ TEST_F(StructureViewTest, TheUsersDescriptionsLoadAndOneWithAnErrorSaysWhere) {
   std::ofstream(dir.file("more.pk")) << "type Zimb_More = struct { uint<16> w; };\n";
   s.keys("Esc,X").type("structure-load").keys("Return").type(dir.file("more.pk")).keys("Return").run();
   EXPECT_EQ(s.echo(), "Loaded " + dir.file("more.pk"));
+  // A directory or a file that is not there is no description.
+  for (const std::string& name : {dir.path(), dir.file("none.pk")}) {
+    s.keys("Esc,X").type("structure-load").keys("Return").type(name).keys("Return").run();
+    EXPECT_EQ(s.echo(), "ERROR: Not a description file: " + name);
+  }
   std::ofstream(dir.file("worse.pk")) << "\n\ntype Zimb_Worse = struct { uint<16> w };\n";
   s.keys("Esc,X").type("structure-load").keys("Return").type(dir.file("worse.pk")).keys("Return").run();
   EXPECT_EQ(s.echo().substr(0, 19), "ERROR: worse.pk:3: ") << s.echo();
