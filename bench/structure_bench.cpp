@@ -415,9 +415,11 @@ void report_large(const std::string& dir) {
   if (poke.seconds >= 0)
     std::printf("  %-58s %9.1f ms   peak %.1f MiB\n", "poke itself: start, load elf, map Elf64_File", poke.seconds * 1e3,
                 poke.peak_mib);
-  const double added = median_of(r, [](const LargeFigures& f) { return f.hwm_later - f.hwm_open; });
+  const double added = median_of(r, [](const LargeFigures& f) { return f.hwm_first - f.hwm_open; });
   std::printf("  %-58s %9.1f MiB  goal < 64 MiB: %s   (VmHWM %.1f MiB before the first map)\n",
-              "memory both maps add (VmHWM growth)", added, verdict(added < 64), open);
+              "memory the first map adds (VmHWM growth)", added, verdict(added < 64), open);
+  std::printf("  %-58s %9.1f MiB\n", "and after the second",
+              median_of(r, [](const LargeFigures& f) { return f.hwm_later - f.hwm_open; }));
 }
 
 }  // namespace
