@@ -118,8 +118,8 @@ struct LargeFigures {
   char failed[160] = {};
 };
 
-// Where the first map's cost goes: the engine made, then each known
-// format's description compiled in turn, as the first use does.
+// Where a first map's cost goes: the engine made, then each known format's
+// description compiled in turn (a first use compiles those it needs).
 struct EngineFigures {
   static constexpr size_t MODULES = 8;
   double make = 0;  // seconds
@@ -343,7 +343,7 @@ void report_elf(const std::string& dir, const std::string& elf) {
   if (!run_rounds(ELF_ROUNDS, r, [&](ElfFigures& f) { return elf_round(dir, elf, f); })) return;
   const ProgramRun poke = poke_maps(elf);
   const double first = median_of(r, [](const ElfFigures& f) { return f.first_map; });
-  std::printf("  %-58s %9.1f ms   goal < 500 ms: %s\n", "first structure-map (engine made, descriptions compiled)",
+  std::printf("  %-58s %9.1f ms   goal < 500 ms: %s\n", "first structure-map (the engine's first use)",
               first * 1e3, verdict(first < 0.5));
   if (poke.seconds >= 0)
     std::printf("  %-58s %9.1f ms   (the program's start and the ELF description alone)\n",
@@ -377,7 +377,7 @@ void report_elf(const std::string& dir, const std::string& elf) {
 }
 
 void report_engine(const std::string& dir) {
-  std::printf("where the first map's cost goes: the engine alone, its descriptions compiled in turn\n");
+  std::printf("where a first map's cost goes: the engine alone, then each known format's description compiled in turn\n");
   std::vector<EngineFigures> r;
   if (!run_rounds(LARGE_ROUNDS, r, [&](EngineFigures& f) { return engine_round(dir, f); })) return;
   std::printf("  %-58s %9.1f ms   %6.1f MiB\n", "the engine made (its runtime compiled)",
@@ -407,7 +407,7 @@ void report_large(const std::string& dir) {
   if (!measured) return;
   const double open = median_of(r, [](const LargeFigures& f) { return f.hwm_open; });
   std::printf("  %-58s %9.3f ms\n", "open to the first screen", median_of(r, [](const LargeFigures& f) { return f.open; }) * 1e3);
-  std::printf("  %-58s %9.1f ms   (%llu section headers mapped)\n", "first structure-map (engine made, descriptions compiled)",
+  std::printf("  %-58s %9.1f ms   (%llu section headers mapped)\n", "first structure-map (the engine's first use)",
               median_of(r, [](const LargeFigures& f) { return f.first_map; }) * 1e3,
               static_cast<unsigned long long>(r.front().sections));
   std::printf("  %-58s %9.3f ms\n", "second structure-map",
