@@ -110,7 +110,8 @@ struct ElfFigures {
 struct LargeFigures {
   double open = 0;
   double first_map = 0;
-  double later_map = 0;
+  double second_map = 0;
+  double later_map = 0;  // mean seconds of the maps after the second
   double hwm_open = 0;
   double hwm_first = 0;
   double hwm_later = 0;
@@ -267,8 +268,13 @@ bool large_round(const std::string& dir, const std::string& path, LargeFigures& 
   f.first_map = time_map(ed, machine);
   if (f.first_map < 0) return failed(f, "the first map", &ed);
   f.hwm_first = status_mib("VmHWM:");
-  f.later_map = time_map(ed, machine);
-  if (f.later_map < 0) return failed(f, "the second map", &ed);
+  f.second_map = time_map(ed, machine);
+  if (f.second_map < 0) return failed(f, "the second map", &ed);
+  for (int i = 0; i < LATER_MAPS; ++i) {
+    const double took = time_map(ed, machine);
+    if (took < 0) return failed(f, "a later map", &ed);
+    f.later_map += took / LATER_MAPS;
+  }
   f.hwm_later = status_mib("VmHWM:");
   for (const StructureField& field : ed.structure.root.children)
     if (field.name == "shdr") f.sections = field.element_count;
@@ -333,6 +339,8 @@ bool run_rounds(int count, std::vector<Figures>& rounds, Round round) {
   return true;
 }
 
+std::string later_label() { return "later structure-map (mean of " + std::to_string(LATER_MAPS) + ")"; }
+
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 void report_elf(const std::string& dir, const std::string& elf) {
@@ -350,7 +358,7 @@ void report_elf(const std::string& dir, const std::string& elf) {
                 "poke itself: start, load elf, map Elf64_File", poke.seconds * 1e3);
   else
     std::printf("  poke itself could not be run\n");
-  std::printf("  %-58s %9.3f ms   worst %.3f ms\n", "later structure-map (mean of 20)",
+  std::printf("  %-58s %9.3f ms   worst %.3f ms\n", later_label().c_str(),
               median_of(r, [](const ElfFigures& f) { return f.later_map; }) * 1e3,
               median_of(r, [](const ElfFigures& f) { return f.later_worst; }) * 1e3);
   struct Move {
@@ -371,13 +379,14 @@ void report_elf(const std::string& dir, const std::string& elf) {
   const double last = median_of(r, [](const ElfFigures& f) { return f.hwm_last - f.hwm_open; });
   std::printf("  %-58s %9.1f MiB  goal < 64 MiB: %s\n", "memory the first map adds (VmHWM growth)", added,
               verdict(added < 64));
-  std::printf("  %-58s %9.1f MiB  (VmHWM %.1f MiB before the first map)\n", "and after 20 more maps and the moves",
-              last, open);
+  const std::string after = "and after " + std::to_string(LATER_MAPS) + " more maps and the moves";
+  std::printf("  %-58s %9.1f MiB  (VmHWM %.1f MiB before the first map)\n", after.c_str(), last, open);
   if (poke.seconds >= 0) std::printf("  %-58s %9.1f MiB\n", "poke itself: its peak (whole program)", poke.peak_mib);
 }
 
 void report_engine(const std::string& dir) {
-  std::printf("where a first map's cost goes: the engine alone, then each known format's description compiled in turn\n");
+  std::printf("where a first map's cost goes: the engine alone, then each known format's description "
+              "compiled in turn\n");
   std::vector<EngineFigures> r;
   if (!run_rounds(LARGE_ROUNDS, r, [&](EngineFigures& f) { return engine_round(dir, f); })) return;
   std::printf("  %-58s %9.1f ms   %6.1f MiB\n", "the engine made (its runtime compiled)",
@@ -406,19 +415,22 @@ void report_large(const std::string& dir) {
   std::remove(path.c_str());
   if (!measured) return;
   const double open = median_of(r, [](const LargeFigures& f) { return f.hwm_open; });
-  std::printf("  %-58s %9.3f ms\n", "open to the first screen", median_of(r, [](const LargeFigures& f) { return f.open; }) * 1e3);
+  std::printf("  %-58s %9.3f ms\n", "open to the first screen",
+              median_of(r, [](const LargeFigures& f) { return f.open; }) * 1e3);
   std::printf("  %-58s %9.1f ms   (%llu section headers mapped)\n", "first structure-map (the engine's first use)",
               median_of(r, [](const LargeFigures& f) { return f.first_map; }) * 1e3,
               static_cast<unsigned long long>(r.front().sections));
   std::printf("  %-58s %9.3f ms\n", "second structure-map",
+              median_of(r, [](const LargeFigures& f) { return f.second_map; }) * 1e3);
+  std::printf("  %-58s %9.3f ms\n", later_label().c_str(),
               median_of(r, [](const LargeFigures& f) { return f.later_map; }) * 1e3);
   if (poke.seconds >= 0)
-    std::printf("  %-58s %9.1f ms   peak %.1f MiB\n", "poke itself: start, load elf, map Elf64_File", poke.seconds * 1e3,
-                poke.peak_mib);
+    std::printf("  %-58s %9.1f ms   peak %.1f MiB\n", "poke itself: start, load elf, map Elf64_File",
+                poke.seconds * 1e3, poke.peak_mib);
   const double added = median_of(r, [](const LargeFigures& f) { return f.hwm_first - f.hwm_open; });
   std::printf("  %-58s %9.1f MiB  goal < 64 MiB: %s   (VmHWM %.1f MiB before the first map)\n",
               "memory the first map adds (VmHWM growth)", added, verdict(added < 64), open);
-  std::printf("  %-58s %9.1f MiB\n", "and after the second",
+  std::printf("  %-58s %9.1f MiB\n", ("and after " + std::to_string(LATER_MAPS + 1) + " more maps").c_str(),
               median_of(r, [](const LargeFigures& f) { return f.hwm_later - f.hwm_open; }));
 }
 
