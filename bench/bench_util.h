@@ -1,8 +1,10 @@
 // What every benchmark here needs: wall and CPU clocks, timing a shell
-// command, a field of the process's memory figures, and the big file they
-// all read (bytes that never hold the search pattern).
+// command, a field of the process's memory figures, a round run in a process
+// of its own, and the big file they all read (bytes that never hold the
+// search pattern).
 #pragma once
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace zimb::bench {
@@ -56,6 +59,37 @@ inline void reset_peak_memory() {
   if (fd < 0) return;
   (void)!::write(fd, "5", 1);
   ::close(fd);
+}
+
+// Runs round(figures) in a child process, so that it meets a heap as a
+// starting program does, its peak memory is its own and whatever lasts a
+// process's life is made anew; the figures come back through a pipe. False
+// when round gave false or the child failed.
+template <class Figures, class Round>
+bool run_in_child(Figures& out, Round&& round) {
+  static_assert(std::is_trivially_copyable_v<Figures>);
+  std::fflush(stdout);  // the child must not print it again
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    Figures f{};
+    const bool ok = round(f);
+    if (ok) (void)!::write(fds[1], &f, sizeof f);
+    ::_exit(ok ? 0 : 1);
+  }
+  ::close(fds[1]);
+  const bool got = ::read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Writes a file of `bytes` bytes (whole MiB) of i * 131 + 7.

@@ -6,8 +6,9 @@
 // the same amount. Then the screen figures at 80x25 and 240x70
 // (screen_bench.cpp), the search and compare figures (search_bench.cpp)
 // and the undo history's (undo_bench.cpp), and the values pane's text
-// (value_bench.cpp), and opening at three sizes (open_bench.cpp).
-// Usage: zimb_bench [DIRECTORY] [MEBIBYTES] [save|search|undo|replace|screen|values|open]
+// (value_bench.cpp), opening at three sizes (open_bench.cpp) and the
+// structure view (structure_bench.cpp).
+// Usage: zimb_bench [DIRECTORY] [MEBIBYTES] [save|search|undo|replace|screen|values|open|structure]
 #include <time.h>
 
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "files/save_run.h"
 #include "platform/scripted_machine.h"
 #include "search_bench.h"
+#include "structure_bench.h"
 #include "save_bench.h"
 #include "screen_bench.h"
 #include "undo_bench.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   if (only == "screen") zimb::bench::run_screen_bench(dir, mib);
   if (only == "values") zimb::bench::run_value_bench();
   if (only == "open") zimb::bench::run_open_bench(dir);
+  if (only == "structure") zimb::bench::run_structure_bench(dir);
   if (!only.empty()) return 0;
   const std::string path = dir + "/zimb-bench.bin";
   const std::string copy = dir + "/zimb-bench-copy.bin";
@@ -150,5 +153,6 @@ int main(int argc, char** argv) {
   zimb::bench::run_save_bench(dir, mib);
   zimb::bench::run_value_bench();
   zimb::bench::run_open_bench(dir);
+  zimb::bench::run_structure_bench(dir);
   return 0;
 }

@@ -13,7 +13,6 @@
 #include "open_bench.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,33 +87,12 @@ bool one_round(const std::string& path, Read how, Figures& out) {
   return true;
 }
 
-// Runs one_round in a child process and reads its figures back through a pipe.
-bool forked_round(const std::string& path, Read how, Figures& out) {
-  int fds[2];
-  if (::pipe(fds) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    ::close(fds[0]);
-    Figures f;
-    const bool ok = one_round(path, how, f);
-    if (ok) (void)!::write(fds[1], &f, sizeof f);
-    ::_exit(ok ? 0 : 1);
-  }
-  ::close(fds[1]);
-  const bool got = ::read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void measure(const std::string& what, const std::string& path, Read how = Read::AS_USER) {
   std::vector<double> open, end, close, open_peak, end_peak;
   bool told = false;
   for (int i = 0; i < ROUNDS; ++i) {
     Figures f;
-    if (!forked_round(path, how, f)) {
+    if (!run_in_child(f, [&](Figures& into) { return one_round(path, how, into); })) {
       std::fprintf(stderr, "could not read %s\n", path.c_str());
       return;
     }
