@@ -50,6 +50,12 @@
 #include "term/echo.h"
 #include "unit/files/temp_dir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check would print its count of the allocations it left alone
+// (libpoke's own, tests/lsan.supp), which would read as output of the editor.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace zimb::test::soak {
 namespace {
 
