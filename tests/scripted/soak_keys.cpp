@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -238,8 +239,16 @@ const std::vector<SeedFile>& seed_files() {
 
 namespace {
 
-void put_le(std::string& b, size_t at, uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+// A little-endian field of an ELF header: its place, width and value.
+struct ElfField {
+  size_t at;
+  int width;
+  uint64_t value;
+};
+
+void put_fields(std::string& b, size_t base, std::initializer_list<ElfField> fields) {
+  for (const ElfField& f : fields)
+    for (int i = 0; i < f.width; ++i) b[base + f.at + static_cast<size_t>(i)] = static_cast<char>(f.value >> (8 * i));
 }
 
 // An ELF of 472 bytes, 64-bit and little-endian: the header, two program
@@ -247,40 +256,27 @@ void put_le(std::string& b, size_t at, uint64_t v, int n) {
 std::string tiny_elf() {
   std::string b(472, '\0');
   b.replace(0, 8, "\x7f" "ELF\x02\x01\x01\x00", 8);
-  const uint64_t ehdr[][3] = {{16, 2, 2},      {18, 0x3E, 2}, {20, 1, 4},  {24, 0x4000B0, 8}, {32, 64, 8},
-                              {40, 216, 8},    {52, 64, 2},   {54, 56, 2}, {56, 2, 2},        {58, 64, 2},
-                              {60, 4, 2},      {62, 3, 2}};
-  for (const auto& f : ehdr) put_le(b, f[0], f[1], static_cast<int>(f[2]));
-  // Program headers: the table itself, and one load of the whole file.
-  const uint64_t phdr[2][6] = {{6, 4, 64, 0x400040, 112, 8}, {1, 5, 0, 0x400000, 472, 0x1000}};
-  for (size_t i = 0; i < 2; ++i) {
-    const size_t at = 64 + 56 * i;
-    put_le(b, at, phdr[i][0], 4);
-    put_le(b, at + 4, phdr[i][1], 4);
-    put_le(b, at + 8, phdr[i][2], 8);
-    put_le(b, at + 16, phdr[i][3], 8);
-    put_le(b, at + 24, phdr[i][3], 8);
-    put_le(b, at + 32, phdr[i][4], 8);
-    put_le(b, at + 40, phdr[i][4], 8);
-    put_le(b, at + 48, phdr[i][5], 8);
-  }
+  // Type, machine, version, entry, the tables' places, sizes and counts.
+  put_fields(b, 0, {{16, 2, 2}, {18, 2, 0x3E}, {20, 4, 1}, {24, 8, 0x4000B0}, {32, 8, 64}, {40, 8, 216},
+                    {52, 2, 64}, {54, 2, 56}, {56, 2, 2}, {58, 2, 64}, {60, 2, 4}, {62, 2, 3}});
+  // Program headers (type, flags, offset, addresses, sizes, alignment): the
+  // table itself, and one load of the whole file.
+  put_fields(b, 64, {{0, 4, 6}, {4, 4, 4}, {8, 8, 64}, {16, 8, 0x400040}, {24, 8, 0x400040}, {32, 8, 112},
+                     {40, 8, 112}, {48, 8, 8}});
+  put_fields(b, 120, {{0, 4, 1}, {4, 4, 5}, {8, 8, 0}, {16, 8, 0x400000}, {24, 8, 0x400000}, {32, 8, 472},
+                      {40, 8, 472}, {48, 8, 0x1000}});
   b.replace(176, 9, "\xb8\x3c\x00\x00\x00\x31\xff\x0f\x05", 9);  // exit(0)
   const char names[] = "\0.text\0.shstrtab\0.note";
   b.replace(192, sizeof names, names, sizeof names);
-  // Section headers after the null one: name, type, flags, address, offset,
-  // size, alignment.
-  const uint64_t shdr[3][7] = {{1, 1, 6, 0x4000B0, 176, 16, 16},
-                               {17, 7, 2, 0x4000B0, 176, 0, 4},
-                               {7, 3, 0, 0, 192, sizeof names, 1}};
+  // Section headers after the null one at 216 (name, type, flags, address,
+  // offset, size, alignment): the code, a note, the names.
+  const uint64_t sections[3][7] = {{1, 1, 6, 0x4000B0, 176, 16, 16},
+                                   {17, 7, 2, 0x4000B0, 176, 0, 4},
+                                   {7, 3, 0, 0, 192, sizeof names, 1}};
   for (size_t i = 0; i < 3; ++i) {
-    const size_t at = 216 + 64 * (i + 1);
-    put_le(b, at, shdr[i][0], 4);
-    put_le(b, at + 4, shdr[i][1], 4);
-    put_le(b, at + 8, shdr[i][2], 8);
-    put_le(b, at + 16, shdr[i][3], 8);
-    put_le(b, at + 24, shdr[i][4], 8);
-    put_le(b, at + 32, shdr[i][5], 8);
-    put_le(b, at + 48, shdr[i][6], 8);
+    const uint64_t* h = sections[i];
+    put_fields(b, 216 + 64 * (i + 1),
+               {{0, 4, h[0]}, {4, 4, h[1]}, {8, 8, h[2]}, {16, 8, h[3]}, {24, 8, h[4]}, {32, 8, h[5]}, {48, 8, h[6]}});
   }
   return b;
 }
