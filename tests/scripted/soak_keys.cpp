@@ -474,7 +474,7 @@ std::string KeyGenerator::structure_type_reply(const Editor& ed) {
                                                  "Soak_Pair",  "Soak_Header", "Soak_Word", "No_Such_Type"};
   const size_t r = rng_.below(100);
   if (r < 5) return std::string(1, CTL_G);
-  if (r < 15) return "Elf64_" + std::string(1, ' ');  // completion shows the choices
+  if (r < 15) return "Elf64_ ";  // a blank completes as far as the choices agree
   if (r < 30 && ed.structure.engine != nullptr) {
     const std::vector<std::string> loaded = ed.structure.engine->struct_types();
     if (!loaded.empty()) return edited(fitted(rng_.pick(loaded)));
