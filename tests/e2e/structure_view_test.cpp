@@ -124,12 +124,13 @@ TEST_F(StructureViewTest, TheStructureWindowShowsBesideTheBytesWithTheMarkedFiel
   EXPECT_EQ(s.bg(kViewTop, 0), OWN) << "the structure's own rows are plain";
 
   // Shift-F11 is the PC console's key for the same command: a type named
-  // and the address left empty map it at the start.
+  // and mapped at the address typed.
   send_keys_apart(s, {kShiftF11});
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "Type: ")) << report(s);
   s.send("Elf64_Ehdr");
   s.send(kReturn);
   ASSERT_TRUE(wait_for_prefix(s, kEchoRow, "At: ")) << report(s);
+  s.send("0");
   s.send(kReturn);
   ASSERT_TRUE(s.wait_for_text(kModeRow, " Structure prog: Elf64_Ehdr @ 0")) << report(s);
   EXPECT_NE(s.row_text(kViewTop).find("-Elf64_Ehdr"), std::string::npos) << report(s);
