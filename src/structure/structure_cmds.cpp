@@ -204,7 +204,10 @@ Result structure_map(Editor& ed, int16_t, int64_t, KeyCode) {
     st.at = was_at;
     st.order = was_order;
     st.source = std::move(was_source);
-    if (st.mapped != nullptr) (void)structure_remap(ed);  // what was shown holds as it did
+    if (st.mapped != nullptr) {
+      (void)structure_remap(ed);           // what was shown holds as it did
+      (void)structure_rows_write(ed, "");  // its rows on the tree made again, each cursor on its row
+    }
     echo_message(ed, ("ERROR: " + why).c_str());  // broken holds the engine's message without its lead
     return FALSE;
   }

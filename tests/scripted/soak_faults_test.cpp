@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/env_guard.h"
 #include "core/command_table.h"
 #include "row_format.h"
 #include "scripted_editor.h"
+#include "scripted/soak_keys.h"
 #include "store/line.h"
 #include "store/position.h"
 #include "unit/files/temp_dir.h"
@@ -160,6 +163,39 @@ TEST(SoakFaults, AYankStoppedAtTheEndOfASaveBufferChunkLeavesItsPlaceOnAByte) {
   EXPECT_LT(buffer_end(s.ed.store.current_buffer), 4u * 99);
   s.keys("Ctl-Y").run();  // a yank after the stopped one still starts from the first byte
   EXPECT_EQ(s.ed.echo.reports, std::vector<std::string>{});
+}
+
+// A structure-map refused where it was asked maps what was shown before once
+// more, which makes the tree of fields anew; the rows of the structure window
+// still pointed into the old one, and the next look at the field under the
+// cursor (its path on the mode line) read freed memory.
+TEST(SoakFaults, AMappingRefusedLeavesTheRowsOnTheTreeMappedAgain) {
+#ifndef ZIMB_POKE
+  GTEST_SKIP() << "built without the structure view";
+#endif
+  TempDir dir;
+  EnvGuard env{"HOME", "XDG_CONFIG_HOME"};
+  EnvGuard::put("HOME", dir.path());
+  EnvGuard::put("XDG_CONFIG_HOME", dir.file("config"));
+  const std::string& elf = soak::structure_files().front().bytes;
+  write_file(dir.file("tiny.elf"), std::vector<uint8_t>(elf.begin(), elf.end()));
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("tiny.elf")});
+  s.keys("Ctl-X,T Return Ctl-N Return Ctl-N Ctl-N").run();  // ehdr opened, the cursor on e_type
+  s.keys("Ctl-X,T").type("Elf64_File").keys("Return").type("1").keys("Return").run();
+  EXPECT_EQ(s.echo().substr(0, 17), "ERROR: constraint") << s.echo();
+  const Buffer* view = s.ed.store.structure_buffer;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->b_title, "tiny.elf: Elf64_File @ 0  ehdr.e_type");
+  // The rows are the new tree's: each names a field of it.
+  std::vector<const StructureField*> fields{&s.ed.structure.root};
+  for (size_t i = 0; i < fields.size(); ++i)
+    for (const StructureField& c : fields[i]->children) fields.push_back(&c);
+  size_t outside = 0;
+  for (const ViewRow& row : s.ed.structure.rows)
+    outside += std::find(fields.begin(), fields.end(), row.field) == fields.end() ? 1 : 0;
+  EXPECT_EQ(outside, 0u) << "rows of " << s.ed.structure.rows.size() << " outside the tree";
+  s.keys("Ctl-N").run();
+  EXPECT_EQ(view->b_title, "tiny.elf: Elf64_File @ 0  ehdr.e_machine");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "platform/scripted_machine.h"
 #include "search/pattern_entry.h"
 #include "store/store_state.h"
+#include "structure/structure_state.h"
 #include "term/keyboard.h"
 
 namespace zimb::test::soak {
@@ -136,6 +138,10 @@ Waiting classify(bool in_reply, const std::string& row, int cursor_col) {
   if (any_prompt(before, NUMBER_PROMPTS)) return Waiting::Number;
   if (before.find("Value type: ") != std::string::npos) return Waiting::ValueType;
   if (before.find("Value as ") != std::string::npos) return Waiting::Value;
+  if (starts_with(before, "Type: ")) return Waiting::StructureType;
+  if (starts_with(before, "At: ")) return Waiting::StructureAt;
+  if (starts_with(before, "Value for ")) return Waiting::FieldValue;
+  if (starts_with(before, "Description file: ")) return Waiting::Description;
   if (any_prompt(before, BUFFER_PROMPTS)) return Waiting::BufferName;
   if (any_prompt(before, FILE_PROMPTS)) return Waiting::FileName;
   return Waiting::Other;
@@ -231,6 +237,63 @@ const std::vector<SeedFile>& seed_files() {
   return files;
 }
 
+namespace {
+
+// A little-endian field of an ELF header: its place, width and value.
+struct ElfField {
+  size_t at;
+  int width;
+  uint64_t value;
+};
+
+void put_fields(std::string& b, size_t base, std::initializer_list<ElfField> fields) {
+  for (const ElfField& f : fields)
+    for (int i = 0; i < f.width; ++i) b[base + f.at + static_cast<size_t>(i)] = static_cast<char>(f.value >> (8 * i));
+}
+
+// An ELF of 472 bytes, 64-bit and little-endian: the header, two program
+// headers, a little code, the section names and four section headers.
+std::string tiny_elf() {
+  std::string b(472, '\0');
+  b.replace(0, 8, "\x7f" "ELF\x02\x01\x01\x00", 8);
+  // Type, machine, version, entry, the tables' places, sizes and counts.
+  put_fields(b, 0, {{16, 2, 2}, {18, 2, 0x3E}, {20, 4, 1}, {24, 8, 0x4000B0}, {32, 8, 64}, {40, 8, 216},
+                    {52, 2, 64}, {54, 2, 56}, {56, 2, 2}, {58, 2, 64}, {60, 2, 4}, {62, 2, 3}});
+  // Program headers (type, flags, offset, addresses, sizes, alignment): the
+  // table itself, and one load of the whole file.
+  put_fields(b, 64, {{0, 4, 6}, {4, 4, 4}, {8, 8, 64}, {16, 8, 0x400040}, {24, 8, 0x400040}, {32, 8, 112},
+                     {40, 8, 112}, {48, 8, 8}});
+  put_fields(b, 120, {{0, 4, 1}, {4, 4, 5}, {8, 8, 0}, {16, 8, 0x400000}, {24, 8, 0x400000}, {32, 8, 472},
+                      {40, 8, 472}, {48, 8, 0x1000}});
+  b.replace(176, 9, "\xb8\x3c\x00\x00\x00\x31\xff\x0f\x05", 9);  // exit(0)
+  const char names[] = "\0.text\0.shstrtab\0.note";
+  b.replace(192, sizeof names, names, sizeof names);
+  // Section headers after the null one at 216 (name, type, flags, address,
+  // offset, size, alignment): the code, a note, the names.
+  const uint64_t sections[3][7] = {{1, 1, 6, 0x4000B0, 176, 16, 16},
+                                   {17, 7, 2, 0x4000B0, 176, 0, 4},
+                                   {7, 3, 0, 0, 192, sizeof names, 1}};
+  for (size_t i = 0; i < 3; ++i) {
+    const uint64_t* h = sections[i];
+    put_fields(b, 216 + 64 * (i + 1),
+               {{0, 4, h[0]}, {4, 4, h[1]}, {8, 8, h[2]}, {16, 8, h[3]}, {24, 8, h[4]}, {32, 8, h[5]}, {48, 8, h[6]}});
+  }
+  return b;
+}
+
+}  // namespace
+
+const std::vector<StructureFile>& structure_files() {
+  static const std::vector<StructureFile> files = {
+      {SOAK_ELF, tiny_elf()},
+      {"good.pk", "type Soak_Pair = struct { uint<8> first; uint<8> second; };\n"
+                  "type Soak_Header = struct { uint<16> count; Soak_Pair[count] pairs; };\n"},
+      {"bad.pk", "type Soak_Fine = struct { uint<8> x; };\n\ntype Soak_Broken = struct { no_such_type y; };\n"},
+      {SOAK_USER_DESCRIPTION, "type Soak_Word = struct { uint<32> w : w != 0xFFFFFFFF; };\n"},
+  };
+  return files;
+}
+
 KeyGenerator::KeyGenerator(uint64_t seed, ConsoleKind kind, bool avoid_known_faults)
     : rng_(seed * 4 + static_cast<uint64_t>(kind)), kind_(kind), avoid_known_faults_(avoid_known_faults),
       commands_(key_catalogue(kind)),
@@ -238,9 +301,14 @@ KeyGenerator::KeyGenerator(uint64_t seed, ConsoleKind kind, bool avoid_known_fau
   for (const CommandKeys& ck : commands_) total_weight_ += ck.weight;
 }
 
-std::vector<std::string> session_files(Rng& rng) {
+std::vector<std::string> session_files(Rng& rng, bool& mapped) {
   std::vector<std::string> files;
-  const size_t n = rng.below(4);
+  mapped = false;
+  if (rng.percent(25)) {
+    files.emplace_back(SOAK_ELF);
+    mapped = rng.percent(80);
+  }
+  const size_t n = rng.below(4 - files.size());
   for (size_t i = 0; i < n; ++i) {
     if (rng.percent(10)) {
       files.emplace_back("new1.bin");
@@ -254,6 +322,11 @@ std::vector<std::string> session_files(Rng& rng) {
 std::string KeyGenerator::next(const Editor& ed, Waiting waiting, int reply_col) {
   reply_room_ = avoid_known_faults_ && kind_ == ConsoleKind::Ibm ? PC_LAST_SAFE_COLUMN + 1 - reply_col : 1000;
   std::string key;
+  if (!queued_.empty()) {
+    key = queued_.front();
+    queued_.erase(queued_.begin());
+    return guarded(without_slash(key));
+  }
   switch (waiting) {
     case Waiting::Pause:
       key = rng_.percent(85) ? std::string(1, CTL_G) : command_key();
@@ -305,6 +378,26 @@ std::string KeyGenerator::next(const Editor& ed, Waiting waiting, int reply_col)
     case Waiting::Pattern:
       key = pattern_key();
       break;
+    case Waiting::StructureType:
+      key = structure_type_reply(ed);
+      break;
+    case Waiting::StructureAt: {
+      static const std::vector<std::string> places = {"", "", "0", "10", "40", "78", "D8", "1D8", "1FE"};
+      key = edited(fitted(rng_.percent(70) ? rng_.pick(places) : rng_.pick(ADDRESSES)));
+      break;
+    }
+    case Waiting::FieldValue: {
+      static const std::vector<std::string> values = {"0",  "1",    "7",      "3E",   "FFFF", "FFFFFFFF", "-1",
+                                                      "40", "10#B", "\"ab\"", "x",    "1; 2", "",         " 5 "};
+      key = rng_.percent(70) ? edited(fitted(rng_.pick(values))) : edited(fitted(rng_.pick(NUMBERS)));
+      break;
+    }
+    case Waiting::Description: {
+      static const std::vector<std::string> names = {"good.pk", "good.pk", "bad.pk", "bad.pk", "nosuch.pk",
+                                                     "f17.bin", SOAK_ELF, ""};
+      key = edited(fitted(rng_.pick(names)));
+      break;
+    }
     case Waiting::Other: {
       // A prompt not recognised, perhaps a command name's cut short on the
       // row: never a blank, which would complete a command name.
@@ -318,6 +411,14 @@ std::string KeyGenerator::next(const Editor& ed, Waiting waiting, int reply_col)
       break;
     }
     case Waiting::Command: {
+      // A structure shown gets its keys more often, the more when its window
+      // is current.
+      const Buffer* view = ed.store.structure_buffer;
+      const unsigned structure_share = view == nullptr ? 2 : ed.store.current_buffer == view ? 30 : 8;
+      if (rng_.percent(structure_share)) {
+        key = structure_key(ed);
+        break;
+      }
       const size_t r = rng_.below(100);
       if (r < 45) {
         key = command_key();
@@ -341,6 +442,44 @@ std::string KeyGenerator::next(const Editor& ed, Waiting waiting, int reply_col)
     }
   }
   return guarded(without_slash(key));
+}
+
+// One of the command's keys on this console, or Ctl-G when it has none.
+std::string KeyGenerator::keys_of(const std::string& name) {
+  for (const CommandKeys& ck : commands_)
+    if (ck.name == name) return rng_.pick(ck.keys);
+  return std::string(1, CTL_G);
+}
+
+std::string KeyGenerator::structure_key(const Editor& ed) {
+  const bool in_view = ed.store.structure_buffer != nullptr && ed.store.current_buffer == ed.store.structure_buffer;
+  static const std::vector<std::string> in_view_keys = {
+      "structure-toggle", "structure-toggle", "structure-toggle", "move-forw-line", "move-forw-line",
+      "move-forw-line",   "move-back-line",   "move-to-end",      "move-forw-page", "structure-follow",
+      "structure-set-field", "change-window-forw"};
+  static const std::vector<std::string> anywhere_keys = {"structure-map", "structure-map", "structure-follow",
+                                                         "structure-set-field", "structure-toggle"};
+  const size_t r = rng_.below(100);
+  if (r < 8) return keys_of("extended-command") + CTL_U + "structure-load" + RETURN;
+  if (r < 20) return keys_of("structure-map");
+  return keys_of(rng_.pick(in_view ? in_view_keys : anywhere_keys));
+}
+
+// The format recognised (an empty reply), a type of the descriptions the
+// soak's files hold or the engine has loaded, one completed from its start,
+// or a name of none.
+std::string KeyGenerator::structure_type_reply(const Editor& ed) {
+  static const std::vector<std::string> types = {"",           "",           "",          "Elf64_File", "Elf64_File",
+                                                 "Elf64_Ehdr", "Elf64_Shdr", "Elf64_Phdr", "Elf32_File", "MBR",
+                                                 "Soak_Pair",  "Soak_Header", "Soak_Word", "No_Such_Type"};
+  const size_t r = rng_.below(100);
+  if (r < 5) return std::string(1, CTL_G);
+  if (r < 15) return "Elf64_ ";  // a blank completes as far as the choices agree
+  if (r < 30 && ed.structure.engine != nullptr) {
+    const std::vector<std::string> loaded = ed.structure.engine->struct_types();
+    if (!loaded.empty()) return edited(fitted(rng_.pick(loaded)));
+  }
+  return edited(fitted(rng_.pick(types)));
 }
 
 std::string KeyGenerator::command_key() {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "defs.h"
@@ -56,7 +57,7 @@ inline constexpr const char* SHELL_ESCAPE = "spawn-shell";
 // entry, the replace query) or by the command loop and the commands.
 enum class Waiting {
   Command, FileName, BufferName, CommandName, YesNo, ListChoice, Number, ValueType, Value, Pattern, ReplaceAnswer,
-  Pause, Other
+  Pause, StructureType, StructureAt, FieldValue, Description, Other
 };
 Waiting classify(bool in_reply, const std::string& bottom_row, int cursor_col);
 
@@ -82,8 +83,23 @@ struct SeedFile {
   size_t size;
 };
 const std::vector<SeedFile>& seed_files();
-// Files named on the command line of a new session (0 to 3 of them).
-std::vector<std::string> session_files(Rng& rng);
+// Files for the structure view, made beside them: a small ELF that maps
+// whole (headers, program and section tables), a description that compiles
+// and one with an error.
+struct StructureFile {
+  const char* name;
+  std::string bytes;
+};
+const std::vector<StructureFile>& structure_files();
+// The ELF among them, and where the user's own descriptions go (under the
+// run's directory, which is HOME): one of them is compiled at the first use.
+inline constexpr const char* SOAK_ELF = "tiny.elf";
+inline constexpr const char* SOAK_CONFIG_HOME = ".config";
+inline constexpr const char* SOAK_USER_DESCRIPTION = ".config/zimb/poke/soak.pk";
+// Files named on the command line of a new session (0 to 3 of them); now and
+// then the ELF first, and mapped is true when the session is to start by
+// mapping it.
+std::vector<std::string> session_files(Rng& rng, bool& mapped);
 
 // A known fault the generator steers clear of unless asked not to: on the PC
 // console the reply editor writes the last column of the bottom row by
@@ -102,6 +118,9 @@ class KeyGenerator {
   // sparse file of that size, which sessions with tiny chunks cannot read or
   // insert in any time worth waiting for.
   void allow_far_addresses(bool allow) { far_addresses_ = allow; }
+  // The next keys are these, whatever the editor waits for (a session that
+  // starts by mapping its ELF).
+  void queue(std::vector<std::string> keys) { queued_ = std::move(keys); }
 
  private:
   std::string command_key();
@@ -113,6 +132,11 @@ class KeyGenerator {
   std::string buffer_reply(const Editor& ed);
   std::string command_name_reply();
   std::string pattern_key();
+  // A key of the structure view's (or one that moves in its window), typed
+  // more often while a structure is shown.
+  std::string structure_key(const Editor& ed);
+  std::string structure_type_reply(const Editor& ed);
+  std::string keys_of(const std::string& name);
   // A reply's text, sometimes edited on the line before it is sent.
   std::string edited(std::string text);
   // Cuts a reply's text to the columns the console leaves it.
@@ -129,6 +153,7 @@ class KeyGenerator {
   unsigned total_weight_ = 0;
   std::vector<std::string> names_;
   std::string last_bytes_;  // the bytes of the previous token, for the Ctl-X guard
+  std::vector<std::string> queued_;  // keys typed next, first first
 };
 
 // "^X ^F f3.bin 1000 +1000 ^M": control bytes as caret pairs, PC and Wang keys

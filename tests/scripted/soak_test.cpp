@@ -50,6 +50,12 @@
 #include "term/echo.h"
 #include "unit/files/temp_dir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check would print its count of the allocations it left alone
+// (libpoke's own, tests/lsan.supp), which would read as output of the editor.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace zimb::test::soak {
 namespace {
 
@@ -201,7 +207,14 @@ class KeyFeed {
   void polled(SoakMachine& m);
   void check_screen(SoakMachine& m);
 
-  std::vector<std::string> session_files() { return soak::session_files(session_rng_); }
+  // The files of a new session; one that starts on the ELF maps it first
+  // (structure-map, Return for the format recognised).
+  std::vector<std::string> session_files() {
+    bool mapped = false;
+    std::vector<std::string> files = soak::session_files(session_rng_, mapped);
+    if (mapped && generator_ != nullptr) generator_->queue({"\x18T", "\r"});
+    return files;
+  }
   // The screen a session starts on (80x25 half the time), the one it is
   // resized to, and after how many commands.
   struct Screens {
@@ -503,6 +516,9 @@ void run_sessions(const RunPlan& plan, KeyFeed& feed) {
 [[noreturn]] void child_main(const RunPlan& plan, const std::string& dir, int fd) {
   if (::chdir(dir.c_str()) != 0) _exit(90);
   ::setenv("HOME", dir.c_str(), 1);
+  // What the editor keeps for the user stays in the run's directory too.
+  ::setenv("XDG_CONFIG_HOME", (dir + "/" + SOAK_CONFIG_HOME).c_str(), 1);
+  ::setenv("XDG_STATE_HOME", (dir + "/.local/state").c_str(), 1);
   ::setenv("PATH", dir.c_str(), 1);
   ::setenv("SHELL", "zimb-soak-no-shell", 1);
   ::unsetenv("COMSPEC");
@@ -539,6 +555,11 @@ struct Outcome {
 
 void make_seed_files(const std::string& dir) {
   for (const SeedFile& f : seed_files()) write_file(dir + "/" + f.name, pattern_bytes(f.size, 0x41));
+  for (const StructureFile& f : structure_files()) {
+    const std::filesystem::path path = std::filesystem::path(dir) / f.name;
+    std::filesystem::create_directories(path.parent_path());
+    write_file(path.string(), std::vector<uint8_t>(f.bytes.begin(), f.bytes.end()));
+  }
 }
 
 void read_lines(std::string& pending, Outcome& o, bool& done, Clock::time_point& last_key) {
