@@ -25,7 +25,8 @@ constexpr uint16_t WANG_FIRST_PORT = 0x1010;  // control port of the board in sl
 // sequence that shows the same, so both consoles look alike. Changed bytes
 // bright red, bytes that differ from the compared window's white on red, the
 // region black on cyan, a match black on yellow; a structure's fields white
-// on blue and on green by turns, the marked one black on grey; the byte
+// on blue and on green by turns, the marked one white on magenta (black on
+// grey would be the PC's inverse video, which the cursor and mode lines have); the byte
 // classes in foreground colours: zero dark grey, printable cyan, white space
 // green, other controls magenta, bytes above 7Fh yellow.
 constexpr uint8_t COLOR_ATTRS[CELL_COLORS] = {
@@ -39,7 +40,7 @@ constexpr uint8_t COLOR_ATTRS[CELL_COLORS] = {
     pc_attr(PC_GREY | PC_BRIGHT, PC_GREEN),   // CELL_FIELD_B
     pc_attr(PC_RED | PC_BRIGHT, PC_BLACK),    // CELL_CHANGED
     pc_attr(PC_GREY | PC_BRIGHT, PC_RED),     // CELL_DIFFERENT
-    pc_attr(PC_BLACK, PC_GREY),               // CELL_FIELD_MARKED
+    pc_attr(PC_GREY | PC_BRIGHT, PC_MAGENTA), // CELL_FIELD_MARKED
     pc_attr(PC_BLACK, PC_CYAN),               // CELL_REGION
     pc_attr(PC_BLACK, PC_BROWN),              // CELL_MATCH
 };

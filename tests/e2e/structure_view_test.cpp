@@ -15,9 +15,10 @@ namespace fs = std::filesystem;
 inline constexpr const char* kCtlXT = "\x18" "T";          // structure-map
 inline constexpr const char* kShiftF11 = "\x1b[23;2~";    // structure-map on the PC console
 
-// The terminal's palette: 2 green, 4 blue; -1 its own colour.
+// The terminal's palette: 2 green, 4 blue, 5 magenta; -1 its own colour.
 constexpr int BLUE = 4;
 constexpr int GREEN = 2;
+constexpr int MAGENTA = 5;
 constexpr int OWN = -1;
 
 // The 80x25 screen split between the bytes (rows 0 to 10, the mode line on
@@ -95,16 +96,15 @@ TEST_F(StructureViewTest, TheStructureWindowShowsBesideTheBytesWithTheMarkedFiel
   EXPECT_EQ(s.cursor().first, row_holding(s, " e_machine ", kViewTop)) << report(s);
 
   // Row 1 of the bytes holds e_type (10h, 11h), e_machine marked, e_version
-  // (14h to 17h) and e_entry (18h on). Black on grey is the PC's inverse
-  // attribute, which the terminal is sent as inverse video; the fields beside
-  // the marked one have the two shades by turns, white on blue and white on
-  // green (white is the terminal's own colour in bold).
+  // (14h to 17h) and e_entry (18h on). The marked one is white on magenta;
+  // the fields beside it have the two shades by turns, white on blue and
+  // white on green (white is the terminal's own colour in bold).
   for (int i : {2, 3}) {
     SCOPED_TRACE("byte " + std::to_string(0x10 + i));
-    EXPECT_TRUE(s.is_reverse(1, digit_col(i)));
-    EXPECT_TRUE(s.is_reverse(1, digit_col(i) + 1)) << "its second digit";
-    EXPECT_TRUE(s.is_reverse(1, side_col(i))) << "its character";
-    EXPECT_EQ(s.bg(1, digit_col(i)), OWN);
+    EXPECT_EQ(s.bg(1, digit_col(i)), MAGENTA);
+    EXPECT_EQ(s.bg(1, digit_col(i) + 1), MAGENTA) << "its second digit";
+    EXPECT_EQ(s.bg(1, side_col(i)), MAGENTA) << "its character";
+    EXPECT_FALSE(s.is_reverse(1, digit_col(i)));
   }
   EXPECT_FALSE(s.is_reverse(1, digit_col(1)));
   EXPECT_FALSE(s.is_reverse(1, digit_col(4)));
