@@ -8,6 +8,8 @@ extern "C" {
 #include <libpoke.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -184,10 +186,25 @@ void note_runtime_type(int, const char*, const char* name, const char*, int, int
   process.runtime_types.insert(name);
 }
 
+// The library's collector writes its warnings ("Repeated allocation of very
+// large block ...") to standard error, which is the user's terminal: they
+// are silenced. The collector comes with the library, so its setter is
+// looked up in the process rather than linked by name.
+void collector_quiet() {
+  using WarnProc = void (*)(char*, unsigned long);
+  using SetWarnProc = void (*)(WarnProc);
+  void* found = ::dlsym(RTLD_DEFAULT, "GC_set_warn_proc");
+  if (found == nullptr) return;
+  SetWarnProc set = nullptr;
+  std::memcpy(&set, &found, sizeof set);  // (a data pointer to a function pointer, as dlsym is used)
+  set([](char*, unsigned long) {});
+}
+
 // Makes the process's compiler once; false with why.
 bool compiler_ready(StructureError& error) {
   if (process.pkc != nullptr) return true;
   process.pkc = pk_compiler_new(&terminal);
+  collector_quiet();
   const std::string said = take_output();
   if (process.pkc == nullptr) {
     error.message = "ERROR: Cannot start the structure engine";

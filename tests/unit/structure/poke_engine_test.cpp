@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -84,6 +88,32 @@ TEST(StructureEngineMake, MakesOneEngineAtATimeOrSaysItIsNotBuilt) {
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(error.message, "ERROR: Built without the structure view");
 #endif
+}
+
+// The library's collector warns through a function of its own, which by
+// default writes to standard error: the user's terminal. With an engine made
+// it writes nothing there.
+TEST_F(PokeEngineTest, TheCollectorsWarningsReachNoTerminal) {
+  using WarnProc = void (*)(char*, unsigned long);
+  void* found = ::dlsym(RTLD_DEFAULT, "GC_get_warn_proc");
+  ASSERT_NE(found, nullptr) << "the collector comes with the library";
+  WarnProc (*get)() = nullptr;
+  std::memcpy(&get, &found, sizeof get);
+  const WarnProc warn = get();
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const int saved = ::dup(2);
+  ::dup2(pipe_fds[1], 2);
+  char message[] = "GC Warning: a test of %lu\n";
+  warn(message, 1);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(pipe_fds[1]);
+  ::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+  char got[64];
+  const ssize_t n = ::read(pipe_fds[0], got, sizeof got);
+  ::close(pipe_fds[0]);
+  EXPECT_LE(n, 0) << std::string(got, static_cast<size_t>(n > 0 ? n : 0));
 }
 
 class ElfTest : public PokeEngineTest {
