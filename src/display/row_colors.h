@@ -1,7 +1,7 @@
 // The colours of a window's rows: which columns of a row show bytes changed
 // since the last read or save, bytes that differ from the window compared
-// with, the region, the match just found, or (on request) the class of each
-// byte; and which rows must be drawn again when
+// with, the region, the match just found, the fields of a mapped structure,
+// or (on request) the class of each byte; and which rows must be drawn again when
 // any of these moves. Nothing is coloured on a console without colours.
 #pragma once
 #include <cstdint>
@@ -22,8 +22,9 @@ uint8_t byte_class(uint8_t byte);
 
 // Fills colors[0, cols) for a row of the window showing `shown`: the unit
 // columns of each byte and, for HEX bytes, its side character in the colour
-// that wins there (match over region over difference over changed over
-// class); the gap between two units shares a background they share. All
+// that wins there (match over region over the marked field over difference
+// over changed over the fields' shades over class); the gap between two
+// units shares a background they share. All
 // CELL_PLAIN without colours and for TEXT rows.
 void color_row(Editor& ed, const Window* w, const RowBytes& shown, uint8_t* colors, int cols);
 
