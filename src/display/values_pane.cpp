@@ -8,6 +8,7 @@
 #include "display/screen.h"
 #include "display/value_text.h"
 #include "editor.h"
+#include "store/buffer_edit.h"
 #include "store/byte_cursor.h"
 #include "store/edit_target.h"
 #include "store/file_chunks.h"
@@ -54,8 +55,13 @@ void draw_values_pane(Editor& ed) {
   uint8_t bytes[VALUE_BYTES] = {};
   size_t count = 0;
   const CurrentTarget target(ed);
+  const ShownSpan& marked = ed.screen.field_shades.marked;
   if (target->window() == nullptr) {
     count = static_cast<size_t>(target->read(bytes, VALUE_BYTES));
+  } else if (w->w_buffer == ed.store.structure_buffer && marked.buffer != nullptr) {
+    // The structure window's rows are text: the values are those of the
+    // bytes of the field it marks.
+    count = static_cast<size_t>(buffer_read(marked.buffer, marked.at, bytes, VALUE_BYTES));
   } else {
     ConstByteCursor at{w->w_curline, w->w_curoff};
     while (count < VALUE_BYTES && at.settle()) {

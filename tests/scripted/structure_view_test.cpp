@@ -465,6 +465,17 @@ TEST_F(StructureViewTest, TheViewForgetsABufferKilledAndStopsColouringWhenClosed
   EXPECT_EQ(s.echo(), "ERROR: No structure is mapped");
 }
 
+TEST_F(StructureViewTest, TheValuesPaneShowsTheMarkedFieldsBytes) {
+  ScriptedEditor s(ConsoleKind::Ansi, {dir.file("prog")}, {50, 100});
+  s.keys("Ctl-X,T Return").run();
+  go_to(s, "ehdr");
+  s.keys("Return").run();
+  go_to(s, "e_machine");  // 3Eh 00h
+  ASSERT_GT(s.ed.store.rows_below_windows, 0);
+  const int first = s.ed.term.screen_rows - 1 - s.ed.store.rows_below_windows;
+  EXPECT_NE(s.row(first).find("u16le 62 "), std::string::npos) << s.row(first);
+}
+
 TEST_F(StructureViewTest, CommandsOutsideTheViewSayWhy) {
   ScriptedEditor s(ConsoleKind::Ansi, {dir.file("prog")});
   s.keys("Return").run();
