@@ -74,10 +74,17 @@ Result bind_to_key(Editor& ed, int16_t, int64_t, KeyCode) {
   return TRUE;
 }
 
-// Reads one key from the keyboard and names the command it runs; TRUE.
+// Reads one key from the keyboard and names the command it runs; TRUE. In a
+// macro's replay the key is still the user's, asked for again on every pass,
+// so there Ctl-G gives the question up with ABORT, which ends the replay:
+// answered with its binding, it would only have started the next pass.
 Result binding_for_key(Editor& ed, int16_t, int64_t, KeyCode) {
   echo_message(ed, "Display key binding for which key? (hit key now!)");
   const KeyCode key = get_key(ed);
+  if (key == KEY_CTL_G && ed.macro.macro_play != MACRO_NONE) {
+    echo_clear(ed);
+    return ABORT;
+  }
   const CommandEntry* entry = key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
   const std::string text = entry != nullptr ? key_name(ed, key) + " is bound to " + entry->c_name
                                             : key_name(ed, key) + " is unbound";

@@ -133,6 +133,7 @@ TEST_F(BindingsTest, BindingForKey) {
       {"Esc,J", "Esc,J is unbound"},
       {"Rubout", "Rubout is bound to delete-back-char"},
       {"Esc,[ A", "FN,A is unbound"},
+      {"Ctl-G", "Ctl-G is bound to abort-cmd"},  // outside a macro's replay Ctl-G is named like any key
   };
   for (const auto& c : cases) {
     s.keys("Ctl-X,?").keys(c.keys).run();

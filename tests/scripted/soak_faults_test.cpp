@@ -198,5 +198,23 @@ TEST(SoakFaults, AMappingRefusedLeavesTheRowsOnTheTreeMappedAgain) {
   EXPECT_EQ(view->b_title, "tiny.elf: Elf64_File @ 0  ehdr.e_machine");
 }
 
+// binding-for-key asks the keyboard for its key even in a macro's replay, so
+// a replay of it with a large count asks on every pass. A Ctl-G typed while
+// the question waits was answered with its binding like any other key, and
+// the next pass asked again: a thousand passes took a thousand keys. (The
+// change of size holds the Ctl-G back until the question waits for a key,
+// as a user types it, instead of lying queued where the check between two
+// passes finds it.)
+TEST(SoakFaults, CtlGAskedForByBindingForKeyInAReplayEndsTheReplay) {
+  TempDir dir;
+  write_file(dir.file("d.bin"), {1, 2, 3, 4});
+  ScriptedEditor s(ConsoleKind::Wang, {dir.file("d.bin")});
+  s.keys("Ctl-X,( Sh-Help Ctl-F Ctl-X,)").run();
+  s.keys("Ctl-U 1 0 0 0 Sh-Execute Insert").resize(25, 80).keys("Ctl-G Ctl-F Ctl-F");
+  EXPECT_NO_THROW(run_commands(s)) << "the replay still asks for keys";
+  EXPECT_EQ(s.ed.macro.macro_play, MACRO_NONE);
+  EXPECT_EQ(cursor_addr(s.ed.store.current_window), 1u) << "the keys after the Ctl-G run as commands";
+}
+
 }  // namespace
 }  // namespace zimb::test
