@@ -162,6 +162,8 @@ const DefaultBinding DEFAULT_TABLE[] = {
     {KEY_RETURN, structure_toggle, "structure-toggle", 0x00, "open or close the field"},
     {ctlx('F'), structure_follow_offset, "structure-follow", 0x00, "go to the bytes an offset field names"},
     {ctlx('S'), structure_set_field, "structure-set-field", 0x00, "write a value into the field"},
+    {ctlx('D'), describe_key, "describe-key", 0x00, "say what a key runs and what that does"},
+    {KEY_NONE, apropos, "apropos", 0x00, "list the commands that match a word"},
 };
 
 // Keys bound to a second name after the table is built.

@@ -136,6 +136,8 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x14D, "structure-toggle", 0x00},
     {0x446, "structure-follow", 0x00},
     {0x453, "structure-set-field", 0x00},
+    {0x444, "describe-key", 0x00},
+    {KEY_NONE, "apropos", 0x00},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
