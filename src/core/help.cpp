@@ -27,10 +27,9 @@ namespace {
 constexpr const char* HELP_HEADER = "#  Function name                Key binding        Key code";
 constexpr size_t SORT_COLUMN = 3;  // lines sort from the command name on
 constexpr int NAME_REPLY = 64;     // room for the word apropos asks for
-constexpr int LIST_WIDTH = 129;    // a list buffer's row and its NUL
 constexpr size_t INDENT = 4;       // apropos indents a command's keys
-constexpr int FIRST_PRINTABLE = 0x20;
-constexpr int LAST_PRINTABLE = 0x7E;
+constexpr KeyCode FIRST_PRINTABLE = 0x20;
+constexpr KeyCode LAST_PRINTABLE = 0x7E;
 
 // "#" (or a blank for a command the user bound), the name in columns 3 to 31,
 // the key name in 32 to 49 and the code in 50 to 53.
@@ -93,20 +92,30 @@ std::string lower(std::string text) {
 // One apropos entry: a command's name, what it does and its keys.
 struct CommandSummary {
   const char* description = "";
-  std::vector<std::string> keys;     // every console's, in key-code order
-  std::vector<std::string> pc_keys;  // the console's special keys
-  int printable = 0;                 // printable characters that run it
+  std::vector<std::string> keys;       // every console's, in key-code order
+  std::vector<std::string> pc_keys;    // the console's special keys
+  std::vector<KeyCode> printable;      // printable characters that run it
 };
 
 // The keys of a summary as one text, the console's special keys last:
-// "Ctl-X,U, Alt-Backspace"; a command
-// every printable character runs says so instead of naming them; one
-// without a key says how to run it by name.
-std::string keys_text(const std::string& name, const CommandSummary& c) {
+// "Ctl-X,U, Alt-Backspace"; a command that most printable characters run
+// names those that do not ("every printable character but ~"); one without a
+// key says how to run it by name.
+std::string keys_text(const Editor& ed, const std::string& name, const CommandSummary& c) {
+  std::vector<std::string> keys = c.keys;
+  keys.insert(keys.end(), c.pc_keys.begin(), c.pc_keys.end());
+  constexpr size_t PRINTABLES = LAST_PRINTABLE - FIRST_PRINTABLE + 1;
+  if (c.printable.size() > PRINTABLES / 2) {
+    std::string but;
+    for (KeyCode k = FIRST_PRINTABLE; k <= LAST_PRINTABLE; ++k)
+      if (std::find(c.printable.begin(), c.printable.end(), k) == c.printable.end())
+        but += (but.empty() ? " but " : ", ") + key_name(ed, k);
+    keys.push_back("every printable character" + but);
+  } else {
+    for (KeyCode k : c.printable) keys.push_back(key_name(ed, k));
+  }
   std::string text;
-  for (const std::string& key : c.keys) text += (text.empty() ? "" : ", ") + key;
-  for (const std::string& key : c.pc_keys) text += (text.empty() ? "" : ", ") + key;
-  if (c.printable > 0) text += (text.empty() ? "" : ", ") + std::string("every printable character");
+  for (const std::string& key : keys) text += (text.empty() ? "" : ", ") + key;
   return text.empty() ? "Esc,X " + name : text;
 }
 
@@ -175,11 +184,12 @@ Result apropos(Editor& ed, int16_t, int64_t, KeyCode) {
     if (e == nullptr) continue;
     const auto at = found.find(e->c_name);
     if (at == found.end()) continue;
-    if (code >= FIRST_PRINTABLE && code <= LAST_PRINTABLE) {
-      ++at->second.printable;
+    const auto key = static_cast<KeyCode>(code);
+    CommandSummary& c = at->second;
+    if (key >= FIRST_PRINTABLE && key <= LAST_PRINTABLE) {
+      c.printable.push_back(key);
     } else {
-      const auto key = static_cast<KeyCode>(code);
-      ((key & KEY_SPECIAL) != 0 ? at->second.pc_keys : at->second.keys).push_back(key_name(ed, key));
+      ((key & KEY_SPECIAL) != 0 ? c.pc_keys : c.keys).push_back(key_name(ed, key));
     }
   }
 
@@ -188,9 +198,9 @@ Result apropos(Editor& ed, int16_t, int64_t, KeyCode) {
   const Result started = listing_start(ed, list);
   if (started != TRUE) return started;
   for (const auto& [name, command] : found) {
-    char text[LIST_WIDTH];
-    std::snprintf(text, sizeof text, "%-29s%s", name.c_str(), command.description);
-    if (list_addrow(ed, text) != TRUE || list_addrow(ed, std::string(INDENT, ' ') + keys_text(name, command)) != TRUE)
+    char text[96];
+    std::snprintf(text, sizeof text, "%-28s %s", name.c_str(), command.description);
+    if (list_addrow(ed, text) != TRUE || list_addrow(ed, std::string(INDENT, ' ') + keys_text(ed, name, command)) != TRUE)
       break;
   }
   return listing_show(ed, list);

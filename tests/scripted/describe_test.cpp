@@ -94,6 +94,11 @@ TEST_F(Apropos, ListsTheCommandsWhoseNameOrDescriptionHoldsTheWord) {
 TEST_F(Apropos, KeysAreAllNamedAndACommandWithoutOneSaysHowToRunIt) {
   command("Esc,X", "apropos").type("type").keys("Return").run();
   EXPECT_EQ(keys_of_listed("ins-self"), "    Tab, every printable character");
+  s.keys("Esc,K").type("file-save").keys("Return ~").run();  // one printable key rebound
+  command("Esc,X", "apropos").type("type").keys("Return").run();
+  EXPECT_EQ(keys_of_listed("ins-self"), "    Tab, every printable character but ~");
+  command("Esc,X", "apropos").type("file-save").keys("Return").run();
+  EXPECT_EQ(keys_of_listed("file-save"), "    Ctl-X,Ctl-S, ~");
   command("Esc,X", "apropos").type("revert").keys("Return").run();
   EXPECT_EQ(keys_of_listed("file-revert"), "    Esc,X file-revert");
   // On the PC console its own keys come after those every console has.
