@@ -24,8 +24,9 @@ namespace {
 constexpr KeyCode FIRST_PRINTABLE = 0x20;
 constexpr KeyCode LAST_PRINTABLE = 0x7E;
 
-// The keys one command is bound to, in key-code order.
+// The keys one command is bound to, in key-code order, and what it does.
 struct CommandKeys {
+  std::string description;
   std::vector<std::string> plain;      // keys every console has
   std::vector<std::string> pc;         // the PC console's special keys
   std::vector<std::string> printable;  // printable characters bound to it
@@ -79,7 +80,10 @@ std::string manpage_key_list() {
   command_setup(ed);
 
   std::map<std::string, CommandKeys> commands;
-  for (int i = 0; i < default_table_size(); ++i) commands[default_table()[i].name];
+  for (int i = 0; i < default_table_size(); ++i) {
+    const DefaultBinding& row = default_table()[i];
+    commands[row.name].description = row.description;
+  }
   for (int code = 0; code < KEY_MAP_SIZE; ++code) {
     const CommandEntry* e = ed.keys.key_map[static_cast<size_t>(code)];
     if (e == nullptr) continue;
@@ -92,7 +96,8 @@ std::string manpage_key_list() {
   }
 
   std::string list;
-  for (const auto& [name, keys] : commands) list += ".TP\n.B " + roff_escape(name) + "\n" + keys_line(keys) + "\n";
+  for (const auto& [name, keys] : commands)
+    list += ".TP\n.B " + roff_escape(name) + "\n" + keys_line(keys) + "\n.br\n" + roff_escape(keys.description) + "\n";
   return list;
 }
 

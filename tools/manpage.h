@@ -13,8 +13,9 @@ extern const char* const MANPAGE_VERSION_MARKER;
 
 // One ".TP" item per command name of the default table, in name order: the
 // name in bold, then its keys as the editor names them, the PC console's own
-// keys after "PC:". Read from the key map of a freshly set-up editor on the
-// PC console, so the list is what the program binds.
+// keys after "PC:", and on a line of its own the command's description. Read
+// from the key map of a freshly set-up editor on the PC console, so the list
+// is what the program binds.
 std::string manpage_key_list();
 
 // The page: the template with the marker line replaced by the key list and

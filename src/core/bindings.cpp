@@ -1,6 +1,7 @@
 // Commands by name and key bindings: extended-command runs a command named on
 // the echo line, bind-to-key gives a command another key, binding-for-key
-// says what a key runs and bindings-load applies a bindings file on demand.
+// and describe-key say what a key runs (describe-key also what it does),
+// and bindings-load applies a bindings file on demand.
 #include "core/bindings.h"
 
 #include <string>
@@ -74,20 +75,53 @@ Result bind_to_key(Editor& ed, int16_t, int64_t, KeyCode) {
   return TRUE;
 }
 
-// Reads one key from the keyboard and names the command it runs; TRUE. In a
-// macro's replay the key is still the user's, asked for again on every pass,
-// so there Ctl-G gives the question up with ABORT, which ends the replay:
-// answered with its binding, it would only have started the next pass.
-Result binding_for_key(Editor& ed, int16_t, int64_t, KeyCode) {
+namespace {
+
+// Asks for a key and reads it: TRUE. In a macro's replay the key is still the
+// user's, asked for again on every pass, so there Ctl-G gives the question up
+// with ABORT, which ends the replay: answered, it would only have started the
+// next pass.
+Result ask_for_key(Editor& ed, KeyCode& key) {
   echo_message(ed, "Display key binding for which key? (hit key now!)");
-  const KeyCode key = get_key(ed);
+  key = get_key(ed);
   if (key == KEY_CTL_G && ed.macro.macro_play != MACRO_NONE) {
     echo_clear(ed);
     return ABORT;
   }
-  const CommandEntry* entry = key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
+  return TRUE;
+}
+
+const CommandEntry* key_entry(const Editor& ed, KeyCode key) {
+  return key < KEY_MAP_SIZE ? ed.keys.key_map[key] : nullptr;
+}
+
+}  // namespace
+
+// Reads one key from the keyboard and names the command it runs; TRUE, or
+// ABORT when the question is given up in a macro's replay.
+Result binding_for_key(Editor& ed, int16_t, int64_t, KeyCode) {
+  KeyCode key = 0;
+  if (ask_for_key(ed, key) != TRUE) return ABORT;
+  const CommandEntry* entry = key_entry(ed, key);
   const std::string text = entry != nullptr ? key_name(ed, key) + " is bound to " + entry->c_name
                                             : key_name(ed, key) + " is unbound";
+  echo_message(ed, text.c_str());
+  return TRUE;
+}
+
+// As binding-for-key, and says what the command does: "Ctl-X,U runs undo:
+// take back the last change".
+Result describe_key(Editor& ed, int16_t, int64_t, KeyCode) {
+  KeyCode key = 0;
+  if (ask_for_key(ed, key) != TRUE) return ABORT;
+  const CommandEntry* entry = key_entry(ed, key);
+  std::string text = key_name(ed, key);
+  if (entry == nullptr) {
+    text += " is unbound";
+  } else {
+    text += std::string(" runs ") + entry->c_name;
+    if (*entry->c_description != '\0') text += std::string(": ") + entry->c_description;
+  }
   echo_message(ed, text.c_str());
   return TRUE;
 }

@@ -17,6 +17,7 @@ struct DefaultBinding {
   CommandFn func;
   const char* name;
   uint8_t flags;
+  const char* description = "";  // one line, lower case, no full stop: what describe-key says
 };
 
 // The default table: the system's rows in their order, then this editor's.
@@ -25,7 +26,8 @@ int default_table_size();
 
 int name_hash(const char* name);
 void command_setup(Editor& ed);
-void command_add(Editor& ed, KeyCode key, CommandFn func, const char* name, uint8_t flags);
+void command_add(Editor& ed, KeyCode key, CommandFn func, const char* name, uint8_t flags,
+                 const char* description = "");
 void command_bind(Editor& ed, KeyCode key, const char* name);
 CommandEntry* command_lookup(const Editor& ed, const char* name);
 // Binds the console's function and cursor keys and says how many it has.

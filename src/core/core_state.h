@@ -21,6 +21,7 @@ struct CommandEntry {
   const char* c_name = nullptr;    // the default table's string, never copied
   CommandFn c_func = nullptr;
   uint8_t c_flags = 0;             // CF_*
+  const char* c_description = "";  // the default table's one line on what it does
 };
 
 constexpr int COMMAND_HASH_SIZE = 31;

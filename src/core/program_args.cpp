@@ -39,6 +39,8 @@ const std::vector<NewcomerKey> NEWCOMER_KEYS = {
     {{"Ctl-X,T", nullptr}, {"structure-map", nullptr}, {"Sh-F11", nullptr},
      "show the fields the file is made of (Shift-F11)"},
     {{"Esc,?", nullptr}, {"help", nullptr}, {"F1", nullptr}, "list every command with its keys (F1)"},
+    {{"Ctl-X,D", nullptr}, {"describe-key", nullptr}, {"Alt-F1", nullptr},
+     "say what a key runs and what that does (Alt-F1)"},
 };
 
 // The keys of a usage line, two blanks apart, padded to the text's column.

@@ -108,6 +108,7 @@ constexpr SpecialKey IBM_TABLE[] = {
     {pc(0x86), "compare-forw", "F12"},
     {pc(0x88), "compare-back", "Sh-F12"},
     {pc(0x87), "structure-map", "Sh-F11"},
+    {pc(0x68), "describe-key", "Alt-F1"},
     {0, nullptr, nullptr},
 };
 

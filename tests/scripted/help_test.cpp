@@ -31,6 +31,7 @@ TEST_F(HelpTest, TheFirstRowsInOrder) {
       "#  abort-cmd                    Ctl-G              147",
       "#  abort-cmd                    Ctl-X,Ctl-G        547",
       "#  abort-cmd                    Esc,Ctl-G          347",
+      "#  apropos",
       "#  auto-save                    Esc,A              241",
       "#  bind-to-key                  Esc,K              24B",
       "#  binding-for-key              Ctl-X,?            43F",
@@ -46,13 +47,14 @@ TEST_F(HelpTest, TheFirstRowsInOrder) {
   // of undo and redo, display-row-bytes, display-colors, overwrite-value and
   // file-revert without a key, the keys of the compare steps, show-values and
   // suspend, the four keys of the structure view and structure-load without
-  // one, and the order holds throughout.
-  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1 + 5);
+  // one, describe-key's key and apropos without one, and the order holds
+  // throughout.
+  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1 + 5 + 2);
   int unbound = 0;
   for (int r = 0; r < list_rows(); ++r)
     unbound += list_text(r) == "#  display-row-bytes" || list_text(r) == "#  display-colors" ||
-               list_text(r) == "#  overwrite-value";
-  EXPECT_EQ(unbound, 3);
+               list_text(r) == "#  overwrite-value" || list_text(r) == "#  apropos";
+  EXPECT_EQ(unbound, 4);
   for (int r = 2; r < list_rows(); ++r) EXPECT_LE(list_text(r - 1).substr(3), list_text(r).substr(3)) << r;
   EXPECT_EQ(list_text(list_rows() - 1).substr(0, 32), "#  yank-buffer                  ");
 
@@ -63,12 +65,12 @@ TEST_F(HelpTest, TheFirstRowsInOrder) {
   EXPECT_EQ(buffer_end(list), 128u * static_cast<uint32_t>(list_rows()));
   EXPECT_EQ(s.ed.store.current_buffer, list);
   EXPECT_EQ(s.ed.store.current_window->w_buffer, list);
-  EXPECT_EQ(s.echo(), "");
+  EXPECT_EQ(s.echo(), "Esc,X apropos lists commands by a word");
 }
 
 TEST_F(HelpTest, WithAnArgumentTheKeysOfInsSelfAreListed) {
   s.keys("Ctl-U Esc,?").run();
-  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1 + 5 + 96);
+  EXPECT_EQ(list_rows(), 1 + 94 + 5 + 4 + 3 + 3 + 1 + 5 + 2 + 96);
   int ins = 0;
   for (int r = 0; r < list_rows(); ++r) ins += list_text(r).substr(0, 12) == "#  ins-self ";
   EXPECT_EQ(ins, 96);
@@ -119,8 +121,9 @@ TEST_F(HelpTest, AWrittenListingReadsBackAsABindingsFile) {
   // The default keys, display-row-bytes, display-colors, overwrite-value and
   // file-revert without one, two new keys, the compare steps' two,
   // show-values' one, suspend's one, extended-command without a key, and
-  // the structure view's four keys and structure-load without one.
-  EXPECT_EQ(lines.size(), 1u + 94 + 5 + 4 + 3 + 2 + 3 + 1 + 1 + 5);
+  // the structure view's four keys and structure-load without one,
+  // describe-key's key and apropos without one.
+  EXPECT_EQ(lines.size(), 1u + 94 + 5 + 4 + 3 + 2 + 3 + 1 + 1 + 5 + 2);
   for (const std::string& l : lines) EXPECT_EQ(l.size(), 54u) << l;
   EXPECT_EQ(lines[0], "#  Function name                Key binding        Key");
   // Active lines: the two keys of each of the three rebound commands.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "editor.h"
 #include "platform/scripted_machine.h"
@@ -133,6 +136,8 @@ const ExpectedRow SYSTEM_ROWS[] = {
     {0x14D, "structure-toggle", 0x00},
     {0x446, "structure-follow", 0x00},
     {0x453, "structure-set-field", 0x00},
+    {0x444, "describe-key", 0x00},
+    {KEY_NONE, "apropos", 0x00},
 };
 
 TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
@@ -151,6 +156,27 @@ TEST(CommandTable, RowsMatchTheSystemBindingsInOrder) {
     EXPECT_EQ(row.flags, SYSTEM_ROWS[found].flags) << row.name;
     EXPECT_NE(row.func, nullptr) << row.name;
     next = found + 1;
+  }
+}
+
+// One line each, in one style: lower case first, no full stop, no blanks at
+// either end, short enough that describe-key's "KEY runs NAME: TEXT" fits
+// the 80-column echo line; rows of one name say the same.
+TEST(CommandTable, EveryCommandHasAOneLineDescription) {
+  std::map<std::string, std::string> by_name;
+  for (int i = 0; i < default_table_size(); ++i) {
+    const DefaultBinding& row = default_table()[i];
+    const std::string text = row.description;
+    ASSERT_FALSE(text.empty()) << row.name << " has no description";
+    EXPECT_EQ(text.find('\n'), std::string::npos) << row.name;
+    EXPECT_LE(std::strlen(row.name) + text.size(), 60u) << row.name << ": too long for the echo line";
+    EXPECT_TRUE(std::islower(static_cast<unsigned char>(text.front()))) << row.name << ": " << text;
+    EXPECT_NE(text.back(), '.') << row.name << ": " << text;
+    EXPECT_NE(text.back(), ' ') << row.name;
+    const auto [it, first] = by_name.emplace(row.name, text);
+    if (!first) {
+      EXPECT_EQ(it->second, text) << row.name << " says two things";
+    }
   }
 }
 

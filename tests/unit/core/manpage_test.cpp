@@ -1,6 +1,7 @@
 // The manual page against the command table: the page in the tree is what
 // the generator makes now (so it cannot drift from the code), and its KEYS
-// section has one item for every command of the table naming its default keys.
+// section has one item for every command of the table naming its default keys
+// and its description.
 #include "manpage.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(Manpage, PageInTheTreeIsWhatTheGeneratorMakes) {
       << "doc/zimb.1 is out of date; make it again with: cmake --build BUILD --target manpage";
 }
 
-TEST(Manpage, KeysSectionListsEveryCommandWithItsDefaultKeys) {
+TEST(Manpage, KeysSectionListsEveryCommandWithItsKeysAndDescription) {
   const std::string keys = keys_section(read_text(DOC_DIR + "zimb.1"));
   ASSERT_FALSE(keys.empty()) << "no KEYS section";
   ScriptedMachine machine;
@@ -61,6 +62,10 @@ TEST(Manpage, KeysSectionListsEveryCommandWithItsDefaultKeys) {
     ASSERT_NE(at, std::string::npos) << row.name << " is not listed";
     const size_t body = at + item.size();
     const std::string line = keys.substr(body, keys.find('\n', body) - body);
+    // The command's description follows its keys, as the table has it.
+    const std::string description = "\n.br\n" + roff_escape(row.description);
+    const size_t after = body + line.size();
+    EXPECT_EQ(keys.substr(after, keys.find('\n', after + description.size()) - after), description) << row.name;
     // The printable characters that type themselves are named as a group.
     if (row.key >= 0x20 && row.key <= 0x7E) continue;
     if (row.key == KEY_NONE) {  // run by name only

@@ -26,9 +26,9 @@ TEST(DetectMachine, AllFourKinds) {
   };
   const Case cases[] = {
       {ConsoleKind::Ansi, 0, 0, 0, 0},
-      {ConsoleKind::Ibm, 1, 0, 1, 51},
+      {ConsoleKind::Ibm, 1, 0, 1, 52},
       {ConsoleKind::Wang, 0, 1, 1, 34},
-      {ConsoleKind::WangPc, 1, 1, 1, 51},
+      {ConsoleKind::WangPc, 1, 1, 1, 52},
   };
   for (const Case& c : cases) {
     ScriptedMachine machine(c.kind);
