@@ -105,8 +105,10 @@ TEST(FirstSteps, ThePointersAtTheEndReachTheirCommands) {
   EXPECT_TRUE(s.echo() == "Values pane shown" || s.echo() == "Values pane hidden") << s.echo();
   s.keys("Esc,?").run();
   EXPECT_EQ(s.ed.store.current_buffer, s.ed.store.list_buffer);
-  s.keys("Ctl-X,? Ctl-X,U").run();  // what a key runs
-  EXPECT_NE(s.echo().find("undo"), std::string::npos) << s.echo();
+  s.keys("Ctl-X,D Ctl-X,U").run();  // what a key runs and does
+  EXPECT_EQ(s.echo().substr(0, 18), "Ctl-X,U runs undo:") << s.echo();
+  s.keys("Esc,X").type("apropos").keys("Return").type("save").keys("Return").run();
+  EXPECT_EQ(s.ed.store.current_buffer, s.ed.store.list_buffer) << s.echo();
 }
 
 }  // namespace
