@@ -176,48 +176,49 @@ TEST_F(CompletionTest, ManyCandidatesBorrowAWindowThatIsGivenBack) {
       {"two windows, the lower moved", "Ctl-X,2 Ctl-X,N Ctl-U 3 0 0 Ctl-F Ctl-X,N"},
       {"the buffer list on the screen", "Ctl-X,Ctl-B Ctl-X,N"},
   };
-  for (const Case& c : cases) {
-    ScriptedEditor s(ConsoleKind::Ansi, {dir.file("data.bin")});
-    s.keys(c.setup).run();
-    std::vector<Window> before;
-    for (const Window* w = s.ed.store.window_list; w != nullptr; w = w->w_next) before.push_back(*w);
-    const Window* current = s.ed.store.current_window;
-    const bool list_before = s.ed.store.list_buffer->b_windows != 0;
-    std::vector<std::string> screen_before;
-    for (int r = 0; r < 24; ++r) screen_before.push_back(s.row(r));
+  for (const ConsoleKind kind : {ConsoleKind::Ansi, ConsoleKind::Ibm}) {
+    for (const Case& c : cases) {
+      ScriptedEditor s(kind, {dir.file("data.bin")});
+      s.keys(c.setup).run();
+      std::vector<Window> before;
+      for (const Window* w = s.ed.store.window_list; w != nullptr; w = w->w_next) before.push_back(*w);
+      const Window* current = s.ed.store.current_window;
+      const bool list_before = s.ed.store.list_buffer->b_windows != 0;
+      std::vector<std::string> screen_before;
+      for (int r = 0; r < 24; ++r) screen_before.push_back(s.row(r));
 
-    // The reply goes on to one command, which runs in the user's window.
-    watch(s);
-    s.keys("Esc,X").type("s").keys("Space").type("how-ver").keys("Space").run();
-    const Glimpse* listing = nullptr;
-    for (const Glimpse& g : seen)
-      if (g.echo == "Command to execute: s") listing = &g;  // the last: after the Space
-    ASSERT_NE(listing, nullptr) << c.name;
-    EXPECT_TRUE(listing->list_shown) << c.name;
-    ASSERT_NE(listing, nullptr) << c.name;
-    EXPECT_FALSE(listing->list_current) << c.name;
-    EXPECT_EQ(listing->windows, before.size() == 1 ? 2 : static_cast<int>(before.size())) << c.name;
-    EXPECT_EQ(listing->cursor_col, 21) << c.name;
-    EXPECT_NE(std::find(listing->list_rows.begin(), listing->list_rows.end(), "show-version"), listing->list_rows.end())
-        << c.name;
-    EXPECT_EQ(s.echo().substr(0, 4), "ZIMB") << c.name;  // show-version ran
+      // The reply goes on to one command, which runs in the user's window.
+      watch(s);
+      s.keys("Esc,X").type("s").keys("Space").type("how-ver").keys("Space").run();
+      const Glimpse* listing = nullptr;
+      for (const Glimpse& g : seen)
+        if (g.echo == "Command to execute: s") listing = &g;  // the last: after the Space
+      ASSERT_NE(listing, nullptr) << c.name << " " << static_cast<int>(kind);
+      EXPECT_TRUE(listing->list_shown) << c.name << " " << static_cast<int>(kind);
+      EXPECT_FALSE(listing->list_current) << c.name << " " << static_cast<int>(kind);
+      EXPECT_EQ(listing->windows, before.size() == 1 ? 2 : static_cast<int>(before.size())) << c.name << " " << static_cast<int>(kind);
+      EXPECT_EQ(listing->cursor_col, 21) << c.name << " " << static_cast<int>(kind);
+      EXPECT_NE(std::find(listing->list_rows.begin(), listing->list_rows.end(), "show-version"), listing->list_rows.end())
+          << c.name << " " << static_cast<int>(kind);
+      EXPECT_EQ(s.echo().substr(0, 4), "ZIMB") << c.name << " " << static_cast<int>(kind);  // show-version ran
 
-    EXPECT_EQ(s.ed.store.current_window, current) << c.name;
-    std::vector<Window> after;
-    for (const Window* w = s.ed.store.window_list; w != nullptr; w = w->w_next) after.push_back(*w);
-    ASSERT_EQ(after.size(), before.size()) << c.name;
-    for (size_t i = 0; i < before.size(); ++i) {
-      EXPECT_EQ(after[i].w_buffer, before[i].w_buffer) << c.name << " window " << i;
-      EXPECT_EQ(after[i].w_toprow, before[i].w_toprow) << c.name << " window " << i;
-      EXPECT_EQ(after[i].w_rows, before[i].w_rows) << c.name << " window " << i;
-      if (before[i].w_buffer != s.ed.store.list_buffer) {
-        EXPECT_EQ(after[i].w_curline, before[i].w_curline) << c.name << " window " << i;
-        EXPECT_EQ(after[i].w_curoff, before[i].w_curoff) << c.name << " window " << i;
+      EXPECT_EQ(s.ed.store.current_window, current) << c.name << " " << static_cast<int>(kind);
+      std::vector<Window> after;
+      for (const Window* w = s.ed.store.window_list; w != nullptr; w = w->w_next) after.push_back(*w);
+      ASSERT_EQ(after.size(), before.size()) << c.name << " " << static_cast<int>(kind);
+      for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].w_buffer, before[i].w_buffer) << c.name << " window " << i;
+        EXPECT_EQ(after[i].w_toprow, before[i].w_toprow) << c.name << " window " << i;
+        EXPECT_EQ(after[i].w_rows, before[i].w_rows) << c.name << " window " << i;
+        if (before[i].w_buffer != s.ed.store.list_buffer) {
+          EXPECT_EQ(after[i].w_curline, before[i].w_curline) << c.name << " window " << i;
+          EXPECT_EQ(after[i].w_curoff, before[i].w_curoff) << c.name << " window " << i;
+        }
       }
+      EXPECT_EQ(s.ed.store.list_buffer->b_windows != 0, list_before) << c.name << " " << static_cast<int>(kind);
+      // The windows' rows are drawn as they were (the mode lines included).
+      for (int r = 0; r < 24; ++r) EXPECT_EQ(s.row(r), screen_before[static_cast<size_t>(r)]) << c.name << " row " << r;
     }
-    EXPECT_EQ(s.ed.store.list_buffer->b_windows != 0, list_before) << c.name;
-    // The windows' rows are drawn as they were (the mode lines included).
-    for (int r = 0; r < 24; ++r) EXPECT_EQ(s.row(r), screen_before[static_cast<size_t>(r)]) << c.name << " row " << r;
   }
 }
 
