@@ -178,6 +178,7 @@ TEST_F(CompletionTest, ManyCandidatesBorrowAWindowThatIsGivenBack) {
   };
   for (const ConsoleKind kind : {ConsoleKind::Ansi, ConsoleKind::Ibm}) {
     for (const Case& c : cases) {
+      const std::string where = std::string(c.name) + (kind == ConsoleKind::Ibm ? ", PC console" : ", ANSI console");
       ScriptedEditor s(kind, {dir.file("data.bin")});
       s.keys(c.setup).run();
       std::vector<Window> before;
@@ -193,31 +194,31 @@ TEST_F(CompletionTest, ManyCandidatesBorrowAWindowThatIsGivenBack) {
       const Glimpse* listing = nullptr;
       for (const Glimpse& g : seen)
         if (g.echo == "Command to execute: s") listing = &g;  // the last: after the Space
-      ASSERT_NE(listing, nullptr) << c.name << " " << static_cast<int>(kind);
-      EXPECT_TRUE(listing->list_shown) << c.name << " " << static_cast<int>(kind);
-      EXPECT_FALSE(listing->list_current) << c.name << " " << static_cast<int>(kind);
-      EXPECT_EQ(listing->windows, before.size() == 1 ? 2 : static_cast<int>(before.size())) << c.name << " " << static_cast<int>(kind);
-      EXPECT_EQ(listing->cursor_col, 21) << c.name << " " << static_cast<int>(kind);
-      EXPECT_NE(std::find(listing->list_rows.begin(), listing->list_rows.end(), "show-version"), listing->list_rows.end())
-          << c.name << " " << static_cast<int>(kind);
-      EXPECT_EQ(s.echo().substr(0, 4), "ZIMB") << c.name << " " << static_cast<int>(kind);  // show-version ran
+      ASSERT_NE(listing, nullptr) << where;
+      EXPECT_TRUE(listing->list_shown) << where;
+      EXPECT_FALSE(listing->list_current) << where;
+      EXPECT_EQ(listing->windows, before.size() == 1 ? 2 : static_cast<int>(before.size())) << where;
+      EXPECT_EQ(listing->cursor_col, 21) << where;
+      const std::vector<std::string>& rows = listing->list_rows;
+      EXPECT_NE(std::find(rows.begin(), rows.end(), "show-version"), rows.end()) << where;
+      EXPECT_EQ(s.echo().substr(0, 4), "ZIMB") << where;  // show-version ran
 
-      EXPECT_EQ(s.ed.store.current_window, current) << c.name << " " << static_cast<int>(kind);
+      EXPECT_EQ(s.ed.store.current_window, current) << where;
       std::vector<Window> after;
       for (const Window* w = s.ed.store.window_list; w != nullptr; w = w->w_next) after.push_back(*w);
-      ASSERT_EQ(after.size(), before.size()) << c.name << " " << static_cast<int>(kind);
+      ASSERT_EQ(after.size(), before.size()) << where;
       for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(after[i].w_buffer, before[i].w_buffer) << c.name << " window " << i;
-        EXPECT_EQ(after[i].w_toprow, before[i].w_toprow) << c.name << " window " << i;
-        EXPECT_EQ(after[i].w_rows, before[i].w_rows) << c.name << " window " << i;
+        EXPECT_EQ(after[i].w_buffer, before[i].w_buffer) << where << " window " << i;
+        EXPECT_EQ(after[i].w_toprow, before[i].w_toprow) << where << " window " << i;
+        EXPECT_EQ(after[i].w_rows, before[i].w_rows) << where << " window " << i;
         if (before[i].w_buffer != s.ed.store.list_buffer) {
-          EXPECT_EQ(after[i].w_curline, before[i].w_curline) << c.name << " window " << i;
-          EXPECT_EQ(after[i].w_curoff, before[i].w_curoff) << c.name << " window " << i;
+          EXPECT_EQ(after[i].w_curline, before[i].w_curline) << where << " window " << i;
+          EXPECT_EQ(after[i].w_curoff, before[i].w_curoff) << where << " window " << i;
         }
       }
-      EXPECT_EQ(s.ed.store.list_buffer->b_windows != 0, list_before) << c.name << " " << static_cast<int>(kind);
+      EXPECT_EQ(s.ed.store.list_buffer->b_windows != 0, list_before) << where;
       // The windows' rows are drawn as they were (the mode lines included).
-      for (int r = 0; r < 24; ++r) EXPECT_EQ(s.row(r), screen_before[static_cast<size_t>(r)]) << c.name << " row " << r;
+      for (int r = 0; r < 24; ++r) EXPECT_EQ(s.row(r), screen_before[static_cast<size_t>(r)]) << where << " row " << r;
     }
   }
 }
