@@ -60,6 +60,11 @@ struct Hooks {
   bool (*key_bound)(const Editor& ed, KeyCode key) = nullptr;
   // Pattern entry runs every typed key through the command loop's gate.
   Result (*execute)(Editor& ed, KeyCode key, int16_t f, int64_t n) = nullptr;
+  // The reply editor lists the names a reply could still become in the list
+  // buffer in a window (false when none can be had), and gives the windows
+  // back as they were when the reply ends.
+  bool (*choices_show)(Editor& ed, const std::vector<std::string>& names) = nullptr;
+  void (*choices_hide)(Editor& ed) = nullptr;
 };
 
 // Thrown by the quit commands (and by a fatal set-up error) to end the program;

@@ -15,6 +15,7 @@
 #include "files/on_disk.h"
 #include "store/buffer.h"
 #include "store/buffer_list.h"
+#include "store/choice_list.h"
 #include "structure/structure_view.h"
 #include "store/edit_notice.h"
 
@@ -38,6 +39,8 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.key_bound = key_bound;
   hooks.execute = execute;
   hooks.help = help;
+  hooks.choices_show = choices_show;
+  hooks.choices_hide = choices_hide;
   // The store core's changes are heard by the truncation flag, the buffer
   // list, the screen and the structure view, in that order.
   store.edit_listeners = {truncation_note, list_note_edit, screen_note_edit, structure_note_edit};

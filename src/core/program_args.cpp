@@ -4,7 +4,9 @@
 #include "core/program_args.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 
 #include "caret_text.h"
 
@@ -49,6 +51,18 @@ std::string key_column(const NewcomerKey& row) {
   if (row.keys[1] != nullptr) keys += std::string("  ") + row.keys[1];
   keys.resize(std::max<size_t>(keys.size() + 2, 14), ' ');
   return keys;
+}
+
+// The name as one shell word the user can type back: as it is when it holds
+// only characters no shell treats specially, else in single quotes.
+std::string shell_word(const std::string& name) {
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("-_.,/+=:@%", c) != nullptr;
+  });
+  if (plain) return name;
+  std::string quoted = "'";
+  for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 }  // namespace
@@ -122,7 +136,9 @@ std::string usage_text() {
 }
 
 std::string bad_option_text(const std::string& option) {
-  return std::string(PROGRAM_NAME) + ": unknown option '" + caret_text(option) + "' (zimb --help lists the options)\n";
+  const std::string shown = caret_text(option);
+  return std::string(PROGRAM_NAME) + ": unknown option '" + shown + "' (a file named so: zimb -- " +
+         shell_word(shown) + "; zimb --help lists the options)\n";
 }
 
 const std::vector<NewcomerKey>& newcomer_keys() { return NEWCOMER_KEYS; }

@@ -39,9 +39,9 @@ std::string version_text();
 // The usage printed by --help: synopsis, options, ZIMB_MACHINE, where zimbrc
 // is looked for, the keys a newcomer needs and where the full list is.
 std::string usage_text();
-// One line for standard error naming the refused option; its control bytes
-// are shown as caret pairs so the line stays one line and no terminal
-// sequence passes through.
+// One line for standard error naming the refused option and how to open a
+// file of that name; its control bytes are shown as caret pairs so the line
+// stays one line and no terminal sequence passes through.
 std::string bad_option_text(const std::string& option);
 
 // A line of the usage's key list: up to two keys of every console, each with

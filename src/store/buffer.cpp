@@ -105,6 +105,12 @@ void window_take_position(Editor& ed, Window* w, const Buffer* target, bool keep
 
 }  // namespace
 
+std::vector<const char*> buffer_names(const Editor& ed) {
+  std::vector<const char*> names;
+  for (const Buffer* b = ed.store.buffer_list; b != nullptr; b = b->b_next) names.push_back(b->b_bname.c_str());
+  return names;
+}
+
 // The first buffer in list order (the newest) named exactly name; with create,
 // a new buffer at the head of the list when there is none. Null otherwise.
 Buffer* buffer_find(Editor& ed, const std::string& name, bool create) {

@@ -2,6 +2,7 @@
 // list buffer, make windows, and hand positions between windows and buffers.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "defs.h"
 
@@ -13,6 +14,9 @@ struct Window;
 
 Buffer* buffer_find(Editor& ed, const std::string& name, bool create);
 Buffer* buffer_create(Editor& ed, const std::string& name);
+// The names of the buffers in list order, for completing a reply that names
+// one (they hold no blank, so Space is free to complete).
+std::vector<const char*> buffer_names(const Editor& ed);
 Result buffer_clear(Editor& ed, Buffer* b);
 Result use_buffer(Editor& ed, const std::string& name);
 Result any_changed(Editor& ed);

@@ -18,9 +18,11 @@ namespace zimb {
 
 namespace {
 
-// Asks for a buffer name to go to; the reply's result.
+// Asks for a buffer name to go to, Space completing among the buffers' names;
+// the reply's result.
 Result ask_goto_name(Editor& ed, char (&reply)[BUFFER_NAME_FIELD]) {
-  return echo_reply(ed, "Enter name of buffer to goto: ", reply, BUFFER_NAME_FIELD);
+  return echo_read_choice(ed, "Enter name of buffer to goto: ", reply, BUFFER_NAME_FIELD, EF_NEW | EF_CR,
+                          buffer_names(ed));
 }
 
 bool in_buffer_list(const Editor& ed, const Buffer* b) {
@@ -108,7 +110,8 @@ Result change_to_prev_buffer(Editor& ed, int16_t, int64_t, KeyCode) {
 // Asks for a buffer and inserts all of its bytes at the cursor.
 Result yank_buffer(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD];
-  if (echo_reply(ed, "Yank from buffer: ", reply, BUFFER_NAME_FIELD) != TRUE) return FALSE;
+  if (echo_read_choice(ed, "Yank from buffer: ", reply, BUFFER_NAME_FIELD, EF_NEW | EF_CR, buffer_names(ed)) != TRUE)
+    return FALSE;
   const Buffer* source = buffer_find(ed, reply, false);
   if (source == nullptr) {
     echo_message(ed, "ERROR: no such buffer");

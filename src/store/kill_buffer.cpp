@@ -78,7 +78,8 @@ Result remove_buffer(Editor& ed, const std::string& name) {
 // Asks for a name and kills that buffer; "ok" when it is gone.
 Result kill_buffer(Editor& ed, int16_t, int64_t, KeyCode) {
   char reply[BUFFER_NAME_FIELD];
-  const Result answer = echo_reply(ed, "Enter name of buffer to delete: ", reply, BUFFER_NAME_FIELD);
+  const Result answer = echo_read_choice(ed, "Enter name of buffer to delete: ", reply, BUFFER_NAME_FIELD,
+                                         EF_NEW | EF_CR, buffer_names(ed));
   if (answer != TRUE) return answer;
   const Result killed = remove_buffer(ed, reply);
   if (killed == TRUE) echo_message(ed, "ok");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "defs.h"
@@ -123,6 +124,18 @@ struct Window {
   uint16_t w_rowbytes = 0;       // bytes per row fixed by display-row-bytes; 0 fits the width
 };
 
+// What the windows were before the candidates of a completion borrowed one
+// for the list buffer, to be put back when the reply ends.
+struct ChoiceWindows {
+  bool active = false;                            // a window is borrowed now
+  std::vector<std::pair<Window*, Window>> windows;  // each window, top to bottom, with its record
+  Window* current_window = nullptr;
+  Buffer* current_buffer = nullptr;
+  uint8_t list_type = 0;    // what the list buffer held
+  bool list_shown = false;  // a window showed the list buffer
+  int area = 0;             // the rows the windows shared
+};
+
 struct StoreState {
   Buffer* buffer_list = nullptr;     // owns the buffers; new ones at the head
   Window* window_list = nullptr;     // owns the windows, top to bottom
@@ -134,6 +147,7 @@ struct StoreState {
   Buffer* list_buffer = nullptr;     // buffer list / help; not in buffer_list
   Buffer* structure_buffer = nullptr;  // the structure view's rows, made when first shown; not in buffer_list
   Buffer* save_buffer = nullptr;     // "save-buffer", kept last in buffer_list
+  ChoiceWindows choice_windows;      // while a completion's candidates are listed
   // Who hears of every change the store core makes (registered by the
   // editor when it is made).
   std::vector<EditListener> edit_listeners;

@@ -102,28 +102,79 @@ Result accept(Editor& ed, Reply& r, uint16_t flags) {
   return r.buf[0] != '\0' ? TRUE : FALSE;
 }
 
-// Space in a completing prompt: extends the reply by what every name
-// starting with it has in common. True when exactly one name matches.
-bool complete(Editor& ed, Reply& r, const std::vector<const char*>& names) {
+// Space or Tab in a completing prompt: extends the reply by what every name
+// starting with it has in common. Gives the names that matched the reply as
+// it was (none, one, or several), and in `added` how many characters it grew.
+std::vector<const char*> complete(Editor& ed, Reply& r, const std::vector<const char*>& names, int& added) {
   const size_t typed = static_cast<size_t>(r.i);
-  const char* ref = nullptr;
+  std::vector<const char*> matches;
   size_t common = 1000;
-  int matches = 0;
   for (const char* name : names) {
     if (std::strlen(name) < typed || std::memcmp(name, r.buf, typed) != 0) continue;
-    if (ref == nullptr) ref = name;
-    ++matches;
+    matches.push_back(name);
+    const char* ref = matches.front();
     size_t k = typed;
     while (name[k] != '\0' && ref[k] != '\0' && name[k] == ref[k]) ++k;
     if (k - typed < common) common = k - typed;
   }
-  if (matches == 0) return false;
-  for (size_t k = 0; k < common && r.i < r.size - 1; ++k) {
-    r.buf[r.i++] = ref[typed + k];
-    echo_putc(ed, static_cast<uint8_t>(ref[typed + k]));
+  added = 0;
+  if (matches.empty()) return matches;
+  for (size_t k = 0; k < common && r.i < r.size - 1; ++k, ++added) {
+    r.buf[r.i++] = matches.front()[typed + k];
+    echo_putc(ed, static_cast<uint8_t>(matches.front()[typed + k]));
   }
   tt_flush(ed);
-  return matches == 1;
+  return matches;
+}
+
+// Shows a note after the reply (the candidates, or that there are none) and
+// puts the cursor back at the reply's end. The note is not part of what a
+// redrawn screen shows again, and the next key erases it.
+void show_note(Editor& ed, const Reply& r, const std::string& note) {
+  const size_t shown = ed.echo.echo_shown.size();
+  for (char c : note) echo_putc(ed, static_cast<uint8_t>(c));
+  ed.echo.echo_shown.resize(shown);
+  tt_move(ed, echo_row(ed), r.column_of(ed, r.i));
+  tt_flush(ed);
+}
+
+void erase_note(Editor& ed, const Reply& r) {
+  tt_move(ed, echo_row(ed), r.column_of(ed, r.i));
+  tt_eeol(ed);
+}
+
+// The names to show, each once, in alphabetical order (two commands of the
+// same name are one candidate to the eye).
+std::vector<std::string> candidates(const std::vector<const char*>& matches) {
+  std::vector<std::string> names(matches.begin(), matches.end());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+// Lists the candidates: after the reply on the echo line when they fit
+// there, else in the list buffer in a window. True when a window was
+// borrowed for them.
+bool list_candidates(Editor& ed, const Reply& r, const std::vector<const char*>& matches) {
+  const std::vector<std::string> names = candidates(matches);
+  std::string note = "  [";
+  for (const std::string& name : names) note += (note.size() > 3 ? " " : "") + name;
+  note += "]";
+  int width = 0;
+  for (char c : note) width += echo_width(c);
+  if (r.column_of(ed, r.i) + width < ed.term.screen_cols) {
+    show_note(ed, r, note);
+    return false;
+  }
+  if (!ed.hooks.choices_show(ed, names)) {
+    tt_beep(ed);
+    return false;
+  }
+  // The screen is drawn with the list's window, then the prompt and reply
+  // again over the echo line.
+  ed.hooks.update_screen(ed);
+  echo_show_reply(ed);
+  return true;
 }
 
 // Copies a reply recorded in the macro being replayed: reply words up to a 0
@@ -307,14 +358,42 @@ Result read_reply(Editor& ed, const char* prompt, char* buf, int size, uint16_t 
     ReplyShown(const ReplyShown&) = delete;
     ReplyShown& operator=(const ReplyShown&) = delete;
   } shown(ed.echo);
+  // Gives back a window borrowed for the candidates, however the reply ends.
+  struct CandidatesShown {
+    Editor& ed;
+    bool borrowed = false;
+    explicit CandidatesShown(Editor& e) : ed(e) {}
+    ~CandidatesShown() {
+      if (borrowed) ed.hooks.choices_hide(ed);
+    }
+    CandidatesShown(const CandidatesShown&) = delete;
+    CandidatesShown& operator=(const CandidatesShown&) = delete;
+  } listed(ed);
   Reply r{buf, size};
   r.start_col = ed.term.tt_col;
   bool quote = false;
+  bool noted = false;  // a note stands after the reply
   for (;;) {
     KeyCode key = ed.hooks.get_key(ed);
-    if (key == ' ' && (flags & EF_COMPLETE)) {
-      const bool one = choices != nullptr ? complete(ed, r, *choices) : complete(ed, r, ed.hooks.command_names(ed));
-      if (one) return accept(ed, r, flags);
+    if (noted) {
+      erase_note(ed, r);
+      noted = false;
+    }
+    if ((key == ' ' || key == KEY_TAB) && (flags & EF_COMPLETE)) {
+      int added = 0;
+      const std::vector<const char*> matches =
+          complete(ed, r, choices != nullptr ? *choices : ed.hooks.command_names(ed), added);
+      if (matches.size() == 1) return accept(ed, r, flags);
+      if (matches.empty()) {
+        tt_beep(ed);
+        show_note(ed, r, "  [No match]");
+        noted = true;
+      } else if (added == 0) {
+        // Nothing more to add: the user is shown what the reply could become.
+        const bool borrowed = list_candidates(ed, r, matches);
+        listed.borrowed |= borrowed;
+        noted = !borrowed;
+      }
       continue;
     }
     if (quote) {

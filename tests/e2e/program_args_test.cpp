@@ -24,7 +24,7 @@ struct ArgsRun {
 };
 
 const std::string kVersionLine = std::string("zimb ") + ZIMB_VERSION;
-const std::string kRefusal = "zimb: unknown option '--hex' (zimb --help lists the options)\n";
+const std::string kRefusal = "zimb: unknown option '--hex' (a file named so: zimb -- --hex; zimb --help lists the options)\n";
 
 const ArgsRun kArgsRuns[] = {
     {"help", {"--help"}, nullptr, 0, {"Usage: zimb [--help | --version] [--] [FILE]...", "ZIMB_MACHINE", "zimbrc", "man zimb"}, ""},
@@ -34,7 +34,9 @@ const ArgsRun kArgsRuns[] = {
     {"version_after_a_file", {"data.bin", "--version"}, nullptr, 0, {kVersionLine + "\r\n"}, ""},
     {"unknown_option", {"--hex"}, nullptr, 2, {}, kRefusal},
     {"unknown_option_before_help", {"--hex", "--help"}, nullptr, 2, {}, kRefusal},
-    {"lone_dash", {"-"}, nullptr, 2, {}, "zimb: unknown option '-' (zimb --help lists the options)\n"},
+    {"lone_dash", {"-"}, nullptr, 2, {}, "zimb: unknown option '-' (a file named so: zimb -- -; zimb --help lists the options)\n"},
+    {"file_named_like_an_option", {"-dash.bin"}, nullptr, 2, {},
+     "zimb: unknown option '-dash.bin' (a file named so: zimb -- -dash.bin; zimb --help lists the options)\n"},
 };
 
 std::string run_name(const ::testing::TestParamInfo<ArgsRun>& param) { return param.param.name; }

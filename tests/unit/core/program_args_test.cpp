@@ -66,12 +66,23 @@ TEST(ProgramArgs, ArgumentsTable) {
   }
 }
 
-TEST(ProgramArgs, RefusalIsOneLineWithControlBytesAsCaretPairs) {
-  EXPECT_EQ(bad_option_text("-x"), "zimb: unknown option '-x' (zimb --help lists the options)\n");
-  // An argument holding a terminal sequence and a line feed stays one line
-  // and sends no escape to the terminal.
-  const std::string text = bad_option_text("-\x1b[2J\nrm\x7f");
-  EXPECT_EQ(text, "zimb: unknown option '-^[[2J^Jrm^?' (zimb --help lists the options)\n");
+TEST(ProgramArgs, RefusalNamesTheOptionAndHowToOpenAFileSoNamed) {
+  struct Case {
+    std::string option;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"-dash.bin",
+       "zimb: unknown option '-dash.bin' (a file named so: zimb -- -dash.bin; zimb --help lists the options)\n"},
+      // A name a shell would split or expand is offered in single quotes.
+      {"-a b", "zimb: unknown option '-a b' (a file named so: zimb -- '-a b'; zimb --help lists the options)\n"},
+      {"-it's", "zimb: unknown option '-it's' (a file named so: zimb -- '-it'\\''s'; zimb --help lists the options)\n"},
+      // An argument holding a terminal sequence and a line feed stays one
+      // line and sends no escape to the terminal.
+      {"-\x1b[2J\nrm\x7f",
+       "zimb: unknown option '-^[[2J^Jrm^?' (a file named so: zimb -- '-^[[2J^Jrm^?'; zimb --help lists the options)\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bad_option_text(c.option), c.text) << c.option;
 }
 
 TEST(ProgramArgs, VersionTextNamesTheProgramAndTheBuildVersion) {
