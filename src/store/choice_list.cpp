@@ -63,6 +63,9 @@ void choices_hide(Editor& ed) {
   ChoiceWindows& saved = st.choice_windows;
   if (!saved.active) return;
   saved.active = false;
+  // The windows go back under what the terminal last showed of the list:
+  // the next update sends every row, whatever the records now say.
+  ed.hooks.redraw_all(ed);
   Buffer* list = st.list_buffer;
 
   // A window split off for the list goes; a window that a change of screen

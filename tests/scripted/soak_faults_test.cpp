@@ -218,3 +218,27 @@ TEST(SoakFaults, CtlGAskedForByBindingForKeyInAReplayEndsTheReplay) {
 
 }  // namespace
 }  // namespace zimb::test
+
+namespace zimb::test {
+namespace {
+
+// The candidates of a completion too many for the echo line borrow the
+// list's window while the help listing is on the screen; given back when the
+// reply ended, the windows were drawn from records the terminal had not seen
+// in that place, and rows of the bytes' window kept the listing's text.
+TEST(SoakFaults, TheWindowsGivenBackAfterACompletionListAreAllDrawnAgain) {
+  TempDir dir;
+  write_file(dir.file("f.bin"), std::vector<uint8_t>(17, 0xB1));
+  ScriptedEditor s(ConsoleKind::Ibm, {dir.file("f.bin")});
+  s.keys("F1 Esc,K").type("display-").keys("Space Ctl-U").type("bind-to-key").keys("Return Ctl-G").run();
+  for (int r = 0; r < s.ed.term.screen_rows - 1; ++r) {
+    std::string drawn = s.row(r);
+    std::string shown = s.machine.screen_row(r);
+    drawn.erase(drawn.find_last_not_of(' ') + 1);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, drawn) << "row " << r;
+  }
+}
+
+}  // namespace
+}  // namespace zimb::test
