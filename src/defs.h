@@ -33,6 +33,9 @@ constexpr KeyCode pc(uint8_t scan) { return static_cast<KeyCode>(0x480 | scan); 
 constexpr KeyCode wang(uint8_t byte) { return static_cast<KeyCode>(0x100 + byte); }
 // The PC gives Ctl-@ (Ctrl-Space on most terminals) as 00h 03h.
 constexpr KeyCode KEY_PC_CTL_AT = pc(0x03);
+// A bracketed paste from the terminal (a scan code no PC key sends): its text
+// is data, taken into ed.term.paste as the key is read.
+constexpr KeyCode KEY_PASTE = pc(0xFE);
 
 // Codes the core and the echo line test for.
 constexpr KeyCode KEY_CTL_U = ctl('U');

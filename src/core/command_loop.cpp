@@ -12,6 +12,7 @@
 #include "display/redisplay.h"
 #include "display/row_fit.h"
 #include "display/screen.h"
+#include "edit/data_entry.h"
 #include "edit/undo_cmds.h"
 #include "editor.h"
 #include "files/file_range.h"
@@ -175,6 +176,11 @@ void command_loop_step(Editor& ed) {
   if (c == KEY_CTL_U) {
     f = 1;
     if (!read_argument(ed, c, n)) return;
+  }
+  // A paste is data, never a command: no count, not recorded as a key.
+  if (c == KEY_PASTE) {
+    (void)paste_text(ed);  // a paste stopped has said why
+    return;
   }
   if (!record_key(ed, c, f, n)) return;
   (void)execute(ed, c, f, n);  // a failed command has said why; the loop goes on

@@ -21,6 +21,7 @@
 #include "store/line_edit.h"
 #include "store/position.h"
 #include "store/progress.h"
+#include "store/history.h"
 #include "store/region_cmds.h"
 #include "store/yank.h"
 #include "term/echo.h"
@@ -143,6 +144,53 @@ Result ins_self(Editor& ed, int16_t, int64_t n, KeyCode key) {
   const Window* w = t->window();
   t->changed(w != nullptr && noted_col > cursor_col(ed, w) ? WF_HARD : WF_ROW);
   return TRUE;
+}
+
+namespace {
+
+// The key a pasted byte would be if typed: a control byte is its Ctl- key.
+KeyCode pasted_key(uint8_t c) { return c < 0x20 ? ctl(static_cast<char>(c + 0x40)) : KeyCode{c}; }
+
+bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One pasted byte into the current window: as a character in ASCII and
+// EBCDIC (a control byte too), else as a digit. FALSE when it stopped the
+// paste (a digit refused has said why).
+Result paste_byte(Editor& ed, uint8_t c) {
+  const CurrentTarget t(ed);
+  switch (t->format()->r_type) {
+    case RT_EBCDIC:
+      return enter_characters(ed, 1, typed_ebcdic(ed, c));
+    case RT_ASCII:
+      return enter_characters(ed, 1, c);
+    default:
+      if (is_blank(c)) return TRUE;
+      if (const std::optional<Result> refused = enter_digit(ed, c, pasted_key(c))) return *refused == TRUE ? FALSE : *refused;
+      (void)move_forw_char(ed, FALSE, 1, KEY_NONE);  // the digit stands even at the end
+      return TRUE;
+  }
+}
+
+}  // namespace
+
+Result paste_text(Editor& ed) {
+  const Paste& paste = ed.term.paste;
+  if (ed.store.edit_target == nullptr && (ed.store.current_buffer->b_flags & BF_READONLY)) {
+    echo_message(ed, "ERROR: Buffer can not be modified");
+    return ABORT;
+  }
+  history_begin_command(ed, false);
+  Result result = TRUE;
+  for (const char c : paste.text) {
+    result = paste_byte(ed, static_cast<uint8_t>(c));
+    if (result != TRUE) break;
+  }
+  CurrentTarget(ed)->changed(WF_HARD);
+  if (result == TRUE && paste.cut) {
+    const std::string message = "Paste cut at " + std::to_string(PASTE_LIMIT) + " bytes";
+    echo_message(ed, message.c_str());
+  }
+  return result;
 }
 
 // Flips between inserting and overwriting; a size-locked buffer stays in

@@ -19,4 +19,11 @@ Result delete_back_char(Editor& ed, int16_t f, int64_t n, KeyCode key);
 Result unit_twiddle(Editor& ed, int16_t f, int64_t n, KeyCode key);
 Result yank(Editor& ed, int16_t f, int64_t n, KeyCode key);
 
+// Enters the text of the paste just read (ed.term.paste) at the cursor as
+// one undo step: bytes by the insert/overwrite rule in ASCII and EBCDIC,
+// digits as typed in the numeric views, white space skipped there. A byte
+// that is no digit of the view stops it with the bad-key message; what went
+// in before stays. Never runs a command, whatever the bytes.
+Result paste_text(Editor& ed);
+
 }  // namespace zimb

@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/emulated_hardware.h"
@@ -58,6 +60,9 @@ struct HostMachine::Impl {
   std::string output;          // waiting for the next flush
   std::string raw;             // terminal bytes not yet translated
   std::deque<uint8_t> keys;    // console bytes ready for the editor
+  bool pasting = false;        // inside a bracketed paste: raw bytes are its text
+  PasteCollector paste;        // the paste being read
+  std::deque<Paste> pastes;    // whole pastes, one per PASTE_KEY_BYTES in keys
   bool resize_pending = false;  // the terminal changed size; not yet redrawn
   bool too_small = false;       // below 80x25: only the notice is shown
   bool size_due = false;        // the screen is to take the terminal's new size
@@ -140,9 +145,24 @@ void HostMachine::Impl::follow_size() {
 
 // Moves whole keys from the terminal's bytes to the console's. An escape
 // sequence cut short gets a little time to complete; after that it is taken
-// as it stands (a lone ESC is the Esc key).
+// as it stands (a lone ESC is the Esc key). A bracketed paste becomes one
+// key once its end has come, its text kept aside.
 void HostMachine::Impl::translate_input() {
   while (!raw.empty()) {
+    if (pasting) {
+      bool done = false;
+      raw.erase(0, paste.take(raw, done));
+      if (!done) return;  // the rest comes with the next read
+      pasting = false;
+      pastes.push_back(paste.finish());
+      keys.insert(keys.end(), std::begin(PASTE_KEY_BYTES), std::end(PASTE_KEY_BYTES));
+      continue;
+    }
+    if (raw.starts_with(PASTE_START)) {
+      pasting = true;
+      raw.erase(0, PASTE_START.size());
+      continue;
+    }
     TranslatedKey key = translate_key(style, raw, false);
     if (key.used == 0) {
       size_t before = raw.size();
@@ -290,6 +310,13 @@ void HostMachine::await_ready(int fd, short events) {
   impl_->take_input(-1, fd, events);
   impl_->translate_input();
   flush();  // a change of size is drawn at once
+}
+
+Paste HostMachine::take_paste() {
+  if (impl_->pastes.empty()) return {};
+  Paste taken = std::move(impl_->pastes.front());
+  impl_->pastes.pop_front();
+  return taken;
 }
 
 bool HostMachine::suspend_job() {

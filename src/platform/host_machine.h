@@ -56,6 +56,7 @@ class HostMachine : public Machine {
   bool take_new_size() override;
   void await_ready(int fd, short events) override;
   bool suspend_job() override;
+  Paste take_paste() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

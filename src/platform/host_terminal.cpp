@@ -5,6 +5,7 @@
 #include "platform/host_terminal.h"
 
 #include "platform/alternate_screen.h"
+#include "platform/bracketed_paste.h"
 #include "platform/file_mapping.h"
 #include "platform/sent_signal.h"
 
@@ -31,7 +32,9 @@ volatile sig_atomic_t saved_modes_valid = 0;
 constexpr int HANDLED_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr char RESET_COLOUR[] = "\x1b[0m";
 // Set while the editor's screen is the alternate one, so that whatever ends
-// the editor shows the user's own screen again, and only then.
+// the editor shows the user's own screen again, and only then. Bracketed
+// paste is on exactly while it is: a shell, or the shell the editor was
+// started from, never sees pastes wrapped for the editor.
 volatile sig_atomic_t alternate_screen_shown = 0;
 struct sigaction previous_actions[NSIG];
 
@@ -110,8 +113,10 @@ void restore_from_handler() {
   if (!saved_modes_valid) return;
   int saved_errno = errno;
   ssize_t ignored = write(STDOUT_FILENO, RESET_COLOUR, sizeof RESET_COLOUR - 1);
-  if (alternate_screen_shown)
+  if (alternate_screen_shown) {
+    ignored = write(STDOUT_FILENO, DISABLE_BRACKETED_PASTE, sizeof DISABLE_BRACKETED_PASTE - 1);
     ignored = write(STDOUT_FILENO, LEAVE_ALTERNATE_SCREEN, sizeof LEAVE_ALTERNATE_SCREEN - 1);
+  }
   alternate_screen_shown = 0;
   (void)ignored;
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
@@ -214,13 +219,13 @@ void remove_handlers() {
 // than leave the editor's screen up.
 void enter_alternate_screen() {
   alternate_screen_shown = 1;
-  HostTerminal::write_all(ENTER_ALTERNATE_SCREEN);
+  HostTerminal::write_all(std::string(ENTER_ALTERNATE_SCREEN) + ENABLE_BRACKETED_PASTE);
 }
 
 // Normal video, and the user's screen as it was before the editor drew.
 void give_back_screen() {
   std::string bytes = RESET_COLOUR;
-  if (alternate_screen_shown) bytes += LEAVE_ALTERNATE_SCREEN;
+  if (alternate_screen_shown) bytes = bytes + DISABLE_BRACKETED_PASTE + LEAVE_ALTERNATE_SCREEN;
   alternate_screen_shown = 0;
   HostTerminal::write_all(bytes);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bracketed_paste.h"
+
 namespace zimb {
 
 // Where interrupt 88h (AL = 1) leaves the Wang configuration block: ES:BX.
@@ -99,6 +101,12 @@ class Machine {
   // back and the screen drawn again. False when there is no shell to stop
   // for (nothing stopped); the caller redraws the screen either way.
   virtual bool suspend_job() { return false; }
+
+  // Host service beside the key bytes: the text of the paste whose
+  // PASTE_KEY_BYTES were the last bytes read. The terminal's bracketed paste
+  // has no DOS counterpart, and its text must not pass as typed keys, which
+  // would run commands; pastes are kept in order, one per PASTE_KEY_BYTES.
+  virtual Paste take_paste() { return {}; }
 
   // Host service: a monotonic clock in milliseconds, for throttling progress
   // messages to what the eye can read.

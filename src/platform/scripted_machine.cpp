@@ -18,6 +18,7 @@ struct ScriptedMachine::Impl {
   EmulatedScreen screen;
   EmulatedHardware hardware;
   std::deque<uint8_t> keys;
+  std::deque<Paste> pastes;     // one per PASTE_KEY_BYTES in keys
   uint64_t keys_pushed = 0;     // key bytes pushed so far
   uint64_t keys_taken = 0;      // and taken by the editor
   struct Resize {
@@ -151,13 +152,36 @@ bool ScriptedMachine::take_new_size() {
   return true;
 }
 
+// A paste is gathered whole as the host gathers it; one whose end never
+// comes ends with the bytes pushed.
 void ScriptedMachine::push_terminal_bytes(std::string_view bytes) {
   const KeyStyle style = key_style(impl_->kind);
   while (!bytes.empty()) {
+    if (bytes.starts_with(PASTE_START)) {
+      bytes.remove_prefix(PASTE_START.size());
+      PasteCollector collector;
+      bool done = false;
+      bytes.remove_prefix(collector.take(bytes, done));
+      impl_->pastes.push_back(collector.finish());
+      push_bytes(std::string_view(PASTE_KEY_BYTES, sizeof PASTE_KEY_BYTES));
+      if (!done) return;
+      continue;
+    }
     const TranslatedKey key = translate_key(style, bytes, true);
     push_bytes(key.bytes);
     bytes.remove_prefix(key.used);
   }
+}
+
+void ScriptedMachine::push_paste(std::string_view text) {
+  push_terminal_bytes(std::string(PASTE_START) + std::string(text) + std::string(PASTE_END));
+}
+
+Paste ScriptedMachine::take_paste() {
+  if (impl_->pastes.empty()) return {};
+  Paste taken = std::move(impl_->pastes.front());
+  impl_->pastes.pop_front();
+  return taken;
 }
 
 size_t ScriptedMachine::keys_left() const { return impl_->keys.size(); }

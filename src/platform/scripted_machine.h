@@ -30,6 +30,9 @@ class ScriptedMachine : public Machine {
   // Keys as a terminal sends them ("\x1b[A", "\x7f"), translated into this
   // console's bytes the way the host machine translates them.
   void push_terminal_bytes(std::string_view bytes);
+  // A bracketed paste of text, as the terminal sends it (PASTE_START, the
+  // text, PASTE_END) through push_terminal_bytes.
+  void push_paste(std::string_view text);
   size_t keys_left() const;
   // The screen's size before the editor starts (80x25 by default). The Wang
   // consoles keep 80x25 whatever is asked.
@@ -125,6 +128,7 @@ class ScriptedMachine : public Machine {
   std::vector<int> take_file_changes() override;
   bool take_new_size() override;
   bool suspend_job() override;
+  Paste take_paste() override;
   int run_program(const char* path, const std::vector<std::string>& child_env = {}) override;
 
  private:

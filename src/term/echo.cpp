@@ -414,6 +414,10 @@ Result read_reply(Editor& ed, const char* prompt, char* buf, int size, uint16_t 
       return ABORT;
     } else if (key == KEY_RETURN) {
       return accept(ed, r, flags);
+    } else if (key == KEY_PASTE) {
+      // Pasted text goes into the reply; its control characters are dropped.
+      for (const char c : ed.term.paste.text)
+        if (static_cast<uint8_t>(c) >= 0x20 && c != 0x7F) add_char(ed, r, static_cast<uint8_t>(c));
     } else if (key < 0x100) {
       add_char(ed, r, static_cast<uint8_t>(key));
     } else {

@@ -15,6 +15,7 @@ namespace {
 constexpr uint8_t WANG_LEAD = 0x1F;
 constexpr uint8_t IBM_LEAD = 0x00;
 constexpr uint8_t CTL_G = 0x07;
+constexpr auto PASTE_SCAN = static_cast<uint8_t>(PASTE_KEY_BYTES[1]);
 
 // Wang keys: 1Fh then the key byte b, wang(b).
 constexpr SpecialKey WANG_TABLE[] = {
@@ -178,7 +179,8 @@ int tt_typeahead(Editor& ed) {
 }
 
 // Both lead-ins are understood on every console. The Wang keys CDh and DDh
-// act as Esc.
+// act as Esc. A paste's text is taken with its key, so that it cannot be
+// mistaken for another paste's.
 KeyCode get_raw_key(Editor& ed) {
   uint8_t c = tt_getc(ed);
   if (c == WANG_LEAD) {
@@ -188,6 +190,7 @@ KeyCode get_raw_key(Editor& ed) {
   }
   if (c == IBM_LEAD) {
     uint8_t s = tt_getc(ed);
+    if (s == PASTE_SCAN) ed.term.paste = ed.machine->take_paste();
     return pc(s);
   }
   return c;
@@ -226,7 +229,7 @@ constexpr uint8_t CTL_CARET = 0x1E;
 // a lead byte with its second byte, or one more key after another prefix.
 void drop_rest(Editor& ed, uint8_t first) {
   if (first == IBM_LEAD || first == WANG_LEAD) {
-    if (key_waiting(ed)) tt_getc(ed);
+    if (key_waiting(ed) && tt_getc(ed) == PASTE_SCAN && first == IBM_LEAD) (void)ed.machine->take_paste();  // dropped too
     return;
   }
   if (first != ESC && first != CTL_X && first != CTL_BACKSLASH && first != CTL_CARET) return;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bracketed_paste.h"
+
 namespace zimb {
 
 struct TermState {
@@ -22,6 +24,7 @@ struct TermState {
   uint8_t colors = 0;           // the console shows colours (ANSI and IBM kinds)
   uint16_t wang_port = 0x1010;  // Wang screen-memory control port
   uint16_t typeahead_key = 0;   // one raw byte read ahead by tt_typeahead
+  Paste paste;                  // the text of the last KEY_PASTE read
 };
 
 struct EchoState {

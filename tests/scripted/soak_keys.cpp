@@ -16,6 +16,7 @@
 #include "core/keys.h"
 #include "display/screen.h"
 #include "editor.h"
+#include "platform/bracketed_paste.h"
 #include "platform/key_translation.h"
 #include "platform/scripted_machine.h"
 #include "search/pattern_entry.h"
@@ -426,8 +427,10 @@ std::string KeyGenerator::next(const Editor& ed, Waiting waiting, int reply_col)
         key = numeric_argument() + command_key();
       } else if (r < 72) {
         key = data_key();
-      } else if (r < 79) {
+      } else if (r < 78) {
         key = terminal_key();
+      } else if (r < 79) {
+        key = paste();
       } else if (r < 85) {
         key = std::string(1, CTL_G);
       } else if (r < 91) {
@@ -531,6 +534,18 @@ std::string KeyGenerator::terminal_key() {
     input.remove_prefix(t.used == 0 ? input.size() : t.used);
   }
   return out;
+}
+
+// A bracketed paste as the terminal sends it, pushed through the host's key
+// translation: digits, blanks, and now and then any byte, control bytes and
+// the quit keys included, which must go in as data or stop the paste.
+std::string KeyGenerator::paste() {
+  static const std::string common = "0123456789abcdefABCDEF  \t\r\n";
+  std::string text;
+  for (size_t n = rng_.below(40); n > 0; --n)
+    text += rng_.percent(85) ? common[rng_.below(common.size())] : static_cast<char>(rng_.below(256));
+  if (rng_.percent(10)) text += "\x18\x03";
+  return std::string(PASTE_START) + text + std::string(PASTE_END);
 }
 
 // Keys that are bound to nothing or that only other consoles have: a prefix

@@ -128,6 +128,7 @@ class KeyGenerator {
   std::string data_key();
   std::string terminal_key();
   std::string odd_key();
+  std::string paste();
   std::string file_reply();
   std::string buffer_reply(const Editor& ed);
   std::string command_name_reply();

@@ -42,6 +42,7 @@
 #include "core/keys.h"
 #include "display/redisplay.h"
 #include "editor.h"
+#include "platform/bracketed_paste.h"
 #include "platform/scripted_machine.h"
 #include "scripted/soak_keys.h"
 #include "store/invariants.h"
@@ -325,7 +326,9 @@ void KeyFeed::next_key(SoakMachine& m) {
   }
   send(std::string("K ") + static_cast<char>(origin) + " " + to_hex(bytes));
   if (plan_.trace) std::fprintf(stderr, "key %s\n", readable({Token{bytes, origin}}, plan_.kind).c_str());
-  m.push_bytes(bytes);
+  // A paste goes the host's way: its text kept aside, one key in the stream.
+  if (bytes.starts_with(PASTE_START)) m.push_terminal_bytes(bytes);
+  else m.push_bytes(bytes);
 }
 
 std::string KeyFeed::next_typed(SoakMachine& m) {

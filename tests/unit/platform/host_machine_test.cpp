@@ -227,7 +227,9 @@ TEST_P(FaultTest, GivesBackTheTerminalBeforeTheProgramEnds) {
   ASSERT_NE(entered, std::string::npos) << testing::PrintToString(shown);
   const size_t drawn = shown.find('r', entered);
   ASSERT_NE(drawn, std::string::npos);
-  EXPECT_NE(shown.find("\x1b[0m\x1b[?1049l", drawn), std::string::npos) << testing::PrintToString(shown);
+  // Bracketed paste goes off with the alternate screen, so the shell gets
+  // pastes as it expects them.
+  EXPECT_NE(shown.find("\x1b[0m\x1b[?2004l\x1b[?1049l", drawn), std::string::npos) << testing::PrintToString(shown);
   EXPECT_TRUE(pty.slave_echoes());
 }
 
