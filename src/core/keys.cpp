@@ -69,6 +69,7 @@ std::string key_name(const Editor& ed, KeyCode code) {
     name += static_cast<char>(code & 0xFF);
     return name;
   }
+  if (code == KEY_PASTE) return "Paste";  // the terminal's paste, on every console
   if (code & KEY_SPECIAL) {
     const char* special = special_name(ed, code);
     // The PC's Ctl-@ has no row of its own among the special keys.

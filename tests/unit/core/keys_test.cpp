@@ -80,6 +80,7 @@ TEST(KeyNames, CodesThatNoKeyboardSequenceNeeds) {
   EXPECT_EQ(key_name(ed, 0x0000), "00");
   EXPECT_EQ(key_name(ed, 0x4BB), "");  // special key, no table on this console
   EXPECT_EQ(key_name(ed, 0x17F), "Ctl-7F");
+  EXPECT_EQ(key_name(ed, KEY_PASTE), "Paste");  // a refusal of a paste names it
 }
 
 TEST(CharClass, FoldingClassesOfTheHighHalf) {
