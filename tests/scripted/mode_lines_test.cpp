@@ -1,0 +1,90 @@
+// Every window's mode line shows that window's cursor after every command:
+// typing in each view, in insert and overwrite mode, moves the current
+// window's cursor and, on an insert, the cursor of another window on the
+// same buffer; a linked window follows the current one. The screen the user
+// sees must keep up with all of them, a redraw included.
+#include <string>
+
+#include "edit_fixture.h"
+#include "row_format.h"
+#include "unit/files/temp_dir.h"
+
+namespace zimb::test {
+namespace {
+
+// The mode line of window w as the screen shows it.
+std::string mode_row(ScriptedEditor& s, const Window* w) { return s.machine.screen_row(w->w_toprow + w->w_rows); }
+
+// The CURSOR= field the mode line of w must hold: its address in its radix.
+std::string cursor_text(const Window* w) {
+  return "CURSOR=" + addr_text(cursor_addr(w), format_radix(w->w_format->r_longfmt), 8, '0') + ",";
+}
+
+void expect_every_mode_line_current(ScriptedEditor& s, const std::string& what) {
+  int windows = 0;
+  for (const Window* w = s.ed.store.window_list; w != nullptr; w = w->w_next, ++windows)
+    EXPECT_NE(mode_row(s, w).find(cursor_text(w)), std::string::npos)
+        << what << ": window " << windows << " at " << cursor_addr(w) << ": " << mode_row(s, w);
+  EXPECT_EQ(windows, 2) << what;
+}
+
+struct View {
+  const char* name;
+  const char* key;     // the view's display command
+  const char* typed;   // keys that enter data in it
+};
+
+// How the second window stands to the one typed in.
+enum class Other { SameBuffer, Linked, OtherBuffer };
+
+TEST(ModeLines, EveryWindowShowsItsCursorAfterTyping) {
+  const View views[] = {
+      {"hex", "Esc,Backspace", "1 2 3 4 5 6"},
+      {"octal", "Esc,Ctl-O", "1 2 3 4 5 6"},
+      {"decimal", "Esc,Ctl-D", "1 2 3 0 4 5"},
+      {"binary", "Esc,Ctl-B", "1 0 1 1 0 0 1 0 1"},
+      {"ASCII", "Esc,Ctl-A", "p q r"},
+      {"EBCDIC", "Esc,Ctl-E", "p q r"},
+  };
+  const char* const others[] = {"same buffer", "linked", "other buffer"};
+  for (const View& v : views)
+  for (const bool insert : {false, true})
+  for (const Other other : {Other::SameBuffer, Other::Linked, Other::OtherBuffer}) {
+    const std::string what = std::string(v.name) + (insert ? ", insert, " : ", overwrite, ") +
+                             others[static_cast<int>(other)];
+    TempDir dir;
+    write_file(dir.file("data.bin"), counting(64));
+    write_file(dir.file("more.bin"), counting(64));
+    ScriptedEditor s(ConsoleKind::Ibm, {dir.file("data.bin"), dir.file("more.bin")});
+    s.keys("Ctl-X,2").run();
+    if (other == Other::Linked) s.keys("Esc,L").run();
+    if (s.ed.store.insert_mode != insert) s.keys("Ctl-X,Ctl-A").run();
+    // The other window stands after the place typed at, so an insert into
+    // the same buffer moves its cursor too.
+    s.keys("Ctl-X,N Ctl-N").run();
+    if (other == Other::OtherBuffer) s.keys("Ctl-X,B").type("more.bin").keys("Return").run();
+    s.keys("Ctl-X,N").run();
+    s.keys(v.key).run();
+    s.keys("Ctl-F Ctl-F Ctl-F").run();
+    s.keys(v.typed).run();
+    expect_every_mode_line_current(s, what);
+    s.keys("Ctl-L").run();
+    expect_every_mode_line_current(s, what + ", after Ctl-L");
+  }
+}
+
+// The case a user met: "pqr" typed at 3 in the ASCII view in overwrite mode.
+TEST(ModeLines, TypingInTheAsciiViewMovesTheCursorField) {
+  TempDir dir;
+  write_file(dir.file("data.bin"), counting(64));
+  ScriptedEditor s(ConsoleKind::Ibm, {dir.file("data.bin")});
+  s.keys("Esc,Ctl-A Ctl-X,Ctl-A").run();
+  ASSERT_FALSE(s.ed.store.insert_mode);
+  s.keys("Ctl-F Ctl-F Ctl-F").run();
+  s.keys("p q r").run();
+  EXPECT_EQ(cursor(s), 6u);
+  EXPECT_NE(mode_row(s, window(s)).find("CURSOR=00000006,"), std::string::npos) << mode_row(s, window(s));
+}
+
+}  // namespace
+}  // namespace zimb::test
