@@ -276,7 +276,7 @@ void update_screen(Editor& ed) {
     }
   }
   // Whatever writes next (a message, a reply) writes in the normal colours.
-  if (ed.term.tt_attrib > ATTR_COLOR_BASE) tt_attr(ed, 1);
+  if (ed.term.tt_attrib >= ATTR_BOLD_INVERSE) tt_attr(ed, 1);
   if (cw != nullptr) tt_move(ed, cursor_row(ed, cw), cursor_col(ed, cw));
   tt_flush(ed);
 }
@@ -312,11 +312,13 @@ int cursor_col(Editor& ed, const Window* w) {
 }
 
 // The text comes from mode_line_text; control bytes in it show as caret pairs.
+// The current window's mode line is bold inverse, the others plain inverse,
+// so the window the keys go to is plain to see.
 void mode_line(Editor& ed, const Window* w) {
   const int row = w->w_toprow + w->w_rows;
   VideoRow* v = virtual_row(ed, row);
   if (v == nullptr) return;
-  v->v_color = 2;
+  v->v_color = w == ed.store.current_window ? ATTR_BOLD_INVERSE : 2;
   v->v_flags |= VFCHG;
   std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
   const int cols = columns(ed);

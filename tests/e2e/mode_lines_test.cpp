@@ -40,5 +40,41 @@ TEST_F(ModeLinesTest, TypingInTheAsciiViewMovesTheCursorField) {
   }
 }
 
+// Whether every cell of the row is in inverse video, and bold or not.
+::testing::AssertionResult row_is(PtySession& s, int row, bool bold) {
+  for (int col = 0; col < 80; ++col)
+    if (!s.is_reverse(row, col) || s.is_bold(row, col) != bold)
+      return ::testing::AssertionFailure() << "row " << row << ", column " << col << " is "
+                                           << (s.is_reverse(row, col) ? "" : "not ") << "inverse and "
+                                           << (s.is_bold(row, col) ? "" : "not ") << "bold";
+  return ::testing::AssertionSuccess();
+}
+
+// Two windows: the current one's mode line is bold inverse, the other's
+// plain inverse, and they trade when the other window becomes current; the
+// same without colours, since bold is none.
+TEST_F(ModeLinesTest, TheCurrentWindowsModeLineIsBoldInverse) {
+  for (const char* console : {"ansi", "ibm"})
+  for (const bool no_color : {false, true}) {
+    SCOPED_TRACE(std::string(console) + (no_color ? ", NO_COLOR" : ""));
+    PtyOptions options = with_files({"data.bin"});
+    options.env.emplace_back("ZIMB_MACHINE", console);
+    if (no_color) options.env.emplace_back("NO_COLOR", "1");
+    PtySession& s = start(options);
+    ASSERT_TRUE(ready(s));
+    EXPECT_TRUE(row_is(s, kModeRow, true)) << report(s);
+    s.send(kCtlX2);
+    ASSERT_TRUE(s.wait_for_text(kUpperMode, "CURSOR=")) << report(s);
+    EXPECT_TRUE(s.wait_until([&] { return bool(row_is(s, kUpperMode, true)); })) << row_is(s, kUpperMode, true);
+    EXPECT_TRUE(s.wait_until([&] { return bool(row_is(s, kLowerMode, false)); })) << row_is(s, kLowerMode, false);
+    const std::string upper = s.row_text(kUpperMode);
+    s.send(kCtlXN);
+    EXPECT_TRUE(s.wait_until([&] { return bool(row_is(s, kLowerMode, true)); })) << row_is(s, kLowerMode, true);
+    EXPECT_TRUE(s.wait_until([&] { return bool(row_is(s, kUpperMode, false)); })) << row_is(s, kUpperMode, false);
+    EXPECT_EQ(s.row_text(kUpperMode), upper) << "the text does not change";
+    session_.reset();
+  }
+}
+
 }  // namespace
 }  // namespace zimb_e2e

@@ -3,6 +3,7 @@
 // window's cursor and, on an insert, the cursor of another window on the
 // same buffer; a linked window follows the current one. The screen the user
 // sees must keep up with all of them, a redraw included.
+#include <set>
 #include <string>
 
 #include "edit_fixture.h"
@@ -84,6 +85,52 @@ TEST(ModeLines, TypingInTheAsciiViewMovesTheCursorField) {
   s.keys("p q r").run();
   EXPECT_EQ(cursor(s), 6u);
   EXPECT_NE(mode_row(s, window(s)).find("CURSOR=00000006,"), std::string::npos) << mode_row(s, window(s));
+}
+
+// The current window's mode line is bold inverse and the others plain
+// inverse, with or without colours (bold is none); the text stays the same.
+// The Wang screen memory has inverse video alone: both are plain inverse.
+TEST(ModeLines, TheCurrentWindowsModeLineIsBold) {
+  constexpr uint8_t PLAIN = 0x70, BOLD = 0x78, WANG_INVERSE = 0x02;
+  struct Case {
+    ConsoleKind kind;
+    Colors colors;
+    uint8_t current, other;  // the attribute of each mode line's cells
+  };
+  const Case cases[] = {
+      {ConsoleKind::Ansi, Colors::Off, BOLD, PLAIN},
+      {ConsoleKind::Ansi, Colors::On, BOLD, PLAIN},
+      {ConsoleKind::Ibm, Colors::Off, BOLD, PLAIN},
+      {ConsoleKind::Ibm, Colors::On, BOLD, PLAIN},
+      {ConsoleKind::Wang, Colors::Off, WANG_INVERSE, WANG_INVERSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "console " << static_cast<int>(c.kind) << ", colours "
+                                    << (c.colors == Colors::On));
+    ScriptedEditor s(c.kind, {}, {}, c.colors);
+    fill(s, counting(64));
+    s.keys("Ctl-X,2").run();
+    const Window* upper = s.ed.store.window_list;
+    const Window* lower = upper->w_next;
+    ASSERT_NE(lower, nullptr);
+    const auto attrs_of = [&](const Window* w) {
+      const int row = w->w_toprow + w->w_rows;
+      std::set<int> seen;
+      for (int col = 0; col < 80; ++col)
+        seen.insert(c.kind == ConsoleKind::Wang ? s.machine.screen_cell(row, col) & 0xFF
+                                                : s.machine.screen_attr(row, col));
+      return seen;
+    };
+    const std::string upper_text = mode_row(s, upper);
+    for (const Window* current : {upper, lower}) {
+      ASSERT_EQ(s.ed.store.current_window, current);
+      const Window* other = current == upper ? lower : upper;
+      EXPECT_EQ(attrs_of(current), std::set<int>{c.current});
+      EXPECT_EQ(attrs_of(other), std::set<int>{c.other});
+      EXPECT_EQ(mode_row(s, upper), upper_text) << "the text does not change";
+      s.keys("Ctl-X,N").run();
+    }
+  }
 }
 
 }  // namespace

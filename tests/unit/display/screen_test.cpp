@@ -172,8 +172,9 @@ TEST(UpdateScreen, OneTypedDigitSendsOnlyTheSpanOfItsRow) {
   const std::string row = rig.virtual_text(2);
   EXPECT_EQ(row.substr(16, 2), "58");
   EXPECT_EQ(row[64], 'X');
-  EXPECT_EQ(rig.machine.output(),
-            std::string(ESC_ROW3_COL17) + "\x1b[0m" + row.substr(16, 49) + ESC_ROW3_COL17);
+  // The update before ended in the normal colours (its last row sent was the
+  // bold mode line), so the row needs no attribute of its own.
+  EXPECT_EQ(rig.machine.output(), std::string(ESC_ROW3_COL17) + row.substr(16, 49) + ESC_ROW3_COL17);
   EXPECT_EQ(rig.machine.screen_row(2), row);
 }
 
