@@ -37,7 +37,8 @@ Result report_found(Editor& ed, SearchDirection direction) {
 // something false about the rest of the buffer. FALSE either way.
 Result report_not_found(Editor& ed, Result found) {
   if (found == ABORT) {
-    echo_message(ed, radix_message("Search stopped at %s", cur(ed)->w_format->r_longfmt, ed.pattern.stopped_at).c_str());
+    const char* number_format = cur(ed)->w_format->r_longfmt;
+    echo_message(ed, radix_message("Search stopped at %s", number_format, ed.pattern.stopped_at).c_str());
   } else {
     echo_message(ed, "Not found");
   }
