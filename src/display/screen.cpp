@@ -132,9 +132,8 @@ void redraw_spans(Editor& ed, const Window* w, const std::vector<std::pair<Addr,
   }
 }
 
-// Redraws the rows the window's flags ask for, and its mode line when they
-// ask for that. A row outside the window (a cursor the framing left off the
-// window) is never drawn over a neighbour.
+// Redraws the rows the window's flags ask for. A row outside the window (a
+// cursor the framing left off the window) is never drawn over a neighbour.
 void draw_window(Editor& ed, const Window* w, uint8_t flags) {
   const int first = w->w_toprow;
   const int end = w->w_toprow + w->w_rows;
@@ -148,7 +147,6 @@ void draw_window(Editor& ed, const Window* w, uint8_t flags) {
   } else if (f & (WF_ROW | WF_HARD)) {
     for (int i = first; i < end; ++i) redraw_row(ed, w, i);
   }
-  if (flags & (WF_EDIT | WF_HARD | WF_MODE)) mode_line(ed, w);
 }
 
 // The echo row as the message shows it, cut at the screen's edge.
@@ -241,6 +239,10 @@ void vt_eeol(Editor& ed) {
 // the changed rows (all rows, after clearing the terminal, when the screen is
 // garbage) and leaves the terminal cursor on the current window's cursor. The
 // windows' redraw flags, once met, are the one thing of theirs it changes.
+// Every mode line is made again each time from the state it shows (a cursor
+// moved by typing, by an edit in another window, by a linked window, the
+// flags, the names): no command has to remember to ask for it, and a row
+// that comes out the same is not sent.
 void update_screen(Editor& ed) {
   const Window* cw = ed.store.current_window;
   colors_forget_closed(ed);
@@ -252,6 +254,7 @@ void update_screen(Editor& ed) {
       w->w_flags = 0;  // the window's redraw requests are met
     }
     redraw_spans(ed, w, recolor.spans);
+    mode_line(ed, w);
   }
   draw_values_pane(ed);
   // Another program cut short a file whose mapping these rows (or the
@@ -273,7 +276,7 @@ void update_screen(Editor& ed) {
     }
   }
   // Whatever writes next (a message, a reply) writes in the normal colours.
-  if (ed.term.tt_attrib > ATTR_COLOR_BASE) tt_attr(ed, 1);
+  if (ed.term.tt_attrib >= ATTR_BOLD_INVERSE) tt_attr(ed, 1);
   if (cw != nullptr) tt_move(ed, cursor_row(ed, cw), cursor_col(ed, cw));
   tt_flush(ed);
 }
@@ -309,11 +312,13 @@ int cursor_col(Editor& ed, const Window* w) {
 }
 
 // The text comes from mode_line_text; control bytes in it show as caret pairs.
+// The current window's mode line is bold inverse, the others plain inverse,
+// so the window the keys go to is plain to see.
 void mode_line(Editor& ed, const Window* w) {
   const int row = w->w_toprow + w->w_rows;
   VideoRow* v = virtual_row(ed, row);
   if (v == nullptr) return;
-  v->v_color = 2;
+  v->v_color = w == ed.store.current_window ? ATTR_BOLD_INVERSE : 2;
   v->v_flags |= VFCHG;
   std::fill(v->v_attr.begin(), v->v_attr.end(), static_cast<uint8_t>(CELL_PLAIN));
   const int cols = columns(ed);

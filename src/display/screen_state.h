@@ -17,7 +17,7 @@ struct Window;
 
 struct VideoRow {
   uint16_t v_flags = 0;   // bit 0: changed since last sent
-  uint16_t v_color = 1;   // 1 normal, 2 inverse
+  uint16_t v_color = 1;   // 1 normal, 2 inverse, 3 bold inverse (the current mode line)
   // One character per screen column; blanks when made by vt_init.
   std::vector<char> v_text = std::vector<char>(SCREEN_COLS);
   // The CellColor of each column (CELL_PLAIN for the row's own video).

@@ -17,6 +17,7 @@ bool set(const char* value) { return value != nullptr && *value != '\0'; }
 // The parameters of the SGR sequence that shows attribute a, after a reset.
 std::string sgr_params(uint8_t a) {
   if (a == ATTR_INVERSE) return "7";
+  if (a == (ATTR_INVERSE | PC_BRIGHT)) return "1;7";  // bold inverse, no colour
   const uint8_t fg = a & 7;
   const uint8_t bg = (a >> 4) & 7;
   std::string p;

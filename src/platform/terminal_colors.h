@@ -28,7 +28,8 @@ int sgr_of_pc_color(uint8_t c);
 
 // The sequence that takes the terminal from showing attribute `from` to
 // showing `to`. Light grey on black is the terminal's own colours (SGR 0),
-// black on light grey is inverse video (SGR 7); any other foreground and any
+// black on light grey is inverse video (SGR 7), bright black on light grey
+// bold inverse video (SGR 1 and 7, no colour); any other foreground and any
 // background other than black are set as colours, bright as bold.
 std::string sgr_change(uint8_t from, uint8_t to);
 

@@ -150,17 +150,22 @@ long next_candidate(const Compiled& pat, const uint8_t* data, uint32_t from, uin
   }
 }
 
-// One stretch of the scan, the addresses [from, to): progress for the last
-// point it passed and a poll for Ctl-G. True when the user stopped the search.
-bool span_progress(Editor& ed, Progress& progress, Addr from, Addr to) {
+// One stretch of the scan, the addresses [from, to), taken in the direction
+// given: progress for the last point it passed and a poll for Ctl-G. True
+// when the user stopped the search; the address the scan reached (the
+// stretch's far end) is then kept for the message.
+bool span_progress(Editor& ed, Progress& progress, Addr from, Addr to, SearchDirection direction) {
   Addr point = 0;
   if (progress.cadence().last_in(from, to, point))
     progress.show(MSG_SEARCHING, ed.store.current_window->w_format->r_longfmt, point);
-  return progress.poll(to - from);
+  if (!progress.poll(to - from)) return false;
+  ed.pattern.stopped_at = direction == SearchDirection::BACKWARD ? from : to;
+  return true;
 }
 
-bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to) {
-  return span_progress(ed, progress, line_addr(chunk) + from, line_addr(chunk) + to);
+bool chunk_progress(Editor& ed, Progress& progress, const Line* chunk, uint32_t from, uint32_t to,
+                    SearchDirection direction) {
+  return span_progress(ed, progress, line_addr(chunk) + from, line_addr(chunk) + to, direction);
 }
 
 constexpr int64_t NO_HIT = -1;
@@ -178,7 +183,7 @@ int64_t scan_gap(Editor& ed, const Compiled& pat, Progress& progress, ChunkScann
     const uint8_t* bytes = scanner.gap_bytes(gap, from, got);
     const long hit = find_anchor(pat, bytes, 0, static_cast<uint32_t>(got), false);
     const Addr stop = hit < 0 ? from + got : from + static_cast<Addr>(hit);
-    if (span_progress(ed, progress, base + from, base + stop)) return STOPPED;
+    if (span_progress(ed, progress, base + from, base + stop, SearchDirection::FORWARD)) return STOPPED;
     if (hit >= 0) return static_cast<int64_t>(stop);
     from += got;
   }
@@ -194,7 +199,7 @@ int64_t scan_gap_back(Editor& ed, const Compiled& pat, Progress& progress, Chunk
     const uint8_t* bytes = scanner.gap_bytes(gap, from, got);
     const long hit = find_anchor(pat, bytes, 0, static_cast<uint32_t>(to - from), true);
     const Addr stop = hit < 0 ? from : from + static_cast<Addr>(hit);
-    if (span_progress(ed, progress, base + stop, base + to)) return STOPPED;
+    if (span_progress(ed, progress, base + stop, base + to, SearchDirection::BACKWARD)) return STOPPED;
     if (hit >= 0) return static_cast<int64_t>(stop);
     to = from;
   }
@@ -244,7 +249,7 @@ Result matchforward(Editor& ed) {
     // A gap is read through its file; only a hit makes its records, there.
     if (Line* gap = p.settle_before_gap()) {
       const int64_t hit = scan_gap(ed, pat, progress, scanner, gap);
-      if (hit == STOPPED) return FALSE;
+      if (hit == STOPPED) return ABORT;
       if (hit == NO_HIT) {
         if (is_header(gap->l_next)) return FALSE;
         p = ByteCursor{gap->l_next, 0};
@@ -265,7 +270,7 @@ Result matchforward(Editor& ed) {
       const uint32_t stop = hit < 0 ? to : static_cast<uint32_t>(hit);
       // The candidate's own byte is work done too, so that bytes which are
       // all candidates still bring the poll round.
-      if (chunk_progress(ed, progress, chunk, from, hit < 0 ? to : stop + 1)) return FALSE;
+      if (chunk_progress(ed, progress, chunk, from, hit < 0 ? to : stop + 1, SearchDirection::FORWARD)) return ABORT;
       if (hit < 0) break;
       // Candidates only grow: once one runs past the end, all later ones do.
       if (line_addr(chunk) + stop - pat.anchor + pat.len > end) return FALSE;
@@ -304,7 +309,7 @@ Result matchbackward(Editor& ed) {
     while (to > 0) {
       const long hit = next_candidate(pat, bytes, 0, to, chunk->l_used, true);
       const uint32_t stop = hit < 0 ? 0 : static_cast<uint32_t>(hit);
-      if (chunk_progress(ed, progress, chunk, stop, to)) return FALSE;
+      if (chunk_progress(ed, progress, chunk, stop, to, SearchDirection::BACKWARD)) return ABORT;
       if (hit < 0) break;
       ByteCursor candidate{chunk, static_cast<uint16_t>(stop)};
       if (candidate.retreat(pat.anchor) < pat.anchor) return FALSE;  // candidates now start before the buffer
@@ -317,7 +322,7 @@ Result matchbackward(Editor& ed) {
     p.off = 0;
     while (Line* gap = is_header(p.line) ? nullptr : gap_before(p.line)) {
       const int64_t hit = scan_gap_back(ed, pat, progress, scanner, gap);
-      if (hit == STOPPED) return FALSE;
+      if (hit == STOPPED) return ABORT;
       if (hit == NO_HIT) {
         if (first_bytes(gap)) return FALSE;
         p = ByteCursor{gap, 0};

@@ -32,8 +32,16 @@ Result report_found(Editor& ed, SearchDirection direction) {
   return TRUE;
 }
 
-Result report_not_found(Editor& ed) {
-  echo_message(ed, "Not found");
+// Reports a search that found nothing, or that Ctl-G stopped (ABORT): then
+// the message says where the scan got to, since "Not found" would say
+// something false about the rest of the buffer. FALSE either way.
+Result report_not_found(Editor& ed, Result found) {
+  if (found == ABORT) {
+    const char* number_format = cur(ed)->w_format->r_longfmt;
+    echo_message(ed, radix_message("Search stopped at %s", number_format, ed.pattern.stopped_at).c_str());
+  } else {
+    echo_message(ed, "Not found");
+  }
   ed.pattern.mode = PatternMode::NONE;
   return FALSE;
 }
@@ -49,7 +57,7 @@ Result search(Editor& ed, const char* label, SearchDirection direction) {
     return entry;
   }
   const Result found = direction == SearchDirection::FORWARD ? matchforward(ed) : matchbackward(ed);
-  if (found != TRUE) return report_not_found(ed);
+  if (found != TRUE) return report_not_found(ed, found);
   return report_found(ed, direction);
 }
 
@@ -92,7 +100,7 @@ Result search_again(Editor& ed, int16_t, int64_t, KeyCode) {
   if (found != TRUE) {
     w->w_curline = line;
     w->w_curoff = off;
-    return report_not_found(ed);
+    return report_not_found(ed, found);
   }
   return report_found(ed, SearchDirection::NONE);
 }

@@ -71,6 +71,8 @@ struct PatternState {
   // the match itself after the screen snapped the cursor to its unit.
   const Buffer* last_match_buffer = nullptr;
   Addr last_match = 0;
+  // Where the scan had got to when Ctl-G stopped the last search.
+  Addr stopped_at = 0;
 };
 
 }  // namespace zimb

@@ -18,6 +18,8 @@ constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t BEL = 0x07;
 constexpr uint8_t ATTR_IBM_NORMAL = 0x07;
 constexpr uint8_t ATTR_IBM_INVERSE = 0x70;
+// Bold inverse: the foreground's intensity bit on the inverse attribute.
+constexpr uint8_t ATTR_IBM_BOLD_INVERSE = ATTR_IBM_INVERSE | PC_BRIGHT;
 constexpr uint16_t ATTR_WANG_NORMAL = 0x00;
 constexpr uint16_t ATTR_WANG_INVERSE = 0x02;
 constexpr uint16_t WANG_FIRST_PORT = 0x1010;  // control port of the board in slot 0
@@ -79,11 +81,12 @@ uint16_t find_wang_port(Machine& m) {
   return WANG_FIRST_PORT;
 }
 
-bool inverse(const Editor& ed) { return ed.term.tt_attrib == 2; }
+bool inverse(const Editor& ed) { return ed.term.tt_attrib == 2 || ed.term.tt_attrib == ATTR_BOLD_INVERSE; }
 
 // The PC attribute of one of tt_attr's attributes.
 uint8_t ibm_attr(int n) {
   if (n == 2) return ATTR_IBM_INVERSE;
+  if (n == ATTR_BOLD_INVERSE) return ATTR_IBM_BOLD_INVERSE;
   if (n > ATTR_COLOR_BASE && n - ATTR_COLOR_BASE < CELL_COLORS) return COLOR_ATTRS[n - ATTR_COLOR_BASE];
   return ATTR_IBM_NORMAL;
 }
@@ -152,14 +155,17 @@ void tt_eeop(Editor& ed) {
 void tt_attr(Editor& ed, int n) {
   if (!ed.term.direct_video) {
     if (n == ed.term.tt_attrib) return;
+    const bool from_color = ed.term.colors && ed.term.tt_attrib > ATTR_COLOR_BASE;
+    const bool from_bold = ed.term.tt_attrib == ATTR_BOLD_INVERSE;
     if (n == 1) {
       send(ed, ESC);
       send_text(ed, "[0m");
-    } else if (n == 2 && !(ed.term.colors && ed.term.tt_attrib > ATTR_COLOR_BASE)) {
+    } else if (n == 2 && !from_color && !from_bold) {
       send(ed, ESC);
       send_text(ed, "[7m");
-    } else if (n >= 2 && ed.term.colors) {
-      // From a colour, or to one: everything is set anew.
+    } else if (n <= ATTR_COLOR_BASE || ed.term.colors) {
+      // From a colour or bold, or to one: everything is set anew. Bold
+      // inverse is no colour, so it is shown where colours are not.
       send_text(ed, sgr_change(ibm_attr(ed.term.tt_attrib), ibm_attr(n)).c_str());
     }
   }
@@ -201,7 +207,9 @@ void tt_beep(Editor& ed) {
 void putline(Editor& ed, int row, int col, int count, const char* text, const uint8_t* colors) {
   if (!ed.term.direct_video || row < 1 || row > ed.term.screen_rows) return;
   if (ed.term.is_ibm) {
-    uint8_t attr = inverse(ed) ? ATTR_IBM_INVERSE : ATTR_IBM_NORMAL;
+    const uint8_t attr = ed.term.tt_attrib == ATTR_BOLD_INVERSE ? ATTR_IBM_BOLD_INVERSE
+                         : inverse(ed)                            ? ATTR_IBM_INVERSE
+                                                                  : ATTR_IBM_NORMAL;
     for (int i = 0; i < count; ++i) {
       int c = col - 1 + i;
       if (c < 0 || c >= ed.term.screen_cols) continue;
@@ -211,6 +219,8 @@ void putline(Editor& ed, int row, int col, int count, const char* text, const ui
     }
   } else if (ed.term.is_wang) {
     if (row > SCREEN_ROWS) return;
+    // The screen memory has inverse video and nothing else: bold inverse
+    // shows as plain inverse there.
     uint16_t attr = inverse(ed) ? ATTR_WANG_INVERSE : ATTR_WANG_NORMAL;
     ed.machine->port_write(ed.term.wang_port, 1);
     for (int i = 0; i < count; ++i) {

@@ -30,8 +30,10 @@ enum CellColor : uint8_t {
 };
 
 // tt_attr's attributes: 1 normal and 2 inverse video, as the rows have them,
-// and past those the cell colours.
-constexpr int ATTR_COLOR_BASE = 2;
+// 3 bold inverse (the current window's mode line; bold is no colour, so it
+// stays where colours are off), and past those the cell colours.
+constexpr int ATTR_BOLD_INVERSE = 3;
+constexpr int ATTR_COLOR_BASE = 3;
 constexpr int color_attr(uint8_t c) { return c == CELL_PLAIN ? 1 : ATTR_COLOR_BASE + c; }
 
 void tt_open(Editor& ed);
@@ -41,8 +43,8 @@ void tt_close(Editor& ed);
 void tt_move(Editor& ed, int row, int col);
 void tt_eeol(Editor& ed);
 void tt_eeop(Editor& ed);
-// 1 normal, 2 inverse, color_attr(c) a cell colour (only when the console
-// shows colours).
+// 1 normal, 2 inverse, 3 bold inverse, color_attr(c) a cell colour (only
+// when the console shows colours).
 void tt_attr(Editor& ed, int n);
 void tt_putc(Editor& ed, uint8_t c);
 // Writes c in the last column of the cursor's row and leaves the cursor on

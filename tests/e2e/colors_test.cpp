@@ -71,9 +71,11 @@ TEST_P(ColorsTest, NoColorShowsNone) {
     for (int c = 0; c < 80; ++c) {
       ASSERT_EQ(s.fg(r, c), OWN) << "row " << r << ", column " << c << "\n" << report(s);
       ASSERT_EQ(s.bg(r, c), OWN) << "row " << r << ", column " << c;
-      ASSERT_FALSE(s.is_bold(r, c)) << "row " << r << ", column " << c;
+      // Bold is no colour: the current window's mode line keeps it.
+      ASSERT_EQ(s.is_bold(r, c), r == kModeRow) << "row " << r << ", column " << c;
     }
-  EXPECT_EQ(s.raw_output().find("\x1b[0;"), std::string::npos);
+  for (const char* color : {"\x1b[0;3", "\x1b[0;4", "\x1b[0;1;3", "\x1b[0;1;4"})
+    EXPECT_EQ(s.raw_output().find(color), std::string::npos) << "a colour sent: " << color;
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, ColorsTest, ::testing::Values("ansi", "ibm"));

@@ -16,6 +16,7 @@ namespace {
 // back into the same).
 constexpr uint8_t NORMAL = 0x07;
 constexpr uint8_t INVERSE = 0x70;
+constexpr uint8_t BOLD_INVERSE = 0x78;  // the current window's mode line
 constexpr uint8_t CHANGED = 0x0C;  // bright red
 constexpr uint8_t REGION = 0x30;   // black on cyan
 constexpr uint8_t MATCH = 0x60;    // black on yellow
@@ -90,8 +91,8 @@ TEST_P(Colors, TheRegionHasABackgroundThroughTheBlanksBetweenItsUnits) {
   EXPECT_EQ(attr(s, 0, digit_col(2) + 2), NORMAL) << "the blank after its last byte";
   EXPECT_EQ(byte_attr(s, 3), NORMAL) << "the cursor's byte ends it";
   EXPECT_EQ(byte_attr(s, 5), CHANGED);
-  EXPECT_EQ(attr(s, 23, 0), INVERSE) << "the mode line stays in inverse video";
-  EXPECT_EQ(attr(s, 23, 79), INVERSE);
+  EXPECT_EQ(attr(s, 23, 0), BOLD_INVERSE) << "the current window's mode line stays in bold inverse video";
+  EXPECT_EQ(attr(s, 23, 79), BOLD_INVERSE);
 
   s.keys("Esc,F Esc,F Esc,F").run();
   EXPECT_EQ(byte_attr(s, 5), REGION) << "the region wins over a change";
@@ -156,9 +157,12 @@ TEST_P(Colors, NoneOnAConsoleWithoutColours) {
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 80; ++c) {
       const uint8_t a = attr(s, r, c);
-      ASSERT_TRUE(a == NORMAL || a == INVERSE) << "row " << r << ", column " << c;
+      // Bold is no colour: the current window's mode line keeps it.
+      ASSERT_EQ(a, r == 23 ? BOLD_INVERSE : NORMAL) << "row " << r << ", column " << c;
     }
-  EXPECT_EQ(s.machine.output().find("\x1b[0;"), std::string::npos);
+  EXPECT_EQ(s.machine.output().find("\x1b[0;3"), std::string::npos);
+  EXPECT_EQ(s.machine.output().find("\x1b[0;4"), std::string::npos);
+  EXPECT_EQ(s.machine.output().find("\x1b[0;1;3"), std::string::npos);
   s.keys("Esc,X").type("display-colors").keys("Return").run();
   EXPECT_EQ(s.echo(), "ERROR: This terminal shows no colors");
   EXPECT_FALSE(s.ed.screen.byte_classes);

@@ -4,6 +4,7 @@
 
 #include "core/command_table.h"
 #include "scripted_editor.h"
+#include "term/screen_output.h"
 
 namespace zimb {
 namespace {
@@ -45,7 +46,7 @@ TEST(StartUp, NoFilesGivesOneBufferMainAndAnEmptyEchoLine) {
   EXPECT_EQ(s.ed.store.save_buffer->b_bname, "save-buffer");
   EXPECT_EQ(s.echo(), "");
   EXPECT_EQ(s.row(23).substr(0, 12), "ZIMB  I main");
-  EXPECT_EQ(s.ed.screen.virtual_screen[23].v_color, 2);
+  EXPECT_EQ(s.ed.screen.virtual_screen[23].v_color, ATTR_BOLD_INVERSE);  // the current window's
   EXPECT_EQ(s.machine.screen_row(23), s.row(23));
 }
 

@@ -69,7 +69,7 @@ TEST(Search, ForwardAndBackwardInSmallChunks) {
     ScriptedEditor s;
     fill_in_small_chunks(s, kEight);
     if (between_empty_chunks) add_empty_chunks(s);
-    place(s, c.start);
+    place(s, static_cast<uint32_t>(c.start));
     s.keys(c.keys).run();
     EXPECT_EQ(s.echo(), c.echo);
     EXPECT_EQ(cursor(s), c.cursor);
@@ -154,13 +154,59 @@ TEST(Search, ALongSearchShowsProgressAndStopsOnCtlG) {
   // Ctl-G typed meanwhile: the search stops where it was, cursor unmoved.
   s.machine.clear_output();
   s.keys("Esc,S 1 1 Return Ctl-G").run();
-  EXPECT_EQ(s.echo(), "Not found");
+  EXPECT_EQ(s.echo().rfind("Search stopped at ", 0), 0u) << s.echo();
   EXPECT_EQ(cursor(s), 10u);
   EXPECT_EQ(s.machine.output().find("Searching at 49100,"), std::string::npos);
   // Any other key is dropped whole, a terminal sequence included.
   s.keys("Esc,S 1 1 Return Esc [ A").run();
   EXPECT_EQ(s.echo(), "Not found");
   EXPECT_EQ(contents(s), Bytes(300000, 0x00));
+}
+
+// Ctl-G stops a search in either direction and a search again: the message
+// says where the scan had got to (in the window's radix), never "Not found",
+// which would say something false about the bytes not yet scanned; the
+// cursor stays where it was. The keyboard is first asked once 64 KiB are
+// scanned, at the end of the 4 KiB chunk that completes them, so that is
+// where each scan stops.
+TEST(Search, CtlGSaysWhereTheSearchStopped) {
+  constexpr Addr kSize = 300000;
+  constexpr Addr kChunk = 0x1000;
+  constexpr Addr kPolled = 0x10000;
+  const auto forward_stop = [&](Addr from) { return (from + kPolled + kChunk - 1) / kChunk * kChunk; };
+  const auto backward_stop = [&](Addr last) { return (last + 1 - kPolled) / kChunk * kChunk; };
+  struct Case {
+    const char* what;
+    Addr start;
+    const char* keys;  // the pattern is 11h, typed in the window's radix
+    uint8_t radix;
+    Addr stop;
+    Addr cursor;  // where the cursor stays: the start, or the match found first
+  };
+  const Case cases[] = {
+      {"forward", 10, "Esc,S 1 1 Return Ctl-G", RT_HEX, forward_stop(10), 10},
+      {"forward, octal", 10, "Esc,S 0 2 1 Return Ctl-G", RT_OCTAL, forward_stop(10), 10},
+      {"backward", kSize - 10, "Esc,R 1 1 Return Ctl-G", RT_HEX, backward_stop(kSize - 10), kSize - 10},
+      {"again forward", 5, "Esc,S 1 1 Return Esc,T Ctl-G", RT_HEX, forward_stop(6), 5},
+      {"again backward, decimal", kSize - 5, "Esc,R 0 1 7 Return Esc,T Ctl-G", RT_DECIMAL,
+       backward_stop(kSize - 6), kSize - 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes(kSize, 0x00);
+    bytes[5] = 0x11;
+    bytes[kSize - 5] = 0x11;
+    ScriptedEditor s;
+    fill(s, bytes);
+    use_format(s, c.radix, RS_BYTE);
+    place(s, static_cast<uint32_t>(c.start));
+    s.keys(c.keys).run();
+    const RowFormat* r = s.ed.store.current_window->w_format;
+    EXPECT_EQ(s.echo(), radix_message("Search stopped at %s", r->r_longfmt, c.stop));
+    EXPECT_EQ(s.machine.keys_left(), 0u);
+    EXPECT_EQ(cursor(s), c.cursor);
+    EXPECT_EQ(s.ed.pattern.mode, PatternMode::NONE);
+  }
 }
 
 TEST(Search, TheMatchAtTheEndOfAHugeBufferIsFound) {
@@ -271,7 +317,7 @@ TEST(Search, ACandidateAtEveryByteStillStopsOnCtlG) {
     ScriptedEditor s;
     visit_zeros_ending_in(s, dir, kSize, c.tail);
     s.keys(std::string("Esc,S ") + c.keys + " Return Ctl-G").run();
-    EXPECT_EQ(s.echo(), "Not found");
+    EXPECT_EQ(s.echo().rfind("Search stopped at ", 0), 0u) << s.echo();
     EXPECT_EQ(cursor(s), 0u);
     EXPECT_EQ(s.machine.keys_left(), 0u);
     s.keys(std::string("Esc,S ") + c.keys + " Return").run();

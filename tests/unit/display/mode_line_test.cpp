@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/ring.h"
+#include "term/screen_output.h"
 #include "unit/display/screen_fixture.h"
 
 namespace zimb::test {
@@ -166,7 +167,7 @@ TEST(ModeLine, FieldsForEachKindOfWindow) {
     mode_line(rig.ed, w);
     EXPECT_EQ(rig.virtual_text(10), padded(c.expected));
     const VideoRow& v = rig.ed.screen.virtual_screen[10];
-    EXPECT_EQ(v.v_color, 2);
+    EXPECT_EQ(v.v_color, w == rig.ed.store.current_window ? ATTR_BOLD_INVERSE : 2);
     EXPECT_TRUE(v.v_flags & VFCHG);
   }
 }

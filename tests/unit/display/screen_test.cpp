@@ -116,21 +116,22 @@ TEST(UpdateScreen, FirstUpdateClearsAndSendsEveryRow) {
 
 // Which virtual rows an update rewrites for each set of window flags: the
 // window has rows 0-9 and its mode line on row 10; the cursor is on row 3.
+// The mode line is made again at every update.
 TEST(UpdateScreen, RedrawsOnlyTheRowsTheFlagsName) {
   struct Case {
     uint8_t flags;
     std::set<int> rows;
-    bool mode;
   };
   const std::set<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   const Case cases[] = {
-      {WF_ROW, {3}, false},
-      {WF_ROW | WF_MODE, {3}, true},
-      {WF_EDIT, {3, 4, 5, 6, 7, 8, 9}, true},
-      {WF_HARD, all, true},
-      {WF_MODE, {}, true},
-      {WF_FRAMED | WF_EDIT, {}, true},
-      {WF_FRAMED | WF_ROW, all, false},
+      {WF_ROW, {3}},
+      {WF_ROW | WF_MODE, {3}},
+      {WF_EDIT, {3, 4, 5, 6, 7, 8, 9}},
+      {WF_HARD, all},
+      {WF_MODE, {}},
+      {WF_FRAMED | WF_EDIT, {}},
+      {WF_FRAMED | WF_ROW, all},
+      {0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flags " << int(c.flags));
@@ -147,7 +148,9 @@ TEST(UpdateScreen, RedrawsOnlyTheRowsTheFlagsName) {
       const bool redrawn = rig.virtual_text(i).find('#') == std::string::npos;
       EXPECT_EQ(redrawn, c.rows.count(i) == 1) << "row " << i;
     }
-    EXPECT_EQ(rig.virtual_text(10).find('#') == std::string::npos, c.mode);
+    // The mode line is made again whatever the flags: it shows the cursor
+    // and state as they are now.
+    EXPECT_EQ(rig.virtual_text(10).find('#'), std::string::npos);
     EXPECT_EQ(w->w_flags, 0);
   }
 }
@@ -169,8 +172,9 @@ TEST(UpdateScreen, OneTypedDigitSendsOnlyTheSpanOfItsRow) {
   const std::string row = rig.virtual_text(2);
   EXPECT_EQ(row.substr(16, 2), "58");
   EXPECT_EQ(row[64], 'X');
-  EXPECT_EQ(rig.machine.output(),
-            std::string(ESC_ROW3_COL17) + "\x1b[0m" + row.substr(16, 49) + ESC_ROW3_COL17);
+  // The update before ended in the normal colours (its last row sent was the
+  // bold mode line), so the row needs no attribute of its own.
+  EXPECT_EQ(rig.machine.output(), std::string(ESC_ROW3_COL17) + row.substr(16, 49) + ESC_ROW3_COL17);
   EXPECT_EQ(rig.machine.screen_row(2), row);
 }
 

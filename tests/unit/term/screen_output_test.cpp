@@ -53,9 +53,18 @@ TEST(AnsiOutput, AttributeSentOnlyWhenItChanges) {
   tt_attr(con.ed, 2);
   EXPECT_EQ(con.machine.output(), "\x1b[7m");
   tt_attr(con.ed, 1);
-  tt_attr(con.ed, 3);  // not a colour: nothing sent, but remembered
+  const int zero = color_attr(CELL_ZERO);
+  tt_attr(con.ed, zero);  // a colour on a console without them: nothing sent, but remembered
   EXPECT_EQ(con.machine.output(), "\x1b[7m\x1b[0m");
-  EXPECT_EQ(con.ed.term.tt_attrib, 3);
+  EXPECT_EQ(con.ed.term.tt_attrib, zero);
+  // Bold inverse is no colour: it is sent all the same, and bold is taken
+  // off again on the way back to plain inverse.
+  con.machine.clear_output();
+  tt_attr(con.ed, ATTR_BOLD_INVERSE);
+  tt_attr(con.ed, 2);
+  tt_attr(con.ed, ATTR_BOLD_INVERSE);
+  tt_attr(con.ed, 1);
+  EXPECT_EQ(con.machine.output(), "\x1b[0;1;7m\x1b[0;7m\x1b[0;1;7m\x1b[0m");
 }
 
 TEST(AnsiOutput, EraseLineAndPage) {
