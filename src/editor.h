@@ -58,6 +58,9 @@ struct Hooks {
   bool (*same_command)(const Editor& ed, KeyCode a, KeyCode b) = nullptr;
   // Pattern entry refuses a stray Ctl-@ only while it runs no command.
   bool (*key_bound)(const Editor& ed, KeyCode key) = nullptr;
+  // A pasted byte goes into a pattern only while its key types itself
+  // (runs ins-self): a paste never runs a command.
+  bool (*types_itself)(const Editor& ed, KeyCode key) = nullptr;
   // Pattern entry runs every typed key through the command loop's gate.
   Result (*execute)(Editor& ed, KeyCode key, int16_t f, int64_t n) = nullptr;
   // The reply editor lists the names a reply could still become in the list

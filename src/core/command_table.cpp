@@ -217,6 +217,10 @@ bool same_command(const Editor& ed, KeyCode a, KeyCode b) {
 
 bool key_bound(const Editor& ed, KeyCode key) { return key < KEY_MAP_SIZE && ed.keys.key_map[key] != nullptr; }
 
+bool types_itself(const Editor& ed, KeyCode key) {
+  return key < KEY_MAP_SIZE && ed.keys.key_map[key] != nullptr && ed.keys.key_map[key]->c_func == ins_self;
+}
+
 void command_bind(Editor& ed, KeyCode key, const char* name) {
   CommandEntry* e = command_lookup(ed, name);
   if (ed.keys.key_map[key] != nullptr || e == nullptr)

@@ -36,6 +36,8 @@ void bind_special_keys(Editor& ed);
 bool same_command(const Editor& ed, KeyCode a, KeyCode b);
 // True when the key runs a command.
 bool key_bound(const Editor& ed, KeyCode key);
+// The key runs ins-self.
+bool types_itself(const Editor& ed, KeyCode key);
 // Command names in completion order: hash chains 0 to 30, each from its head.
 std::vector<const char*> command_names(const Editor& ed);
 

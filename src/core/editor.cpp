@@ -37,6 +37,7 @@ Editor::Editor(Machine& m) : machine(&m) {
   hooks.files_changed = files_changed;
   hooks.same_command = same_command;
   hooks.key_bound = key_bound;
+  hooks.types_itself = types_itself;
   hooks.execute = execute;
   hooks.help = help;
   hooks.choices_show = choices_show;

@@ -219,6 +219,42 @@ Result readpattern(Editor& ed) {
   }
 
   bool first = true;
+  // Types one key into the pattern and its mask: the pattern pass's result
+  // (ABORT cancels the entry).
+  auto type_key = [&](KeyCode key) -> Result {
+    const KeyPair keys = mask_key(ed, c, key);
+    const PatternCursor before = c;
+    const Result result = ed.hooks.execute(ed, keys.pattern, 0, 1);
+    if (result == ABORT) {
+      remember_entry(ed);
+      return ABORT;
+    }
+    if (first) {
+      first = false;
+      if (ps.recall_requested) {
+        ps.search_pattern->l_used = ps.search_mask->l_used = ps.saved_search_length;
+        ps.replace_pattern->l_used = ps.replace_mask->l_used = ps.saved_replace_length;
+        c.format = entry_format(ed, ps.saved_pattern_format ? ps.saved_pattern_format : format_hex_bytes());
+        ps.recall_requested = 0;
+      }
+    }
+    if (ps.pattern_switched) {
+      ps.pattern_switched = 0;
+    } else if (result == TRUE) {
+      // The mask's pass edits the mask from where the pattern's began; what
+      // lies outside the pair (insert mode) is the pattern pass's alone.
+      const bool insert_mode = ed.store.insert_mode;
+      target.edit(PatternTarget::Record::MASK);
+      c.topoff = before.topoff;
+      c.curoff = before.curoff;
+      c.unitpos = before.unitpos;
+      (void)ed.hooks.execute(ed, keys.mask, 0, 1);  // the pattern's key decided the result
+      target.edit(PatternTarget::Record::PATTERN);
+      ed.store.insert_mode = insert_mode;
+    }
+    after_key(ed, target, scope.buffer(), key, before.curoff);
+    return result;
+  };
   int prompt_len = show_prompt(ed);
   for (;;) {
     place_cursor(ed, prompt_len);
@@ -241,38 +277,25 @@ Result readpattern(Editor& ed) {
       ps.pattern_switched = 0;
       c.curoff = c.topoff = 0;
       c.unitpos = 0;
-    } else {
-      const KeyPair keys = mask_key(ed, c, key);
-      const PatternCursor before = c;
-      const Result result = ed.hooks.execute(ed, keys.pattern, 0, 1);
-      if (result == ABORT) {
-        remember_entry(ed);
-        return FALSE;
-      }
-      if (first) {
-        first = false;
-        if (ps.recall_requested) {
-          ps.search_pattern->l_used = ps.search_mask->l_used = ps.saved_search_length;
-          ps.replace_pattern->l_used = ps.replace_mask->l_used = ps.saved_replace_length;
-          c.format = entry_format(ed, ps.saved_pattern_format ? ps.saved_pattern_format : format_hex_bytes());
-          ps.recall_requested = 0;
+    } else if (key == KEY_PASTE) {
+      // A paste is typed a byte at a time, as data only: blanks between the
+      // digits of a numeric pattern are passed over; a byte whose key does
+      // not type itself stops the paste (the bad-key message), what went in
+      // before staying.
+      const bool numeric = c.format->r_type != RT_ASCII && c.format->r_type != RT_EBCDIC;
+      for (const char ch : ed.term.paste.text) {
+        const auto byte = static_cast<KeyCode>(static_cast<uint8_t>(ch));
+        if (numeric && (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n')) continue;
+        if (!ed.hooks.types_itself(ed, byte)) {
+          ed.hooks.bad_key(ed, byte);
+          break;
         }
+        const Result typed = type_key(byte);
+        if (typed == ABORT) return FALSE;
+        if (typed != TRUE) break;  // a byte the pattern does not take: it said why
       }
-      if (ps.pattern_switched) {
-        ps.pattern_switched = 0;
-      } else if (result == TRUE) {
-        // The mask's pass edits the mask from where the pattern's began; what
-        // lies outside the pair (insert mode) is the pattern pass's alone.
-        const bool insert_mode = ed.store.insert_mode;
-        target.edit(PatternTarget::Record::MASK);
-        c.topoff = before.topoff;
-        c.curoff = before.curoff;
-        c.unitpos = before.unitpos;
-        (void)ed.hooks.execute(ed, keys.mask, 0, 1);  // the pattern's key decided the result
-        target.edit(PatternTarget::Record::PATTERN);
-        ed.store.insert_mode = insert_mode;
-      }
-      after_key(ed, target, scope.buffer(), key, before.curoff);
+    } else if (type_key(key) == ABORT) {
+      return FALSE;
     }
     target.reframe();
     prompt_len = show_prompt(ed);

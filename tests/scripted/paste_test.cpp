@@ -109,6 +109,33 @@ TEST(Paste, IntoAPromptsReply) {
   EXPECT_EQ(contents(s), Bytes(64, 0));
 }
 
+// A search pattern takes a paste as data: its digits (blanks between them
+// passed over) in a hexadecimal pattern; a byte that is not a digit stops
+// the paste with the bad-key message, the digits before it kept; so does a
+// control byte other than a blank: a pasted Ctl-G cancels nothing.
+TEST(Paste, IntoASearchPattern) {
+  struct Case {
+    const char* name;
+    const char* pasted;
+    Addr found;  // where the search lands; 0 when it does not move
+  };
+  const Case cases[] = {
+      {"digits with blanks and a line end", "44 \r\n55", 4},
+      {"a bad digit stops it, the digits before stay", "66G77", 6},
+      {"a pasted Ctl-G stops the paste, not the entry", "33\x07" "44", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedEditor s;
+    fill(s, Bytes{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77});
+    s.keys("Esc,S");
+    s.machine.push_paste(c.pasted);
+    s.keys("Return").run();
+    EXPECT_EQ(cursor(s), c.found) << s.echo();
+    EXPECT_EQ(contents(s), (Bytes{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}));
+  }
+}
+
 TEST(Paste, ALargePasteIsCutAtTheLimit) {
   ScriptedEditor s;
   use_format(s, RT_ASCII, RS_BYTE);
