@@ -207,6 +207,8 @@ bool format_is_entry(const RowFormat* r) {
 }
 
 
+unsigned type_radix(uint8_t r_type) { return r_type == RT_OCTAL ? 8 : r_type == RT_DECIMAL ? 10 : 16; }
+
 unsigned format_radix(const char* number_format) {
   const char* p = number_format ? number_format : "";
   const size_t len = std::strlen(p);

@@ -112,6 +112,9 @@ bool format_is_entry(const RowFormat* r);
 // The radix of a print format: 8 for "%lo" and "%o", 10 for "%lu", "%u" and
 // "%ld", 16 for the rest ("%lX", "%X", "%lx").
 unsigned format_radix(const char* number_format);
+// The radix of the numbers of a row type: 8 for OCTAL, 10 for DECIMAL, 16 for
+// the rest (binary rows count their addresses in hexadecimal).
+unsigned type_radix(uint8_t r_type);
 
 // The one printer of addresses and sizes: value in radix 16 (capital digits,
 // small ones with lower), 8 or 10 (any other radix counts as 16), most

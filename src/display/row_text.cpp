@@ -93,7 +93,7 @@ std::string address_column(Addr a, uint8_t type) {
     digits.assign(1, '-');
     digits += addr_text((Addr{1} << 32) - a, 10);
   } else {
-    digits = addr_text(a, type == RT_OCTAL ? 8 : type == RT_DECIMAL ? 10 : 16);
+    digits = addr_text(a, type_radix(type));
   }
   if (digits.size() > kAddressCols) return digits.substr(digits.size() - kAddressCols);
   if (digits.size() == kAddressCols) return digits;

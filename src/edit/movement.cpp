@@ -153,7 +153,7 @@ Result move_to_end(Editor& ed, int16_t, int64_t, KeyCode) {
 }
 
 bool parse_address(const char* text, uint8_t r_type, Addr& value) {
-  const unsigned radix = r_type == RT_OCTAL ? 8 : r_type == RT_DECIMAL ? 10 : 16;
+  const unsigned radix = type_radix(r_type);
   size_t pos = 0;
   Addr magnitude = 0;
   bool negative = false;

@@ -42,11 +42,6 @@ Buffer* bytes_buffer(Editor& ed) {
   return b;
 }
 
-unsigned radix_of(const Window* w) {
-  const uint8_t type = w->w_format->r_type;
-  return type == RT_OCTAL ? 8 : type == RT_DECIMAL ? 10 : 16;
-}
-
 // The field the command works on: the structure row's, or the one holding
 // the byte cursor. Null after a message.
 const StructureField* field_here(Editor& ed) {
@@ -124,7 +119,7 @@ Result ask_at(Editor& ed, Buffer* b, Addr& at) {
   size_t pos = 0;
   Addr value = 0;
   bool negative = false;
-  const unsigned radix = w != nullptr && w->w_buffer == b ? radix_of(w) : 16;
+  const unsigned radix = w != nullptr && w->w_buffer == b ? type_radix(w->w_format->r_type) : 16;
   while (reply[pos] == ' ') ++pos;
   if (!scan_addr(reply, pos, radix, value, negative) || negative || reply[pos] != '\0' || value < base ||
       value > buffer_end(b)) {
@@ -298,7 +293,7 @@ Result structure_set_field(Editor& ed, int16_t, int64_t, KeyCode) {
   const Result asked = echo_reply(ed, prompt.c_str(), reply, VALUE_REPLY_SIZE);
   if (asked != TRUE) return asked;
   const Window* w = mapped_window(ed);
-  const std::string literal = value_literal(reply, w != nullptr ? radix_of(w) : 16, field);
+  const std::string literal = value_literal(reply, w != nullptr ? type_radix(w->w_format->r_type) : 16, field);
   auto* source = static_cast<BufferSource*>(st.source.get());
   StructureError error;
   source->listen(nullptr);

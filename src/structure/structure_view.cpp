@@ -129,9 +129,7 @@ void forget_mapping(Editor& ed) {
 
 unsigned structure_radix(Editor& ed) {
   const Window* w = mapped_window(ed);
-  if (w == nullptr) return 16;
-  const uint8_t type = w->w_format->r_type;
-  return type == RT_OCTAL ? 8 : type == RT_DECIMAL ? 10 : 16;
+  return w != nullptr ? type_radix(w->w_format->r_type) : 16;
 }
 
 Window* structure_window(Editor& ed) {
