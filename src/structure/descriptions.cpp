@@ -5,9 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "editor.h"
@@ -28,15 +25,11 @@ constexpr size_t USER_FILES_MAX = 256;  // descriptions compiled from the user's
 
 // The .pk files of dir that are regular files, in name order.
 std::vector<std::string> user_files(const std::string& dir) {
-  std::vector<std::string> files;
-  std::error_code ec;
-  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (files.size() >= USER_FILES_MAX) break;
-    if (entry.path().extension() != ".pk" || !entry.is_regular_file(ec)) continue;
-    files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files = description_files(dir, USER_FILES_MAX);
+  std::erase_if(files, [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+  });
   return files;
 }
 

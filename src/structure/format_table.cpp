@@ -237,20 +237,23 @@ bool format_line_parse(const std::string& line, const std::string& file, FormatE
   return true;
 }
 
-std::vector<FormatEntry> user_formats_read(const std::string& dir) {
-  std::vector<FormatEntry> entries;
+std::vector<std::string> description_files(const std::string& dir, size_t most) {
   std::vector<std::string> names;
-  if (DIR* d = dir.empty() ? nullptr : ::opendir(dir.c_str())) {
+  if (DIR* d = dir.empty() || most == 0 ? nullptr : ::opendir(dir.c_str())) {
     while (const dirent* de = ::readdir(d)) {
       const std::string name = de->d_name;
-      if (name.size() > 3 && name.compare(name.size() - 3, 3, ".pk") == 0) names.push_back(name);
-      if (names.size() == FORMAT_FILES_MAX) break;
+      if (name.size() > 3 && name.compare(name.size() - 3, 3, ".pk") == 0) names.push_back(dir + "/" + name);
+      if (names.size() == most) break;
     }
     ::closedir(d);
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    const std::string path = dir + "/" + name;
+  return names;
+}
+
+std::vector<FormatEntry> user_formats_read(const std::string& dir) {
+  std::vector<FormatEntry> entries;
+  for (const std::string& path : description_files(dir, FORMAT_FILES_MAX)) {
     std::string text;
     if (!read_head_of(path, text)) continue;
     for (size_t from = 0; from < text.size() && entries.size() < USER_FORMATS_MAX;) {

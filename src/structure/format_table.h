@@ -56,6 +56,10 @@ constexpr size_t FORMAT_FILES_MAX = 64;                // .pk files looked at in
 // Parses one line of a description file; false (out untouched) when it is
 // not such a line or any part of it is malformed.
 bool format_line_parse(const std::string& line, const std::string& file, FormatEntry& out);
+// The paths of the first `most` files named *.pk that dir lists (of any
+// kind: the reader checks), in name order; none when dir is empty or cannot
+// be read.
+std::vector<std::string> description_files(const std::string& dir, size_t most);
 // The entries the .pk files of dir declare, by file name order, at most
 // USER_FORMATS_MAX; a file that is not a regular one is skipped, and of each
 // only the first FORMAT_FILE_SCAN_BYTES are read.
